@@ -1,0 +1,80 @@
+#pragma once
+
+#include "base/VuInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuOutputStream.h"
+
+#include <cstring>
+
+// A growable in-memory stream, both input and output, with N bytes of inline
+// storage so that small contents never allocate. Once writing is done the
+// bytes are read directly through getData() and getSize().
+template <int N>
+class VuMemoryStream : public VuInputStream, public VuOutputStream
+{
+public:
+    VuMemoryStream()
+        : VuInputStream(VU_LITTLE_ENDIAN), VuOutputStream(VU_LITTLE_ENDIAN), mData(mInline),
+          mCapacity(N), mReadPosition(0), mWritePosition(0), mSize(0)
+    {
+    }
+
+    ~VuMemoryStream() override
+    {
+        if (mData != mInline)
+            VuFree(mData);
+    }
+
+    VuMemoryStream(VuMemoryStream const&) = delete;
+    VuMemoryStream& operator=(VuMemoryStream const&) = delete;
+
+    bool hasMoreData() override { return mReadPosition < mSize; }
+
+    bool readInternal(char* buffer, unsigned long size) override
+    {
+        if ((unsigned long)mReadPosition + size > (unsigned long)mSize)
+            return false;
+        memcpy(buffer, mData + mReadPosition, size);
+        mReadPosition += int(size);
+        return true;
+    }
+
+    bool writeInternal(char const* data, unsigned long size) override
+    {
+        unsigned long need = (unsigned long)mWritePosition + size;
+        if (need > (unsigned long)mCapacity)
+        {
+            int capacity = int(2 * need + 32);
+            if (mData == mInline)
+            {
+                char* block = static_cast<char*>(VuAlloc(capacity, nullptr));
+                memcpy(block, mInline, mSize);
+                mData = block;
+            }
+            else
+            {
+                mData = static_cast<char*>(VuRealloc(mData, capacity));
+            }
+            mCapacity = capacity;
+        }
+        memcpy(mData + mWritePosition, data, size);
+        mWritePosition += int(size);
+        mSize += int(size);
+        return true;
+    }
+
+    char* getData() { return mData; }
+    char const* getData() const { return mData; }
+    int getSize() const { return mSize; }
+    int getCapacity() const { return mCapacity; }
+    int getReadPosition() const { return mReadPosition; }
+    bool isInline() const { return mData == mInline; }
+
+private:
+    char* mData;
+    char mInline[N];
+    int mCapacity;
+    int mReadPosition;
+    int mWritePosition;
+    int mSize;
+};
