@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <pthread.h>
+
+// A detached POSIX thread running a subclass's run(). It is stopped
+// cooperatively: the owner calls signalQuit(), run() polls shouldQuit(), and
+// wait() spins until run() has returned. Threads are never joined or cancelled.
+class VuThread
+{
+public:
+    VuThread();
+    virtual ~VuThread();
+
+    void start(unsigned long stackSize);
+    void signalQuit();
+    bool shouldQuit() const;
+    void wait();
+    bool isRunning() const;
+
+    static void sleep(float seconds);
+    static pthread_t getCurrentThreadId();
+
+protected:
+    virtual void run() = 0;
+
+private:
+    friend void* VuThreadEntryPoint(void* thread);
+
+    VuThread(VuThread const&) = delete;
+    VuThread& operator=(VuThread const&) = delete;
+
+    pthread_t mThread;
+    std::atomic<bool> mQuit;
+    std::atomic<bool> mRunning;
+};
+
+void* VuThreadEntryPoint(void* thread);
+void VuThreadCancelHandler(void* thread);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/VuString.h"
+
+class VuInputStream;
+class VuXmlParserImpl;
+
+// Cursor over the elements of a parsed XML document. Every getter answers ""
+// (or 0) when there is no current element, so callers can read a broken or
+// missing document without checking first.
+class VuXmlParser
+{
+public:
+    VuXmlParser();
+    VuXmlParser(VuInputStream& stream, int size);
+    ~VuXmlParser();
+
+    bool parse(VuInputStream& stream, int size);
+
+    bool isValid() const;
+    bool select(VuString const& name);
+    bool enter();
+    bool leave();
+    bool next();
+
+    VuString getName() const;
+    VuString getValue() const;
+    VuString getAttribute(VuString const& name) const;
+    int getAttributeCount() const;
+    VuString getAttribute(int index) const;
+    VuString getAttributeName(int index) const;
+
+private:
+    VuXmlParser(VuXmlParser const&) = delete;
+    VuXmlParser& operator=(VuXmlParser const&) = delete;
+
+    VuXmlParserImpl* mImpl;
+};

@@ -1,0 +1,326 @@
+#include "base/VuInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuOutputStream.h"
+#include "base/VuString.h"
+#include "base/VuXmlParser.h"
+#include "base/VuXmlWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <string>
+
+namespace
+{
+class TextInput : public VuInputStream
+{
+public:
+    explicit TextInput(char const* text)
+        : VuInputStream(VU_LITTLE_ENDIAN)
+        , mText(text)
+    {
+    }
+
+    bool hasMoreData() override
+    {
+        return mPos < mText.size();
+    }
+
+    bool readInternal(char* buffer, unsigned long size) override
+    {
+        if (mPos + size > mText.size())
+        {
+            return false;
+        }
+        memcpy(buffer, mText.data() + mPos, size);
+        mPos += size;
+        return true;
+    }
+
+private:
+    std::string mText;
+    size_t mPos = 0;
+};
+
+class TextOutput : public VuOutputStream
+{
+public:
+    TextOutput()
+        : VuOutputStream(VU_LITTLE_ENDIAN)
+    {
+    }
+
+    bool writeInternal(char const* data, unsigned long size) override
+    {
+        ++mWrites;
+        if (mFail)
+        {
+            return false;
+        }
+        mText.append(data, size);
+        return true;
+    }
+
+    std::string mText;
+    int mWrites = 0;
+    bool mFail = false;
+};
+
+bool parseText(VuXmlParser& parser, char const* text)
+{
+    TextInput input(text);
+    return parser.parse(input, (int)strlen(text));
+}
+
+std::string str(VuString const& s)
+{
+    return s.getCString();
+}
+
+char const* const kLevel =
+    "<?xml version=\"1.0\"?>\n"
+    "<level name=\"one\" size=\"2\">\n"
+    "  <shape id=\"s1\">some  text</shape>\n"
+    "  <!-- skipped -->\n"
+    "  <joint a=\"1\" b=\"2\"/>\n"
+    "  <shape id=\"s2\"><inner/>tail</shape>\n"
+    "</level>\n";
+}
+
+TEST(VuXmlWriter, WritesIndentedElementsTextAndEmptyElements)
+{
+    VuXmlWriter writer;
+    EXPECT_TRUE(writer.enter("a"));
+    EXPECT_TRUE(writer.setAttribute("x", "1"));
+    EXPECT_TRUE(writer.enter("b"));
+    EXPECT_TRUE(writer.setValue("t"));
+    EXPECT_TRUE(writer.leave());
+    EXPECT_TRUE(writer.enter("c"));
+    EXPECT_TRUE(writer.leave());
+    EXPECT_TRUE(writer.leave());
+    EXPECT_FALSE(writer.leave());
+
+    TextOutput out;
+    EXPECT_TRUE(writer.write(out));
+    EXPECT_EQ(out.mText, "<a x=\"1\">\n    <b>t</b>\n    <c />\n</a>\n");
+    EXPECT_EQ(out.mWrites, 1);
+}
+
+TEST(VuXmlWriter, QuotesAndEscapesLikeTinyXml)
+{
+    VuXmlWriter writer;
+    writer.enter("r");
+    writer.setAttribute("x", "1");
+    writer.setAttribute("q", "say \"hi\"");
+    writer.setAttribute("e", "<&>'\x01");
+    writer.setAttribute("x", "2"); // replaced in place, order kept
+    writer.enter("t");
+    writer.setValue("a<b&c\t\x1f");
+    writer.leave();
+    writer.enter("m");
+    writer.setValue("one");
+    writer.enter("n");
+    writer.leave();
+    writer.leave();
+    writer.leave();
+    writer.enter("second");
+
+    TextOutput out;
+    EXPECT_TRUE(writer.write(out));
+    EXPECT_EQ(out.mText,
+              "<r x=\"2\" q='say &quot;hi&quot;' e=\"&lt;&amp;&gt;&apos;&#x01;\">\n"
+              "    <t>a&lt;b&amp;c&#x09;&#x1F;</t>\n"
+              "    <m>\n"
+              "        one\n"
+              "        <n />\n"
+              "    </m>\n"
+              "</r>\n"
+              "<second />\n");
+}
+
+TEST(VuXmlWriter, TopLevelRefusesAttributesAndText)
+{
+    VuXmlWriter writer;
+    EXPECT_FALSE(writer.setAttribute("x", "1"));
+    EXPECT_FALSE(writer.setValue("t"));
+    EXPECT_FALSE(writer.leave());
+
+    TextOutput out;
+    EXPECT_TRUE(writer.write(out));
+    EXPECT_EQ(out.mText, "");
+}
+
+TEST(VuXmlWriter, ReportsAFailingStream)
+{
+    VuXmlWriter writer;
+    writer.enter("a");
+    TextOutput out;
+    out.mFail = true;
+    EXPECT_FALSE(writer.write(out));
+}
+
+TEST(VuXmlWriter, OutputParsesBack)
+{
+    VuXmlWriter writer;
+    writer.enter("dribbo");
+    writer.setAttribute("version", "1.0");
+    writer.setAttribute("odd", "a\"b'<c>");
+    writer.leave();
+    TextOutput out;
+    writer.write(out);
+
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, out.mText.c_str()));
+    EXPECT_EQ(str(parser.getName()), "dribbo");
+    EXPECT_EQ(str(parser.getAttribute("version")), "1.0");
+    EXPECT_EQ(str(parser.getAttribute("odd")), "a\"b'<c>");
+}
+
+TEST(VuXmlParser, SelectsTheRootByName)
+{
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, kLevel));
+    EXPECT_TRUE(parser.isValid());
+    EXPECT_FALSE(parser.select("shape"));
+    EXPECT_FALSE(parser.select("Level"));
+    EXPECT_TRUE(parser.select("level"));
+    EXPECT_EQ(str(parser.getName()), "level");
+}
+
+TEST(VuXmlParser, ReadsAttributesByNameAndIndex)
+{
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, kLevel));
+    EXPECT_EQ(parser.getAttributeCount(), 2);
+    EXPECT_EQ(str(parser.getAttribute("size")), "2");
+    EXPECT_EQ(str(parser.getAttribute("missing")), "");
+    EXPECT_EQ(str(parser.getAttributeName(0)), "name");
+    EXPECT_EQ(str(parser.getAttribute(0)), "one");
+    EXPECT_EQ(str(parser.getAttributeName(1)), "size");
+    EXPECT_EQ(str(parser.getAttribute(1)), "2");
+    EXPECT_EQ(str(parser.getAttribute(5)), "");
+    EXPECT_EQ(str(parser.getAttributeName(2)), "");
+    EXPECT_EQ(str(parser.getAttribute(-1)), "");
+}
+
+TEST(VuXmlParser, WalksChildrenAndComesBack)
+{
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, kLevel));
+    EXPECT_FALSE(parser.leave());
+
+    ASSERT_TRUE(parser.enter());
+    EXPECT_EQ(str(parser.getName()), "shape");
+    EXPECT_EQ(str(parser.getValue()), "some text"); // white space condensed
+    EXPECT_TRUE(parser.next()); // the comment is skipped
+    EXPECT_EQ(str(parser.getName()), "joint");
+    EXPECT_EQ(str(parser.getValue()), "");
+
+    // No child elements: enter succeeds, and leave comes back to the joint.
+    EXPECT_TRUE(parser.enter());
+    EXPECT_FALSE(parser.isValid());
+    EXPECT_EQ(str(parser.getName()), "");
+    EXPECT_EQ(parser.getAttributeCount(), 0);
+    EXPECT_FALSE(parser.enter());
+    EXPECT_TRUE(parser.leave());
+    EXPECT_EQ(str(parser.getAttribute("b")), "2");
+
+    EXPECT_TRUE(parser.next());
+    EXPECT_EQ(str(parser.getAttribute("id")), "s2");
+    EXPECT_EQ(str(parser.getValue()), ""); // first child is an element
+
+    // select searches from the first sibling, behind the cursor too.
+    EXPECT_TRUE(parser.select("shape"));
+    EXPECT_EQ(str(parser.getAttribute("id")), "s1");
+    EXPECT_FALSE(parser.select("hut"));
+    EXPECT_EQ(str(parser.getAttribute("id")), "s1");
+
+    EXPECT_TRUE(parser.select("joint"));
+    EXPECT_TRUE(parser.next());
+    EXPECT_FALSE(parser.next());
+    EXPECT_FALSE(parser.isValid());
+
+    EXPECT_TRUE(parser.leave());
+    EXPECT_EQ(str(parser.getName()), "level");
+    EXPECT_FALSE(parser.leave());
+}
+
+TEST(VuXmlParser, FailedParseLeavesAnEmptyCursor)
+{
+    char const* const broken[] = {"", "<a><b></a>", "<a x=\"1></a>", "plain text"};
+    for (char const* text : broken)
+    {
+        SCOPED_TRACE(text);
+        TextInput input(text);
+        VuXmlParser parser(input, (int)strlen(text));
+        EXPECT_FALSE(parser.isValid());
+        EXPECT_EQ(str(parser.getName()), "");
+        EXPECT_EQ(str(parser.getValue()), "");
+        EXPECT_EQ(str(parser.getAttribute("x")), "");
+        EXPECT_EQ(str(parser.getAttribute(0)), "");
+        EXPECT_EQ(parser.getAttributeCount(), 0);
+        EXPECT_FALSE(parser.select("a"));
+        EXPECT_FALSE(parser.enter());
+        EXPECT_FALSE(parser.leave());
+    }
+}
+
+TEST(VuXmlParser, ParsingAgainForgetsTheOldCursor)
+{
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, kLevel));
+    ASSERT_TRUE(parser.enter());
+    ASSERT_TRUE(parser.enter());
+
+    // A failed parse must not leave a way back into the old document.
+    EXPECT_FALSE(parseText(parser, "<a>"));
+    EXPECT_FALSE(parser.leave());
+
+    ASSERT_TRUE(parseText(parser, kLevel));
+    ASSERT_TRUE(parser.enter());
+    ASSERT_TRUE(parseText(parser, "<menu/>"));
+    EXPECT_EQ(str(parser.getName()), "menu");
+    EXPECT_FALSE(parser.leave());
+}
+
+TEST(VuXmlParser, ReadsADocumentLargerThanTheInlineBuffer)
+{
+    VuXmlWriter writer;
+    writer.enter("level");
+    for (int i = 0; i < 500; ++i)
+    {
+        writer.enter("point");
+        writer.setAttribute("i", VuString() + i);
+        writer.leave();
+    }
+    writer.leave();
+    TextOutput out;
+    ASSERT_TRUE(writer.write(out));
+    ASSERT_GT(out.mText.size(), 4096u);
+
+    VuXmlParser parser;
+    ASSERT_TRUE(parseText(parser, out.mText.c_str()));
+    ASSERT_TRUE(parser.enter());
+    int count = 0;
+    while (parser.isValid())
+    {
+        EXPECT_EQ(parser.getAttribute("i").toInt(), count);
+        ++count;
+        parser.next();
+    }
+    EXPECT_EQ(count, 500);
+}
+
+TEST(VuXmlParser, ReleasesEverythingItTook)
+{
+    int before = VuGetAllocationCount();
+    {
+        VuXmlParser parser;
+        VuXmlWriter writer;
+        EXPECT_EQ(VuGetAllocationCount(), before + 2);
+        ASSERT_TRUE(parseText(parser, kLevel));
+        parser.enter();
+        parser.enter();
+    }
+    EXPECT_EQ(VuGetAllocationCount(), before);
+}
