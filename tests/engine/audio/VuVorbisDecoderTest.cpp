@@ -193,7 +193,7 @@ TEST(VuVorbisDecoder, BrokenStreamsFailInitAndLeaveTheDecoderEmpty)
     std::vector<unsigned char> headersCut(f.ogg.begin(), f.ogg.begin() + long(pages[1]) + 40);
     std::vector<unsigned char> notOgg(4000, 0x41);
     std::vector<unsigned char> badIdentification = f.ogg;
-    badIdentification[pages[0] + 28 + 1] ^= 0xff; // "vorbis" text of the first packet (CRC fixed below? no: page fails)
+    badIdentification[pages[0] + 28 + 1] ^= 0xff; // inside the first packet: the page checksum fails
     std::vector<unsigned char> empty;
 
     struct Case

@@ -25,7 +25,7 @@ namespace
 
     void putTag(std::vector<unsigned char>& v, char const* tag) { v.insert(v.end(), tag, tag + 4); }
 
-    struct WavSpec
+    struct WavLayout
     {
         char const* riff = "RIFF";
         unsigned long riffSize = 1000;
@@ -41,7 +41,7 @@ namespace
         std::vector<unsigned char> samples = std::vector<unsigned char>(400, 0);
     };
 
-    std::vector<unsigned char> buildWav(WavSpec const& s)
+    std::vector<unsigned char> buildWav(WavLayout const& s)
     {
         std::vector<unsigned char> v;
         putTag(v, s.riff);
@@ -105,7 +105,7 @@ namespace
 
 TEST(VuWavDecoder, CanonicalHeaderGivesFormatAndSamples)
 {
-    WavSpec s;
+    WavLayout s;
     s.samples = ramp(400);
     Decoded d = decode(buildWav(s));
     ASSERT_TRUE(d.ok);
@@ -121,54 +121,54 @@ TEST(VuWavDecoder, HeadersThatFindTheSamples)
     struct Case
     {
         char const* what;
-        WavSpec spec;
+        WavLayout layout;
     };
     std::vector<Case> cases;
     {
         Case c{"18-byte format chunk", {}};
-        c.spec.fmtExtra = {0, 0};
+        c.layout.fmtExtra = {0, 0};
         cases.push_back(c);
     }
     {
         Case c{"extensible format chunk", {}};
-        c.spec.formatTag = 0xfffe;
-        c.spec.fmtExtra = std::vector<unsigned char>(24, 0x5a);
+        c.layout.formatTag = 0xfffe;
+        c.layout.fmtExtra = std::vector<unsigned char>(24, 0x5a);
         cases.push_back(c);
     }
     {
         Case c{"odd-sized format chunk with its pad byte", {}};
-        c.spec.fmtExtra = {1, 2, 3, 0}; // 19 bytes of format, then the pad
+        c.layout.fmtExtra = {1, 2, 3, 0}; // 19 bytes of format, then the pad
         cases.push_back(c);
     }
     {
         Case c{"LIST chunk before the data", {}};
-        c.spec.chunksBefore = chunk("LIST", 26, 'x');
+        c.layout.chunksBefore = chunk("LIST", 26, 'x');
         cases.push_back(c);
     }
     {
         Case c{"fact, cue and an odd-sized chunk before the data", {}};
-        c.spec.chunksBefore = chunk("fact", 4, 1);
+        c.layout.chunksBefore = chunk("fact", 4, 1);
         std::vector<unsigned char> cue = chunk("cue ", 24, 2), odd = chunk("junk", 5, 3);
-        c.spec.chunksBefore.insert(c.spec.chunksBefore.end(), cue.begin(), cue.end());
-        c.spec.chunksBefore.insert(c.spec.chunksBefore.end(), odd.begin(), odd.end());
+        c.layout.chunksBefore.insert(c.layout.chunksBefore.end(), cue.begin(), cue.end());
+        c.layout.chunksBefore.insert(c.layout.chunksBefore.end(), odd.begin(), odd.end());
         cases.push_back(c);
     }
     for (Case& c : cases)
     {
-        c.spec.samples = ramp(400);
-        std::vector<unsigned char> file = buildWav(c.spec);
+        c.layout.samples = ramp(400);
+        std::vector<unsigned char> file = buildWav(c.layout);
         if (std::string(c.what).find("odd-sized format") != std::string::npos)
             file[16] = 19;
         Decoded d = decode(file);
         ASSERT_TRUE(d.ok) << c.what;
         EXPECT_EQ(d.decoder.mChannels, 2) << c.what;
-        EXPECT_EQ(std::vector<unsigned char>(d.data.begin(), d.data.end()), c.spec.samples) << c.what;
+        EXPECT_EQ(std::vector<unsigned char>(d.data.begin(), d.data.end()), c.layout.samples) << c.what;
     }
 }
 
 TEST(VuWavDecoder, DataBeyondTheFileIsCutToWhatItHolds)
 {
-    WavSpec s;
+    WavLayout s;
     s.samples = ramp(400);
     s.dataClaim = 0xfffffff0; // read as unsigned, far past the end
     Decoded d = decode(buildWav(s));
@@ -190,39 +190,39 @@ TEST(VuWavDecoder, BrokenHeadersAreRefused)
     struct Case
     {
         char const* what;
-        WavSpec spec;
+        WavLayout layout;
         int cut; // bytes taken off the end of the file
     };
     std::vector<Case> cases;
     auto add = [&](char const* what, auto change, int cut = 0) {
         Case c{what, {}, cut};
-        change(c.spec);
+        change(c.layout);
         cases.push_back(c);
     };
-    add("RIFX tag", [](WavSpec& s) { s.riff = "RIFX"; });
-    add("zero RIFF size", [](WavSpec& s) { s.riffSize = 0; });
-    add("not WAVE", [](WavSpec& s) { s.wave = "AVI "; });
-    add("format chunk missing", [](WavSpec& s) { s.fmt = "LIST"; });
-    add("three channels", [](WavSpec& s) { s.channels = 3; });
-    add("no channels", [](WavSpec& s) { s.channels = 0; });
-    add("24-bit samples", [](WavSpec& s) { s.bits = 24; });
-    add("32-bit float samples", [](WavSpec& s) {
+    add("RIFX tag", [](WavLayout& s) { s.riff = "RIFX"; });
+    add("zero RIFF size", [](WavLayout& s) { s.riffSize = 0; });
+    add("not WAVE", [](WavLayout& s) { s.wave = "AVI "; });
+    add("format chunk missing", [](WavLayout& s) { s.fmt = "LIST"; });
+    add("three channels", [](WavLayout& s) { s.channels = 3; });
+    add("no channels", [](WavLayout& s) { s.channels = 0; });
+    add("24-bit samples", [](WavLayout& s) { s.bits = 24; });
+    add("32-bit float samples", [](WavLayout& s) {
         s.bits = 32;
         s.formatTag = 3;
     });
-    add("chunk before data claims more than the file", [](WavSpec& s) {
+    add("chunk before data claims more than the file", [](WavLayout& s) {
         s.chunksBefore = chunk("LIST", 10, 0);
         s.chunksBefore[4] = 0xff;
         s.chunksBefore[5] = 0xff;
         s.chunksBefore[6] = 0xff;
     });
-    add("cut inside the format chunk", [](WavSpec&) {}, 400 + 8 + 10);
-    add("cut before the data chunk header", [](WavSpec&) {}, 400 + 4);
-    add("format extra larger than the file", [](WavSpec& s) { s.fmtExtra = {0, 0}; });
+    add("cut inside the format chunk", [](WavLayout&) {}, 400 + 8 + 10);
+    add("cut before the data chunk header", [](WavLayout&) {}, 400 + 4);
+    add("format extra larger than the file", [](WavLayout& s) { s.fmtExtra = {0, 0}; });
 
     for (Case& c : cases)
     {
-        std::vector<unsigned char> file = buildWav(c.spec);
+        std::vector<unsigned char> file = buildWav(c.layout);
         if (std::string(c.what) == "format extra larger than the file")
         {
             file[17] = 0xff; // format size far past the end
@@ -236,14 +236,14 @@ TEST(VuWavDecoder, BrokenHeadersAreRefused)
 
 TEST(VuWavDecoder, FormatChunkShorterThanItsFieldsIsRefused)
 {
-    std::vector<unsigned char> file = buildWav(WavSpec());
+    std::vector<unsigned char> file = buildWav(WavLayout());
     file[16] = 14;
     EXPECT_FALSE(decode(file).ok);
 }
 
 TEST(VuWavDecoder, EightBitMonoFromAFile)
 {
-    WavSpec s;
+    WavLayout s;
     s.channels = 1;
     s.bits = 8;
     s.rate = 8000;
