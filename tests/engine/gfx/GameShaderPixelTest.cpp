@@ -75,6 +75,7 @@ protected:
         mRenderer.resetState();
     }
 
+    gfxtest::DriverAllocations mDriverAllocations;
     VuViewport mViewport;
     VuRenderer mRenderer;
 };

@@ -46,6 +46,7 @@ protected:
         return state;
     }
 
+    gfxtest::DriverAllocations mDriverAllocations;
     VuShader mTexShader;
     VuShader mFlatShader;
     VuViewport mViewport;
