@@ -1,0 +1,36 @@
+#pragma once
+
+#include "audio/VuAudioStream.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuString.h"
+
+// Streams a sound file through a decoder (VuVorbisDecoder for the music),
+// starting the file again at its end when told to loop. The owner opens
+// mStream at mPath, initialises mDecoder on it and sets mLoop; this class only
+// decodes and reopens.
+template <class Decoder>
+class VuAudioFileStreamDecoder : public VuAudioStream
+{
+public:
+    VuAudioFileStreamDecoder() : mLoop(false) {}
+    ~VuAudioFileStreamDecoder() {}
+
+    int getData(void* buffer, int bytes) override
+    {
+        int n = mDecoder.decode(buffer, bytes);
+        if (n != 0 || !mLoop)
+            return n;
+
+        mStream.close();
+        if (!mStream.open(mPath.getCString()))
+            return 0;
+        if (!mDecoder.init(mStream, mStream.getSize()))
+            return 0;
+        return mDecoder.decode(buffer, bytes);
+    }
+
+    Decoder mDecoder;
+    VuString mPath;
+    VuFileInputStream mStream;
+    bool mLoop;
+};

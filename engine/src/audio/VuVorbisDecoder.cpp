@@ -1,0 +1,287 @@
+#include "audio/VuVorbisDecoder.h"
+
+#include "base/VuInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuOutputStream.h"
+
+#include <vorbis/codec.h>
+
+#include <cmath>
+#include <cstring>
+
+struct VuVorbisState
+{
+    ogg_sync_state sync;
+    ogg_stream_state stream;
+    ogg_page page;
+    ogg_packet packet;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+};
+
+namespace
+{
+    const int READ_CHUNK_BYTES = 4096;
+
+    // How far a failed init got, so that exactly what was set up is released.
+    enum Stage
+    {
+        STAGE_SYNC = 1,
+        STAGE_HEADERS = 2,
+        STAGE_DSP = 3
+    };
+
+    short toSample(float x)
+    {
+        float v = std::floor(x * 32767.0f + 0.5f);
+        if (v > 32767.0f)
+            v = 32767.0f;
+        if (v < -32767.0f)
+            v = -32767.0f;
+        return short(v);
+    }
+}
+
+VuVorbisDecoder::VuVorbisDecoder() : mStream(nullptr), mBytesLeft(0), mInitialised(false)
+{
+    mState = static_cast<VuVorbisState*>(VuAlloc(sizeof(VuVorbisState), nullptr));
+    memset(mState, 0, sizeof(VuVorbisState));
+}
+
+VuVorbisDecoder::~VuVorbisDecoder()
+{
+    if (mInitialised)
+        shutdown();
+    VuFree(mState);
+}
+
+void VuVorbisDecoder::shutdown()
+{
+    vorbis_block_clear(&mState->block);
+    vorbis_dsp_clear(&mState->dsp);
+    ogg_stream_clear(&mState->stream);
+    vorbis_comment_clear(&mState->comment);
+    vorbis_info_clear(&mState->info);
+    ogg_sync_clear(&mState->sync);
+    memset(mState, 0, sizeof(VuVorbisState));
+    mInitialised = false;
+}
+
+void VuVorbisDecoder::clearPartial(int stage)
+{
+    if (stage >= STAGE_DSP)
+        vorbis_dsp_clear(&mState->dsp);
+    if (stage >= STAGE_HEADERS)
+    {
+        ogg_stream_clear(&mState->stream);
+        vorbis_comment_clear(&mState->comment);
+        vorbis_info_clear(&mState->info);
+    }
+    if (stage >= STAGE_SYNC)
+        ogg_sync_clear(&mState->sync);
+    memset(mState, 0, sizeof(VuVorbisState));
+    mInitialised = false;
+}
+
+int VuVorbisDecoder::getChannelCount() const
+{
+    return mState->info.channels;
+}
+
+int VuVorbisDecoder::getFrequency() const
+{
+    return int(mState->info.rate);
+}
+
+VuVorbisDecoder::ReadResult VuVorbisDecoder::readChunk()
+{
+    if (mBytesLeft <= 0 || !mStream)
+        return READ_EMPTY;
+    int amount = mBytesLeft < READ_CHUNK_BYTES ? mBytesLeft : READ_CHUNK_BYTES;
+    char* buffer = ogg_sync_buffer(&mState->sync, READ_CHUNK_BYTES);
+    mBytesLeft -= amount;
+    if (!buffer || !mStream->readBuffer(buffer, (unsigned long)amount))
+    {
+        mBytesLeft = 0;
+        return READ_FAILED;
+    }
+    ogg_sync_wrote(&mState->sync, amount);
+    return READ_OK;
+}
+
+bool VuVorbisDecoder::init(VuInputStream& stream, int size)
+{
+    if (mInitialised)
+        shutdown();
+    mStream = &stream;
+    mBytesLeft = size > 0 ? size : 0;
+
+    VuVorbisState& s = *mState;
+    ogg_sync_init(&s.sync);
+    readChunk();
+    if (ogg_sync_pageout(&s.sync, &s.page) != 1)
+    {
+        clearPartial(STAGE_SYNC);
+        return false;
+    }
+
+    ogg_stream_init(&s.stream, ogg_page_serialno(&s.page));
+    vorbis_info_init(&s.info);
+    vorbis_comment_init(&s.comment);
+
+    if (ogg_stream_pagein(&s.stream, &s.page) < 0 || ogg_stream_packetout(&s.stream, &s.packet) != 1 ||
+        vorbis_synthesis_headerin(&s.info, &s.comment, &s.packet) < 0)
+    {
+        clearPartial(STAGE_HEADERS);
+        return false;
+    }
+
+    // Mono and stereo are all the audio engine plays, and all that our
+    // frame layout writes.
+    if (s.info.channels != 1 && s.info.channels != 2)
+    {
+        clearPartial(STAGE_HEADERS);
+        return false;
+    }
+
+    int headers = 0;
+    while (headers < 2)
+    {
+        int result = ogg_sync_pageout(&s.sync, &s.page);
+        if (result == 0)
+        {
+            if (readChunk() != READ_OK)
+            {
+                clearPartial(STAGE_HEADERS);
+                return false;
+            }
+            continue;
+        }
+        if (result < 0)
+            continue; // damaged bytes were skipped; look for the next page
+
+        ogg_stream_pagein(&s.stream, &s.page);
+        while (headers < 2)
+        {
+            result = ogg_stream_packetout(&s.stream, &s.packet);
+            if (result == 0)
+                break;
+            if (result < 0 || vorbis_synthesis_headerin(&s.info, &s.comment, &s.packet) < 0)
+            {
+                clearPartial(STAGE_HEADERS);
+                return false;
+            }
+            ++headers;
+        }
+    }
+
+    readChunk();
+
+    if (vorbis_synthesis_init(&s.dsp, &s.info) != 0)
+    {
+        clearPartial(STAGE_HEADERS);
+        return false;
+    }
+    if (vorbis_block_init(&s.dsp, &s.block) != 0)
+    {
+        clearPartial(STAGE_DSP);
+        return false;
+    }
+
+    mInitialised = true;
+    return true;
+}
+
+int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
+{
+    if (!mInitialised || !buffer)
+        return 0;
+
+    VuVorbisState& s = *mState;
+    int channels = s.info.channels;
+    int frameBytes = channels == 1 ? 2 : 4;
+    int wanted = bytes / frameBytes;
+    if (wanted < 1)
+        return 0;
+
+    short* out = static_cast<short*>(buffer);
+    int written = 0;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int available;
+        while ((available = vorbis_synthesis_pcmout(&s.dsp, &pcm)) > 0)
+        {
+            int take = available < wanted - written ? available : wanted - written;
+            for (int f = 0; f < take; ++f)
+                for (int c = 0; c < channels; ++c)
+                    out[(written + f) * channels + c] = toSample(pcm[c][f]);
+            vorbis_synthesis_read(&s.dsp, take);
+            written += take;
+            if (written == wanted)
+                return written * frameBytes;
+        }
+
+        // Next packet; pages come from the source as needed.
+        int packet;
+        while ((packet = ogg_stream_packetout(&s.stream, &s.packet)) == 0)
+        {
+            int page = ogg_sync_pageout(&s.sync, &s.page);
+            if (page < 0)
+                continue; // sync lost: the damaged bytes were skipped, go on with the next page
+            if (page == 0)
+            {
+                if (readChunk() != READ_OK)
+                    return written * frameBytes;
+                continue;
+            }
+            ogg_stream_pagein(&s.stream, &s.page);
+        }
+        // A hole (negative) means lost pages; the packets after it decode.
+        if (packet < 0)
+            continue;
+
+        if (vorbis_synthesis(&s.block, &s.packet) == 0)
+            vorbis_synthesis_blockin(&s.dsp, &s.block);
+    }
+}
+
+int VuVorbisDecoder::decode(void* buffer, int bytes)
+{
+    char* out = static_cast<char*>(buffer);
+    int total = 0;
+    while (total < bytes)
+    {
+        int n = decodeInternal(out + total, bytes - total);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+bool VuVorbisDecoder::decodeAll(VuOutputStream& out)
+{
+    const int BLOCK_BYTES = 8192;
+    char block[BLOCK_BYTES];
+    int fill = 0;
+    bool ok = true;
+    for (;;)
+    {
+        int n = decodeInternal(block + fill, BLOCK_BYTES - fill);
+        if (n == 0)
+        {
+            if (fill > 0)
+                ok = out.writeBuffer(block, (unsigned long)fill) && ok;
+            return ok;
+        }
+        fill += n;
+        if (fill == BLOCK_BYTES)
+        {
+            ok = out.writeBuffer(block, BLOCK_BYTES) && ok;
+            fill = 0;
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+class VuInputStream;
+class VuOutputStream;
+struct VuVorbisState;
+
+// Decodes an Ogg Vorbis stream (mono or stereo) into 16-bit PCM through
+// libogg and libvorbis. One decoder serves file after file: init on an
+// initialised decoder shuts it down first.
+class VuVorbisDecoder
+{
+public:
+    VuVorbisDecoder();
+    ~VuVorbisDecoder();
+
+    VuVorbisDecoder(VuVorbisDecoder const&) = delete;
+    VuVorbisDecoder& operator=(VuVorbisDecoder const&) = delete;
+
+    // Reads the three header packets; size is the stream's length in bytes.
+    bool init(VuInputStream& stream, int size);
+    void shutdown();
+
+    bool isInitialised() const { return mInitialised; }
+    int getChannelCount() const;
+    int getFrequency() const;
+
+    // One pass of decoding into buffer; returns the bytes written, always
+    // whole frames.
+    int decodeInternal(void* buffer, int bytes);
+    // Fills as much of the buffer as the stream still gives.
+    int decode(void* buffer, int bytes);
+    // Decodes the rest of the stream into the output stream.
+    bool decodeAll(VuOutputStream& out);
+
+private:
+    enum ReadResult
+    {
+        READ_OK,
+        READ_EMPTY,
+        READ_FAILED
+    };
+    ReadResult readChunk();
+    void clearPartial(int stage);
+
+    VuVorbisState* mState;
+    VuInputStream* mStream;
+    int mBytesLeft;
+    bool mInitialised;
+};

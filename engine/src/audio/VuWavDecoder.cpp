@@ -1,0 +1,132 @@
+#include "audio/VuWavDecoder.h"
+
+#include "base/VuInputStream.h"
+#include "base/VuOutputStream.h"
+
+#include <cstring>
+
+namespace
+{
+    // Reads the header fields while counting what was consumed, so that no
+    // size in the file can make us read past its end.
+    struct HeaderReader
+    {
+        VuInputStream& stream;
+        unsigned long left;
+
+        bool bytes(void* buffer, unsigned long size)
+        {
+            if (size > left || !stream.readBuffer(buffer, size))
+                return false;
+            left -= size;
+            return true;
+        }
+
+        bool tag(char const* expected)
+        {
+            char id[4];
+            return bytes(id, 4) && memcmp(id, expected, 4) == 0;
+        }
+
+        bool u16(unsigned& value)
+        {
+            unsigned char b[2];
+            if (!bytes(b, 2))
+                return false;
+            value = unsigned(b[0]) | unsigned(b[1]) << 8;
+            return true;
+        }
+
+        bool u32(unsigned long& value)
+        {
+            unsigned char b[4];
+            if (!bytes(b, 4))
+                return false;
+            value = (unsigned long)b[0] | (unsigned long)b[1] << 8 | (unsigned long)b[2] << 16 |
+                    (unsigned long)b[3] << 24;
+            return true;
+        }
+
+        bool skip(unsigned long size)
+        {
+            char scratch[256];
+            while (size > 0)
+            {
+                unsigned long n = size < sizeof(scratch) ? size : sizeof(scratch);
+                if (!bytes(scratch, n))
+                    return false;
+                size -= n;
+            }
+            return true;
+        }
+    };
+}
+
+bool VuWavDecoder::init(VuInputStream& stream, int size)
+{
+    mStream = &stream;
+    mChannels = 0;
+    mSampleRate = 0;
+    mBitsPerSample = 0;
+    mBitRate = 0;
+    mBytesLeft = 0;
+
+    HeaderReader in{stream, size > 0 ? (unsigned long)size : 0};
+
+    unsigned long riffSize = 0;
+    if (!in.tag("RIFF") || !in.u32(riffSize) || riffSize == 0 || !in.tag("WAVE") || !in.tag("fmt "))
+        return false;
+
+    unsigned long formatSize = 0;
+    unsigned formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
+    unsigned long sampleRate = 0, byteRate = 0;
+    if (!in.u32(formatSize) || formatSize < 16)
+        return false;
+    if (!in.u16(formatTag) || !in.u16(channels) || !in.u32(sampleRate) || !in.u32(byteRate) ||
+        !in.u16(blockAlign) || !in.u16(bits))
+        return false;
+    // The rest of a longer format chunk (18 bytes, extensible) and its pad byte.
+    if (!in.skip(formatSize - 16 + (formatSize & 1)))
+        return false;
+
+    // Only what OpenAL plays: mono or stereo, 8 or 16 bits.
+    if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16))
+        return false;
+
+    // Chunks other than the samples ("LIST", "fact", "cue ") are passed over.
+    unsigned long dataSize = 0;
+    for (;;)
+    {
+        char id[4];
+        unsigned long chunkSize = 0;
+        if (!in.bytes(id, 4) || !in.u32(chunkSize))
+            return false;
+        if (memcmp(id, "data", 4) == 0)
+        {
+            dataSize = chunkSize;
+            break;
+        }
+        if (!in.skip(chunkSize + (chunkSize & 1)))
+            return false;
+    }
+
+    // A file cut short delivers what it holds, in whole frames.
+    if (dataSize > in.left)
+        dataSize = in.left;
+    unsigned long frameBytes = channels * bits / 8;
+    dataSize -= dataSize % frameBytes;
+
+    mChannels = int(channels);
+    mSampleRate = int(sampleRate);
+    mBitsPerSample = int(bits);
+    mBitRate = int(byteRate * 8);
+    mBytesLeft = int(dataSize);
+    return true;
+}
+
+bool VuWavDecoder::decodeAll(VuOutputStream& out)
+{
+    bool ok = (mBytesLeft <= 0 || !mStream) ? true : out.writeBuffer(*mStream, (unsigned long)mBytesLeft);
+    mBytesLeft = 0;
+    return ok;
+}
