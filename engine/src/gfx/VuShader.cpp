@@ -173,7 +173,9 @@ bool VuShader::build(char const* vertexText, char const* fragmentText, char cons
 
 void VuShader::use()
 {
-    glUseProgram(mProgram);
+    // A program that did not link cannot be used; selecting none instead
+    // keeps GL free of errors and draws nothing useful either way.
+    glUseProgram(mLinked ? mProgram : 0);
 }
 
 void VuShader::setUniform(char const* name, int value)

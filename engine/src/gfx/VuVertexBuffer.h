@@ -37,6 +37,7 @@ public:
     void write(float c);
     void write(float a, float b) { write(a); write(b); }
     void write(float a, float b, float c) { write(a); write(b); write(c); }
+    void write(float a, float b, float c, float d) { write(a); write(b); write(c); write(d); }
     void write(VuVec2 const& v) { write(v.x); write(v.y); }
     void write(VuVec3 const& v) { write(v.x); write(v.y); write(v.z); }
 
