@@ -1,7 +1,7 @@
 #include "game/LoadTexture.h"
 
-#include "GameTestSupport.h"
-#include "ImageFixtures.h"
+#include "game/GameTestSupport.h"
+#include "game/ImageFixtures.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "gfx/VuTexture.h"
 

@@ -1,6 +1,6 @@
 #include "game/Progression.h"
 
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 #include "game/Snd.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "game/ResourceManager.h"
 
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/Snd.h"

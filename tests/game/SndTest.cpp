@@ -1,6 +1,6 @@
 #include "game/Snd.h"
 
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 #include "audio/VuAudioBuffer.h"
 #include "audio/VuAudioChannel.h"
 #include "engine/audio/AudioTestSupport.h"
