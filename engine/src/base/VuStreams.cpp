@@ -19,32 +19,29 @@ bool VuInputStream::readBuffer(void* buffer, unsigned long size)
 
 bool VuInputStream::readInt8(char& value)
 {
-    if (!readInternal(&value, 1))
+    return readBuffer(&value, 1);
+}
+
+// Reads straight into the target, then puts the bytes in memory order.
+template <class T>
+static bool readOrdered(VuInputStream& stream, T& value, VuByteOrder order)
+{
+    char* bytes = reinterpret_cast<char*>(&value);
+    if (!stream.readBuffer(bytes, sizeof(T)))
         return false;
-    mBytesRead += 1;
+    if (order != VU_LITTLE_ENDIAN)
+        reverseBytes(bytes, int(sizeof(T)));
     return true;
 }
 
 bool VuInputStream::readInt16(short& value)
 {
-    char* bytes = reinterpret_cast<char*>(&value);
-    if (!readInternal(bytes, 2))
-        return false;
-    mBytesRead += 2;
-    if (mInputByteOrder != VU_LITTLE_ENDIAN)
-        reverseBytes(bytes, 2);
-    return true;
+    return readOrdered(*this, value, mInputByteOrder);
 }
 
 bool VuInputStream::readInt32(int& value)
 {
-    char* bytes = reinterpret_cast<char*>(&value);
-    if (!readInternal(bytes, 4))
-        return false;
-    mBytesRead += 4;
-    if (mInputByteOrder != VU_LITTLE_ENDIAN)
-        reverseBytes(bytes, 4);
-    return true;
+    return readOrdered(*this, value, mInputByteOrder);
 }
 
 // The copy loop both directions share: at most 4096 bytes a transfer through

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+#include <string>
+
 // Helpers shared by the audio tests: a loopback OpenAL device that renders
 // only when asked (so playback advances by exact sample counts, never by the
 // clock), Ogg Vorbis fixtures encoded on the spot, and a few small streams.
@@ -219,7 +222,8 @@ namespace audiotest
 
     inline std::string writeTempFile(std::string const& name, std::vector<unsigned char> const& bytes)
     {
-        std::string path = std::string(::testing::TempDir()) + name;
+        // ctest runs the tests of one fixture in parallel processes: keep their files apart.
+        std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "-" + name;
         FILE* f = fopen(path.c_str(), "wb");
         if (f)
         {
