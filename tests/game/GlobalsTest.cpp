@@ -1,0 +1,156 @@
+#include "game/Globals.h"
+
+#include "base/VuInput.h"
+#include "base/VuQuat.h"
+#include "gfx/VuViewport.h"
+
+#include <gtest/gtest.h>
+
+// Tests in this file leave the globals as they found them, so the values seen
+// before start-up hold whatever ran earlier in the same process.
+
+TEST(GlobalsTest, BeforeStartUp)
+{
+    EXPECT_EQ(gState, 0);
+    EXPECT_EQ(gGravity.x, 0.0f);
+    EXPECT_EQ(gGravity.y, 0.0f);
+    EXPECT_EQ(gCropY, 1.0f);
+    EXPECT_EQ(gCamZoomAmount, 1.0f);
+    EXPECT_TRUE(gControlsEnabled);
+    EXPECT_FALSE(gCanComplete);
+    EXPECT_EQ(gFrame, 0);
+    EXPECT_EQ(gCurrentLevel.getLength(), 0);
+    EXPECT_EQ(gCamPoi.x, 0.0f);
+    EXPECT_EQ(gCamPoi.y, 0.0f);
+    EXPECT_EQ(gOriginalDevice.input.touchCount, 0);
+    EXPECT_FALSE(gOriginalDevice.input.touchActive[0]);
+
+    void const* singletons[] = {gDevice, gInput, gViewport, gSnd, gResourceManager, gProgression,
+                                gPhysWorld, gStaticPhysBody, gWorld, gFluid, gSmoke, gWaterSmoke,
+                                gTruck, gHud, gFire, gScripting, gRenderer, gSimThread,
+                                gDrawThread, gLoading};
+    for (void const* p : singletons)
+        EXPECT_EQ(p, nullptr);
+    for (int i = 0; i < Device::MAX_TOUCHES; ++i)
+    {
+        EXPECT_EQ(gGrabConvex[i], nullptr);
+        EXPECT_EQ(gGrabConvexJoint[i], nullptr);
+        EXPECT_EQ(gGrabHandle[i], nullptr);
+    }
+}
+
+TEST(GlobalsTest, StartValues)
+{
+    Device device;
+    VuInput input;
+    VuViewport* viewport = reinterpret_cast<VuViewport*>(&input); // only its address is kept
+    int oldState = gState;
+    VuVec2 oldGravity = gGravity;
+    gState = 0;
+    gCurrentLevel = "data/worlds/1/1.xml";
+    gTime = 3.0f;
+    gPaused = true;
+    gMute = true;
+    gShakeTimer = 0.5f;
+    gShakeAmount = 0.5f;
+
+    setGameGlobals(device, input, *viewport);
+
+    EXPECT_EQ(gDevice, &device);
+    EXPECT_EQ(gInput, &input);
+    EXPECT_EQ(static_cast<void*>(gViewport), static_cast<void*>(&input));
+    EXPECT_EQ(gState, STATE_MENU);
+    EXPECT_EQ(gGravity.x, 0.0f);
+    EXPECT_EQ(gGravity.y, -0.001f);
+    EXPECT_EQ(gAspect, 1.3333334f);
+    EXPECT_EQ(gWorldMinX, -1.3333334f);
+    EXPECT_EQ(gWorldMaxX, 1.3333334f);
+    EXPECT_EQ(gWorldMinY, -1.0f);
+    EXPECT_EQ(gWorldMaxY, 1.0f);
+    EXPECT_EQ(gCurrentLevel.getLength(), 0);
+    EXPECT_EQ(gTime, 0.0f);
+    EXPECT_FALSE(gPaused);
+    EXPECT_FALSE(gMute);
+    EXPECT_EQ(gShakeTimer, 0.0f);
+    EXPECT_EQ(gShakeAmount, 0.0f);
+    EXPECT_EQ(gPhysWorld, nullptr);
+    EXPECT_EQ(gStaticPhysBody, nullptr);
+
+    gDevice = nullptr;
+    gInput = nullptr;
+    gViewport = nullptr;
+    gState = oldState;
+    gGravity = oldGravity;
+    gAspect = gWorldMinX = gWorldMaxX = gWorldMinY = gWorldMaxY = 0.0f;
+}
+
+namespace
+{
+class ResourceDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override { return VuString("/app/Dribbo.app/") + name; }
+};
+} // namespace
+
+TEST(GlobalsTest, GetPathGoesThroughTheDevice)
+{
+    ResourceDevice device;
+    Device* old = gDevice;
+    gDevice = &device;
+    EXPECT_STREQ(getPath("data/game.xml").getCString(), "/app/Dribbo.app/data/game.xml");
+    gDevice = old;
+}
+
+TEST(GlobalsTest, CameraEffectsRestart)
+{
+    shakeCamera(1.0f);
+    gShakeTimer -= 0.016f;
+    shakeCamera(0.5f);
+    EXPECT_EQ(gShakeAmount, 0.5f);
+    EXPECT_EQ(gShakeTimer, 0.8f);
+
+    zoomCamera(2.0f, VuVec2(0.25f, -0.5f));
+    gCamZoomTimer = 0.3f;
+    zoomCamera(1.5f, VuVec2(-1.0f, 0.5f));
+    EXPECT_TRUE(gCamZoom);
+    EXPECT_EQ(gCamZoomAmount, 1.5f);
+    EXPECT_EQ(gCamZoomTimer, 0.0f);
+    EXPECT_EQ(gCamPoi.x, -1.0f);
+    EXPECT_EQ(gCamPoi.y, 0.5f);
+
+    gShakeAmount = gShakeTimer = 0.0f;
+    gCamZoom = false;
+    gCamZoomAmount = 1.0f;
+    gCamPoi = VuVec2(0.0f, 0.0f);
+}
+
+TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
+{
+    VuViewport viewport;
+    viewport.init(0, 0, 768, 1024);
+    viewport.setModeOrtho();
+    // The shell turns the portrait framebuffer to landscape and scales the
+    // play area into it.
+    viewport.rotate(VuQuat(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+    VuViewport* old = gViewport;
+    gViewport = &viewport;
+    VuVec2 points[] = {{0.0f, 0.0f}, {1.0f, 0.5f}, {-1.2f, -0.9f}, {1.3333334f, 1.0f}};
+    for (VuVec2 const& p : points)
+    {
+        VuVec3 pixel = viewport.project(VuVec3(p.x, p.y, 0.0f));
+        VuVec2 back = toScreen(VuVec2(pixel.x, pixel.y));
+        EXPECT_NEAR(back.x, p.x, 1e-4f);
+        EXPECT_NEAR(back.y, p.y, 1e-4f);
+    }
+    // The top-left window pixel of the plain ortho view is the world's (-1, 1).
+    VuViewport plain;
+    plain.init(0, 0, 640, 960);
+    plain.setModeOrtho();
+    gViewport = &plain;
+    VuVec2 corner = toScreen(VuVec2(0.0f, 0.0f));
+    EXPECT_NEAR(corner.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
+    gViewport = old;
+}
