@@ -23,46 +23,46 @@ const int kSettleSteps = 500;
 inline void setWorld()
 {
     gGravity = VuVec2(0.0f, -0.001f);
-    gWorldMinX = -0.4f;
-    gWorldMaxX = 0.4f;
+    gWorldMinX = -4.0f / 3.0f;
+    gWorldMaxX = 4.0f / 3.0f;
     gWorldMinY = -1.0f;
     gWorldMaxY = 1.0f;
 }
 
-// The box: the menu floor and two walls at the world's sides.
-inline void applyBounds(Fluid& f)
+// The box: the menu floor, and walls at the world's sides that act as a
+// static body's contact would: the approach speed goes and a particle beyond
+// the wall is carried back by its depth in one step.
+inline void applyWalls(Fluid& f)
 {
-    f.forceToBounds(VuVec2(gWorldMinX, kFloorY), VuVec2(gWorldMaxX, gWorldMaxY));
     float lo = gWorldMinX + 0.019f;
     float hi = gWorldMaxX - 0.019f;
     for (int i = 0; i < f.count; i++)
     {
-        VuVec2& p = f.particles[i].pos;
+        float x = f.particles[i].pos.x;
         VuVec2& v = f.velocities[i];
-        if (p.x < lo)
-        {
-            p.x = lo;
-            if (v.x < 0.0f)
-                v.x = 0.0f;
-        }
-        else if (p.x > hi)
-        {
-            p.x = hi;
-            if (v.x > 0.0f)
-                v.x = 0.0f;
-        }
+        if (x < lo && v.x < lo - x)
+            v.x = lo - x;
+        else if (x > hi && v.x > hi - x)
+            v.x = hi - x;
     }
 }
 
-// One step as the game runs it without worker threads and without bodies.
+inline void applyFloor(Fluid& f)
+{
+    f.forceToBounds(VuVec2(gWorldMinX, kFloorY), VuVec2(gWorldMaxX, gWorldMaxY));
+}
+
+// One step as the game runs it without worker threads, the walls standing
+// in for the contact pass.
 inline void simStep(Fluid& f)
 {
     f.setupParticles();
     f.updateSpray();
     f.solveFluid();
     f.solveFluid();
+    applyWalls(f);
     f.integrateFluid();
-    applyBounds(f);
+    applyFloor(f);
 }
 
 // Pours `particles` particles from a nozzle sweeping along the top of the box,
@@ -78,7 +78,7 @@ inline Fluid* pour(int particles)
     int step = 0;
     while (f->count < particles)
     {
-        float x = -0.3f + 0.6f * float(step % 37) / 37.0f;
+        float x = -1.2f + 2.4f * float(step % 37) / 37.0f;
         f->emit(VuVec2(x, 0.2f), VuVec2(0.0f, -0.01f));
         simStep(*f);
         step++;

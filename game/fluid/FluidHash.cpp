@@ -6,10 +6,15 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 
 const int kGatherCapacity = 8 * FLUID_HASH_CELL_ENTRIES;
+// Partners of one entry: the rest of its cell and three gathered runs, with
+// room to round up to four.
+const int kPartnerCapacity = FLUID_HASH_CELL_ENTRIES + kGatherCapacity + 4;
 
 inline uint32_t slotKey(int cx, int cy)
 {
@@ -17,58 +22,136 @@ inline uint32_t slotKey(int cx, int cy)
     return uint32_t(cy) * 1000u + uint32_t(cx);
 }
 
-inline float fastInvSqrt(float x)
+// The pairs of one particle a with the partners that passed the byte
+// pre-test, in order. The arithmetic of every pair is done four at a time
+// (packed single precision is the same IEEE arithmetic as scalar, lane by
+// lane), then the records are appended one by one in the original order.
+// Only one list is full-capped: a particle whose list is full still gets
+// recorded by its partner.
+void testPairs(FluidParticle* particles, int a, const int* partners, int found)
 {
-    uint32_t bits;
-    memcpy(&bits, &x, sizeof(bits));
-    bits = 0x5f3759dfu - (bits >> 1);
-    float y;
-    memcpy(&y, &bits, sizeof(y));
-    return y * (1.5f - 0.5f * x * y * y);
+    alignas(16) float dx[kPartnerCapacity];
+    alignas(16) float dy[kPartnerCapacity];
+    alignas(16) float d2[kPartnerCapacity];
+    alignas(16) float dist[kPartnerCapacity];
+    alignas(16) float nx[kPartnerCapacity];
+    alignas(16) float ny[kPartnerCapacity];
+    alignas(16) float weight[kPartnerCapacity];
+    alignas(16) float gap[kPartnerCapacity];
+
+    FluidParticle& pa = particles[a];
+    const float ax = pa.pos.x;
+    const float ay = pa.pos.y;
+    for (int k = 0; k < found; k++)
+    {
+        const VuVec2& pb = particles[partners[k]].pos;
+        dx[k] = pb.x - ax;
+        dy[k] = pb.y - ay;
+    }
+    const int padded = (found + 3) & ~3;
+    for (int k = found; k < padded; k++)
+    {
+        dx[k] = 0.0f;
+        dy[k] = 0.0f;
+    }
+
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 threeHalves = _mm_set1_ps(1.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 invReach = _mm_set1_ps(26.31579f);
+    const __m128 restGap = _mm_set1_ps(0.0171f);
+    const __m128i magic = _mm_set1_epi32(0x5f3759df);
+    for (int k = 0; k < padded; k += 4)
+    {
+        __m128 x = _mm_load_ps(dx + k);
+        __m128 y = _mm_load_ps(dy + k);
+        __m128 sq = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+        __m128 r = _mm_castsi128_ps(_mm_sub_epi32(magic, _mm_srli_epi32(_mm_castps_si128(sq), 1)));
+        // r * (1.5 - 0.5 * d2 * r * r), evaluated left to right as written.
+        r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, sq), r), r)));
+        __m128 d = _mm_div_ps(one, r);
+        __m128 q = _mm_mul_ps(d, invReach);
+        __m128 u = _mm_sub_ps(one, _mm_mul_ps(q, q));
+        _mm_store_ps(d2 + k, sq);
+        _mm_store_ps(dist + k, d);
+        _mm_store_ps(nx + k, _mm_mul_ps(x, r));
+        _mm_store_ps(ny + k, _mm_mul_ps(y, r));
+        _mm_store_ps(weight + k, _mm_mul_ps(_mm_mul_ps(u, u), u));
+        _mm_store_ps(gap + k, _mm_mul_ps(_mm_sub_ps(d, restGap), half));
+    }
+
+    // a's own sums stay in registers; no partner is a itself.
+    float density = pa.density;
+    float gradX = pa.gradSum.x;
+    float gradY = pa.gradSum.y;
+    int countA = pa.neighborCount;
+    for (int k = 0; k < found; k++)
+    {
+        if (d2[k] > 0.001444f || d2[k] < 0.0000019f)
+            continue;
+        const int b = partners[k];
+        const float w = weight[k];
+        if (countA < FLUID_MAX_NEIGHBORS)
+        {
+            FluidNeighbor& nb = pa.neighbors[countA++];
+            nb.index = int16_t(b);
+            nb.weight = w;
+            nb.halfGap = gap[k];
+            nb.normal = VuVec2(nx[k], ny[k]);
+            nb.dist = dist[k];
+            density += w;
+            gradX -= w * nx[k];
+            gradY -= w * ny[k];
+        }
+        FluidParticle& pb = particles[b];
+        if (pb.neighborCount < FLUID_MAX_NEIGHBORS)
+        {
+            FluidNeighbor& nb = pb.neighbors[pb.neighborCount++];
+            nb.index = int16_t(a);
+            nb.weight = w;
+            nb.halfGap = gap[k];
+            nb.normal = VuVec2(-nx[k], -ny[k]);
+            nb.dist = dist[k];
+            pb.density += w;
+            pb.gradSum.x += w * nx[k];
+            pb.gradSum.y += w * ny[k];
+        }
+    }
+    pa.density = density;
+    pa.gradSum = VuVec2(gradX, gradY);
+    pa.neighborCount = uint8_t(countA);
 }
 
-// Records the pair (a, b) on both sides when they are within reach. The
-// particle whose list is full only loses its own record.
-inline void testPair(FluidParticle* particles, int a, int b)
+// In-cell bytes packed as two 16-bit lanes (x low, y high), so that one
+// multiply-add gives dx * dx + dy * dy for four candidates at once.
+inline int32_t packBytes(int x, int y)
 {
-    FluidParticle& pa = particles[a];
-    FluidParticle& pb = particles[b];
-    float dx = pb.pos.x - pa.pos.x;
-    float dy = pb.pos.y - pa.pos.y;
-    float d2 = dx * dx + dy * dy;
-    if (d2 > 0.001444f || d2 < 0.0000019f)
-        return;
-    float y = fastInvSqrt(d2);
-    float d = 1.0f / y;
-    VuVec2 n(dx * y, dy * y);
-    float q = d * 26.31579f;
-    float u = 1.0f - q * q;
-    float w = u * u * u;
-    float halfGap = (d - 0.0171f) * 0.5f;
-    if (pa.neighborCount < FLUID_MAX_NEIGHBORS)
+    return int32_t(uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
+}
+
+// Far enough from any real entry to fail the pre-test; pads candidate runs
+// to a multiple of four.
+const int32_t kFarAway = 0x40004000;
+
+// Appends to partners the indices of the candidates [begin, end) whose packed
+// bytes lie within the pre-test distance of me, in order.
+inline int preTest(__m128i me, const int32_t* packed, const int* index, int begin, int end, __m128i limit,
+                   int* partners, int found)
+{
+    for (int k = begin; k < end; k += 4)
     {
-        FluidNeighbor& nb = pa.neighbors[pa.neighborCount++];
-        nb.index = int16_t(b);
-        nb.weight = w;
-        nb.halfGap = halfGap;
-        nb.normal = n;
-        nb.dist = d;
-        pa.density += w;
-        pa.gradSum.x -= w * n.x;
-        pa.gradSum.y -= w * n.y;
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
+        __m128i diff = _mm_sub_epi16(me, c);
+        __m128i sq = _mm_madd_epi16(diff, diff);
+        int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(sq, limit)));
+        while (bits)
+        {
+            int b = __builtin_ctz(unsigned(bits));
+            partners[found++] = index[k + b];
+            bits &= bits - 1;
+        }
     }
-    if (pb.neighborCount < FLUID_MAX_NEIGHBORS)
-    {
-        FluidNeighbor& nb = pb.neighbors[pb.neighborCount++];
-        nb.index = int16_t(a);
-        nb.weight = w;
-        nb.halfGap = halfGap;
-        nb.normal = VuVec2(-n.x, -n.y);
-        nb.dist = d;
-        pb.density += w;
-        pb.gradSum.x += w * n.x;
-        pb.gradSum.y += w * n.y;
-    }
+    return found;
 }
 
 } // namespace
@@ -221,9 +304,20 @@ void FluidHash::insert(const VuVec2& p, int index)
 void FluidHash::selfCollide(Fluid* fluid)
 {
     FluidParticle* particles = fluid->particles;
-    uint32_t gathered[kGatherCapacity];
+    const __m128i limit = _mm_set1_epi32(neighborDistSq);
+
+    // Gathered entries of the earlier neighbour cells: packed bytes already
+    // shifted by the cell's offset, and the particle index. Every run is
+    // followed by three far-away pads.
+    alignas(16) int32_t gp[kGatherCapacity + 8 * 4];
+    alignas(16) int gi[kGatherCapacity + 8 * 4];
     int start[9];
     int count[9];
+    // This cell's entries, unpacked likewise.
+    alignas(16) int32_t ap[FLUID_HASH_CELL_ENTRIES + 4];
+    alignas(16) int ai[FLUID_HASH_CELL_ENTRIES + 4];
+    int partners[kPartnerCapacity];
+
     int cellCount = cells.getCount();
     for (int a = 0; a < cellCount; a++)
     {
@@ -243,53 +337,47 @@ void FluidHash::selfCollide(Fluid* fluid)
             int other = findCell(A.x + dx, A.y + dy);
             if (other < 0 || other >= a)
                 continue;
+            // Bit 30 must be set toward a cell on the left, clear toward one
+            // on the right; bit 31 likewise below and above.
+            uint32_t mask = (dx != 0 ? 1u << 30 : 0u) | (dy != 0 ? 1u << 31 : 0u);
+            uint32_t want = (dx == -1 ? 1u << 30 : 0u) | (dy == -1 ? 1u << 31 : 0u);
+            int ox = cellOffsetX[c];
+            int oy = cellOffsetY[c];
             const FluidHashCell& B = cells[other];
             for (int e = 0; e < B.count; e++)
             {
                 uint32_t entry = B.entries[e];
-                uint32_t bit30 = (entry >> 30) & 1u;
-                uint32_t bit31 = entry >> 31;
-                if ((dx == -1 && bit30 != 1u) || (dx == 1 && bit30 != 0u))
-                    continue;
-                if ((dy == -1 && bit31 != 1u) || (dy == 1 && bit31 != 0u))
-                    continue;
-                gathered[total++] = entry;
-                count[c]++;
+                gp[total] = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                gi[total] = fluidEntryIndex(entry);
+                total += (entry & mask) == want;
             }
+            count[c] = total - start[c];
+            for (int pad = 0; pad < 3; pad++)
+                gp[total + pad] = kFarAway;
+            total += 3;
         }
 
-        for (int m = 0; m < A.count; m++)
+        const int n = A.count;
+        for (int m = 0; m < n; m++)
         {
-            uint32_t em = A.entries[m];
-            int xm = int(em & 0xff);
-            int ym = int((em >> 8) & 0xff);
-            int im = fluidEntryIndex(em);
-            int qm = int(em >> 30);
+            uint32_t entry = A.entries[m];
+            ap[m] = packBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
+            ai[m] = fluidEntryIndex(entry);
+        }
+        for (int pad = 0; pad < 4; pad++)
+            ap[n + pad] = kFarAway;
 
-            for (int k = m + 1; k < A.count; k++)
-            {
-                uint32_t ek = A.entries[k];
-                int ddx = xm - int(ek & 0xff);
-                int ddy = ym - int((ek >> 8) & 0xff);
-                if (ddx * ddx + ddy * ddy < neighborDistSq)
-                    testPair(particles, im, fluidEntryIndex(ek));
-            }
-
+        for (int m = 0; m < n; m++)
+        {
+            const __m128i me = _mm_set1_epi32(ap[m]);
+            int found = preTest(me, ap, ai, m + 1, n, limit, partners, 0);
+            const int* slotsOfQuadrant = quadrantCells[A.entries[m] >> 30];
             for (int l = 0; l < 3; l++)
             {
-                int c = quadrantCells[qm][l];
-                int ox = cellOffsetX[c];
-                int oy = cellOffsetY[c];
-                const uint32_t* g = gathered + start[c];
-                for (int e = 0; e < count[c]; e++)
-                {
-                    uint32_t eg = g[e];
-                    int ddx = xm - int(eg & 0xff) - ox;
-                    int ddy = ym - int((eg >> 8) & 0xff) - oy;
-                    if (ddx * ddx + ddy * ddy < neighborDistSq)
-                        testPair(particles, im, fluidEntryIndex(eg));
-                }
+                int c = slotsOfQuadrant[l];
+                found = preTest(me, gp, gi, start[c], start[c] + count[c], limit, partners, found);
             }
+            testPairs(particles, ai[m], partners, found);
         }
     }
 }

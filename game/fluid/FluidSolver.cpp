@@ -52,19 +52,19 @@ void Fluid::solveFluid()
         vi.y += lambda * p.gradSum.y;
 
         // Pairs closing faster than half their gap beyond the rest distance
-        // get that approach removed, shared evenly.
+        // get that approach removed, shared evenly. Written without a branch:
+        // a pair that is not closing gets a zero impulse, which leaves both
+        // velocities exactly as they were.
         for (int k = 0; k < n; k++)
         {
             const FluidNeighbor& nb = nbs[k];
             VuVec2& vj = v[nb.index];
             float e = kSeparation * (nb.normal.x * (vj.x - vi.x) + nb.normal.y * (vj.y - vi.y) + nb.halfGap);
-            if (e < 0.0f)
-            {
-                vj.x -= e * nb.normal.x;
-                vj.y -= e * nb.normal.y;
-                vi.x += e * nb.normal.x;
-                vi.y += e * nb.normal.y;
-            }
+            e = e < 0.0f ? e : 0.0f;
+            vj.x -= e * nb.normal.x;
+            vj.y -= e * nb.normal.y;
+            vi.x += e * nb.normal.x;
+            vi.y += e * nb.normal.y;
         }
         v[i] = vi;
     }

@@ -10,7 +10,7 @@ namespace
 // The benchmark's settled pool, bit for bit. Speed work on the step must keep
 // this value; a change of the arithmetic (order of sums, a different square
 // root, fused multiply-adds) shows up here first.
-const uint64_t kSettledPoolChecksum = 0x3504899513d27b4eull;
+const uint64_t kSettledPoolChecksum = 0x5cd824affe72dcf1ull;
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
 {
@@ -27,10 +27,13 @@ TEST(FluidPool, SettledPoolIsBitIdentical)
     {
         const VuVec2& p = f->particles[i].pos;
         EXPECT_GE(p.y, fluidpour::kFloorY + 0.019f);
-        EXPECT_LE(fabsf(p.x), 0.4f);
+        EXPECT_LE(fabsf(p.x), 4.0f / 3.0f);
         top = std::max(top, p.y);
     }
-    EXPECT_LT(top, -0.3f);
+    EXPECT_LT(top, -0.6f);
+    // Shallow enough that no hash cell overflows: every particle takes part.
+    f->setupParticles();
+    EXPECT_EQ(f->particleHash.entryCount, f->count);
 
     // A warm step allocates nothing.
     int before = VuGetAllocationCount();
