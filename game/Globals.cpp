@@ -1,5 +1,8 @@
 #include "game/Globals.h"
 
+#include "base/VuVec3.h"
+#include "gfx/VuViewport.h"
+
 Device* gDevice = nullptr;
 VuInput* gInput = nullptr;
 VuViewport* gViewport = nullptr;
@@ -81,6 +84,12 @@ void setGameGlobals(Device& device, VuInput& input, VuViewport& viewport)
 VuString getPath(VuString const& name)
 {
     return gDevice->getPath(name);
+}
+
+VuVec2 toScreen(VuVec2 const& pixel)
+{
+    VuVec3 world = gViewport->unproject(VuVec3(pixel.x, pixel.y, 0.0f));
+    return VuVec2(world.x, world.y);
 }
 
 void shakeCamera(float amount)

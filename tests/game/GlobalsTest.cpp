@@ -1,6 +1,8 @@
 #include "game/Globals.h"
 
 #include "base/VuInput.h"
+#include "base/VuQuat.h"
+#include "gfx/VuViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,34 @@ TEST(GlobalsTest, CameraEffectsRestart)
     gCamZoom = false;
     gCamZoomAmount = 1.0f;
     gCamPoi = VuVec2(0.0f, 0.0f);
+}
+
+TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
+{
+    VuViewport viewport;
+    viewport.init(0, 0, 768, 1024);
+    viewport.setModeOrtho();
+    // The shell turns the portrait framebuffer to landscape and scales the
+    // play area into it.
+    viewport.rotate(VuQuat(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+    VuViewport* old = gViewport;
+    gViewport = &viewport;
+    VuVec2 points[] = {{0.0f, 0.0f}, {1.0f, 0.5f}, {-1.2f, -0.9f}, {1.3333334f, 1.0f}};
+    for (VuVec2 const& p : points)
+    {
+        VuVec3 pixel = viewport.project(VuVec3(p.x, p.y, 0.0f));
+        VuVec2 back = toScreen(VuVec2(pixel.x, pixel.y));
+        EXPECT_NEAR(back.x, p.x, 1e-4f);
+        EXPECT_NEAR(back.y, p.y, 1e-4f);
+    }
+    // The top-left window pixel of the plain ortho view is the world's (-1, 1).
+    VuViewport plain;
+    plain.init(0, 0, 640, 960);
+    plain.setModeOrtho();
+    gViewport = &plain;
+    VuVec2 corner = toScreen(VuVec2(0.0f, 0.0f));
+    EXPECT_NEAR(corner.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
+    gViewport = old;
 }

@@ -56,6 +56,11 @@ void VuAudio::initOnDevice(ALCdevice* device, ALCint const* contextAttributes, i
 
 void VuAudio::shutdown()
 {
+    // Sources and buffers belong to our context; make sure it is the one the
+    // deletions below act on.
+    if (mContext && alcGetCurrentContext() != mContext)
+        alcMakeContextCurrent(mContext);
+
     for (int i = 0; i < mPool.getCount(); ++i)
     {
         VuAudioChannel* channel = mPool[i];

@@ -32,16 +32,17 @@ namespace
         STAGE_HEADERS = 2,
         STAGE_DSP = 3
     };
+}
 
-    short toSample(float x)
-    {
-        float v = std::floor(x * 32767.0f + 0.5f);
-        if (v > 32767.0f)
-            v = 32767.0f;
-        if (v < -32767.0f)
-            v = -32767.0f;
-        return short(v);
-    }
+short VuVorbisDecoder::convertSample(float x)
+{
+    // Symmetric range: -1 gives -32767, never -32768.
+    float v = std::floor(x * 32767.0f + 0.5f);
+    if (!(v <= 32767.0f))
+        v = v != v ? 0.0f : 32767.0f;
+    if (v < -32767.0f)
+        v = -32767.0f;
+    return short(v);
 }
 
 VuVorbisDecoder::VuVorbisDecoder() : mStream(nullptr), mBytesLeft(0), mInitialised(false)
@@ -217,7 +218,7 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
             int take = available < wanted - written ? available : wanted - written;
             for (int f = 0; f < take; ++f)
                 for (int c = 0; c < channels; ++c)
-                    out[(written + f) * channels + c] = toSample(pcm[c][f]);
+                    out[(written + f) * channels + c] = convertSample(pcm[c][f]);
             vorbis_synthesis_read(&s.dsp, take);
             written += take;
             if (written == wanted)

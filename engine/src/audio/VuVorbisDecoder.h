@@ -32,6 +32,9 @@ public:
     // Decodes the rest of the stream into the output stream.
     bool decodeAll(VuOutputStream& out);
 
+    // One float sample as a 16-bit sample, rounded and clamped.
+    static short convertSample(float x);
+
 private:
     enum ReadResult
     {

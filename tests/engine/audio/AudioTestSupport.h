@@ -102,7 +102,9 @@ namespace audiotest
 
         int frames = int(samples.size()) / channels;
         const int step = 1024;
-        for (int start = 0; start <= frames; start += step)
+        int start = 0;
+        bool ended = false;
+        while (!ended)
         {
             int n = frames - start < step ? frames - start : step;
             if (n > 0)
@@ -112,10 +114,12 @@ namespace audiotest
                     for (int c = 0; c < channels; ++c)
                         buffer[c][f] = samples[size_t(start + f) * channels + c];
                 vorbis_analysis_wrote(&vd, n);
+                start += n;
             }
             else
             {
-                vorbis_analysis_wrote(&vd, 0);
+                vorbis_analysis_wrote(&vd, 0); // end of stream
+                ended = true;
             }
             while (vorbis_analysis_blockout(&vd, &vb) == 1)
             {
@@ -128,8 +132,6 @@ namespace audiotest
                         emit(og);
                 }
             }
-            if (n <= 0)
-                break;
         }
         while (ogg_stream_flush(&os, &og) != 0)
             emit(og);

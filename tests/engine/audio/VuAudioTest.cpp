@@ -134,6 +134,14 @@ TEST_F(VuAudioTest, AnIdleChannelIsTakenBeforeAnyBusyOne)
 
 TEST_F(VuAudioTest, EqualStampsGoToTheEarliestInThePool)
 {
+    // The start counter is process-wide: make sure it has moved past the
+    // stamp of fresh channels, then start with fresh ones.
+    audio.play(longA, 1.0f, 1.0f);
+    Loopback loopback;
+    audio.initOnDevice(loopback.device, loopback.attributes, 16);
+    longA = audio.createBuffer(longPcm.data(), int(longPcm.size()), kMixRate, 1, 8);
+    longB = audio.createBuffer(longPcm.data(), int(longPcm.size()), kMixRate, 1, 8);
+
     // Started directly, every channel keeps its creation stamp.
     for (int i = 0; i < 16; ++i)
     {

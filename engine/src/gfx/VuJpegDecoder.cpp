@@ -1,0 +1,201 @@
+#include "gfx/VuJpegDecoder.h"
+
+#include "base/VuDebug.h"
+#include "base/VuInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuString.h"
+#include "gfx/VuTexture.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+extern "C"
+{
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace
+{
+constexpr unsigned long JPEG_CHUNK = 8192;
+
+struct SourceManager
+{
+    jpeg_source_mgr pub;
+    JOCTET buffer[JPEG_CHUNK];
+    VuInputStream* stream;
+    unsigned long taken;
+    unsigned long size;
+};
+}
+
+struct VuJpegDecoderState
+{
+    jpeg_error_mgr error;
+    jpeg_decompress_struct info;
+    SourceManager source;
+    jmp_buf jump;
+    bool created;
+    bool started;
+    int width;
+    int height;
+};
+
+namespace
+{
+VuJpegDecoderState* stateOf(j_common_ptr info)
+{
+    return static_cast<VuJpegDecoderState*>(info->client_data);
+}
+
+void dummyExit(j_common_ptr info)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+    {
+        char message[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, message);
+        s->print((VuString("JPEG decode error: ") + message + "\n").getCString());
+    }
+    longjmp(stateOf(info)->jump, 1);
+}
+
+void initSource(j_decompress_ptr info)
+{
+    SourceManager* source = reinterpret_cast<SourceManager*>(info->src);
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = 0;
+    source->taken = 0;
+}
+
+// Hands libjpeg the next chunk of the image, never beyond its stated size.
+boolean fillInputBuffer(j_decompress_ptr info)
+{
+    SourceManager* source = reinterpret_cast<SourceManager*>(info->src);
+    unsigned long left = source->size > source->taken ? source->size - source->taken : 0;
+    unsigned long chunk = left < JPEG_CHUNK ? left : JPEG_CHUNK;
+    if (chunk == 0 || !source->stream->readBuffer(source->buffer, chunk))
+        ERREXIT(info, JERR_INPUT_EOF);
+    source->taken += chunk;
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = chunk;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    SourceManager* source = reinterpret_cast<SourceManager*>(info->src);
+    unsigned long n = (unsigned long)count;
+    while (n > source->pub.bytes_in_buffer)
+    {
+        n -= source->pub.bytes_in_buffer;
+        source->pub.bytes_in_buffer = 0;
+        fillInputBuffer(info);
+    }
+    source->pub.next_input_byte += n;
+    source->pub.bytes_in_buffer -= n;
+}
+
+void termSource(j_decompress_ptr)
+{
+}
+}
+
+VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
+    : mState(new (VU_MEM_DEFAULT) VuJpegDecoderState())
+{
+    VuJpegDecoderState* state = mState;
+    state->created = false;
+    state->started = false;
+    state->width = 0;
+    state->height = 0;
+
+    state->info.err = jpeg_std_error(&state->error);
+    state->error.error_exit = dummyExit;
+    state->info.client_data = state; // kept by jpeg_CreateDecompress
+    if (setjmp(state->jump))
+    {
+        if (state->created)
+            jpeg_abort_decompress(&state->info);
+        state->started = false;
+        state->width = 0;
+        state->height = 0;
+        return;
+    }
+    jpeg_CreateDecompress(&state->info, 62, sizeof(jpeg_decompress_struct));
+    state->created = true;
+
+    SourceManager& source = state->source;
+    source.pub.init_source = initSource;
+    source.pub.fill_input_buffer = fillInputBuffer;
+    source.pub.skip_input_data = skipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = termSource;
+    source.pub.next_input_byte = source.buffer;
+    source.pub.bytes_in_buffer = 0;
+    source.stream = &stream;
+    source.taken = 0;
+    source.size = size;
+    state->info.src = &source.pub;
+
+    jpeg_read_header(&state->info, TRUE);
+    if (state->info.image_width > JDIMENSION(VuTexture::MAX_SIZE) ||
+        state->info.image_height > JDIMENSION(VuTexture::MAX_SIZE))
+    {
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print((VuString("JPEG image too large: ") + int(state->info.image_width) + " x " +
+                      int(state->info.image_height) + "\n")
+                         .getCString());
+        jpeg_abort_decompress(&state->info);
+        return;
+    }
+    state->info.buffered_image = FALSE;
+    state->info.out_color_space = JCS_RGB;
+    state->info.output_components = 3;
+    jpeg_start_decompress(&state->info);
+    state->started = true;
+    state->width = int(state->info.output_width);
+    state->height = int(state->info.output_height);
+}
+
+VuJpegDecoder::~VuJpegDecoder()
+{
+    if (mState->created)
+        jpeg_destroy_decompress(&mState->info);
+    VU_DELETE(mState);
+}
+
+int VuJpegDecoder::getWidth() const
+{
+    return mState->width;
+}
+
+int VuJpegDecoder::getHeight() const
+{
+    return mState->height;
+}
+
+bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
+{
+    VuJpegDecoderState* state = mState;
+    if (!state->started || !buffer)
+        return false;
+    if (setjmp(state->jump))
+    {
+        jpeg_abort_decompress(&state->info);
+        state->started = false;
+        return false;
+    }
+    size_t rowBytes = size_t(state->width) * 3;
+    while (state->info.output_scanline < state->info.output_height)
+    {
+        unsigned int scanline = state->info.output_scanline;
+        size_t row = flip ? size_t(state->height - 1 - int(scanline)) : size_t(scanline);
+        JSAMPROW rows[1] = { buffer + rowBytes * row };
+        jpeg_read_scanlines(&state->info, rows, 1);
+    }
+    jpeg_finish_decompress(&state->info);
+    state->started = false;
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+class VuInputStream;
+struct VuJpegDecoderState;
+
+// Reads a JPEG image from a stream through libjpeg, taking at most the
+// stated number of bytes from the stream, so an image embedded in a larger
+// stream decodes in place. The header is read on construction; decode writes
+// 8-bit RGB rows. A broken header or an image larger than 8192 pixels a side
+// gives size 0 and decode false.
+class VuJpegDecoder
+{
+public:
+    VuJpegDecoder(VuInputStream& stream, unsigned long size);
+    ~VuJpegDecoder();
+
+    int getWidth() const;
+    int getHeight() const;
+
+    // Writes height rows of width*3 bytes; with flip the first image row goes
+    // to the last row of the buffer. False when libjpeg reports an error,
+    // including data that ends before the image does.
+    bool decode(unsigned char* buffer, bool flip);
+
+private:
+    VuJpegDecoder(VuJpegDecoder const&) = delete;
+    VuJpegDecoder& operator=(VuJpegDecoder const&) = delete;
+
+    VuJpegDecoderState* mState;
+};

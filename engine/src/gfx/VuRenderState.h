@@ -1,0 +1,42 @@
+#pragma once
+
+class VuShader;
+class VuTexture;
+
+// Blend modes of a VuRenderState.
+enum VuBlendMode
+{
+    BLEND_NONE = 0,  // blending off
+    BLEND_ALPHA = 1, // source alpha, one minus source alpha
+    BLEND_ADD = 2    // source alpha, one
+};
+
+// The switches of one batch, filled by the caller and applied with
+// VuRenderer::setState. A fresh state draws opaque, writes depth and colour,
+// and tests and culls nothing.
+struct VuRenderState
+{
+    enum
+    {
+        BLEND_NONE = ::BLEND_NONE,
+        BLEND_ALPHA = ::BLEND_ALPHA,
+        BLEND_ADD = ::BLEND_ADD
+    };
+
+    enum { TEXTURE_UNITS = 4 };
+
+    VuRenderState()
+        : color{ 1.0f, 1.0f, 1.0f, 1.0f }, blendMode(BLEND_NONE), textures{ nullptr, nullptr, nullptr, nullptr },
+          shader(nullptr), depthMask(true), colorMask(true), depthTest(false), cullFace(false)
+    {
+    }
+
+    float color[4];          // RGBA multiplier, sent as uColor with each draw
+    int blendMode;           // a VuBlendMode
+    VuTexture* textures[4];  // units 0 to 3
+    VuShader* shader;        // required for drawing
+    bool depthMask;
+    bool colorMask;
+    bool depthTest;
+    bool cullFace;
+};

@@ -1,0 +1,300 @@
+#include "gfx/VuRenderer.h"
+
+#include "base/VuString.h"
+#include "gfx/VuShader.h"
+#include "gfx/VuTexture.h"
+#include "gfx/VuViewport.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+VuRenderer::VuRenderer()
+    : mGlCallCount(0)
+{
+    mQuadFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
+    mQuadFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    mQuadVb.init(mQuadFormat, 4);
+    mQuadIb.init(6);
+    mQuadIb.quad(0, 1, 2, 3);
+}
+
+void VuRenderer::setCapability(unsigned int capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+    mGlCallCount++;
+}
+
+void VuRenderer::resetState()
+{
+    mCache = VuRenderState();
+    setCapability(GL_DEPTH_TEST, false);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    setCapability(GL_BLEND, false);
+    setCapability(GL_CULL_FACE, false);
+    setCapability(GL_DEPTH_TEST, false);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    mGlCallCount += 8;
+}
+
+void VuRenderer::setState(VuRenderState& state)
+{
+    if (state.blendMode != mCache.blendMode)
+    {
+        if (state.blendMode == BLEND_ALPHA)
+        {
+            setCapability(GL_BLEND, true);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            mGlCallCount++;
+        }
+        else if (state.blendMode == BLEND_ADD)
+        {
+            setCapability(GL_BLEND, true);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            mGlCallCount++;
+        }
+        else if (state.blendMode == BLEND_NONE)
+        {
+            setCapability(GL_BLEND, false);
+        }
+    }
+
+    if (state.shader != mCache.shader)
+    {
+        if (state.shader)
+        {
+            state.shader->use();
+            mGlCallCount++;
+            for (int i = 0; i < VuRenderState::TEXTURE_UNITS; i++)
+            {
+                state.shader->setUniform((VuString("uTexture") + i).getCString(), i);
+                mGlCallCount += 2;
+            }
+        }
+        else
+        {
+            glUseProgram(0);
+            mGlCallCount++;
+        }
+    }
+
+    for (int i = 0; i < VuRenderState::TEXTURE_UNITS; i++)
+    {
+        if (state.textures[i] == mCache.textures[i])
+            continue;
+        glActiveTexture(GL_TEXTURE0 + i);
+        mGlCallCount++;
+        if (state.textures[i])
+        {
+            state.textures[i]->use();
+            mGlCallCount++;
+        }
+    }
+
+    if (state.depthTest != mCache.depthTest)
+        setCapability(GL_DEPTH_TEST, state.depthTest);
+    if (state.depthMask != mCache.depthMask)
+    {
+        glDepthMask(state.depthMask ? GL_TRUE : GL_FALSE);
+        mGlCallCount++;
+    }
+    if (state.colorMask != mCache.colorMask)
+    {
+        GLboolean on = state.colorMask ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+        mGlCallCount++;
+    }
+    if (state.cullFace != mCache.cullFace)
+        setCapability(GL_CULL_FACE, state.cullFace);
+
+    mCache = state;
+}
+
+void VuRenderer::setViewport(VuViewport const& viewport)
+{
+    int x0, y0, x1, y1;
+    viewport.getBounds(x0, y0, x1, y1);
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    mGlCallCount++;
+    mProjection = viewport.getProjection();
+    mModelview = viewport.getModelview();
+}
+
+void VuRenderer::clear(bool color, bool depth)
+{
+    GLbitfield mask = 0;
+    if (color)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if (depth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    glClear(mask);
+    mGlCallCount++;
+}
+
+bool VuRenderer::canDraw() const
+{
+    return mCache.shader && mCache.shader->isLoaded();
+}
+
+int VuRenderer::getAttributeLocation(VuVertexFormat::Field const& field) const
+{
+    VuShader* shader = mCache.shader;
+    char const* name = field.name.getCString();
+    if (strcmp(name, "aPosition") == 0)
+        return shader->getPositionLocation();
+    if (strcmp(name, "aTexCoord") == 0)
+        return shader->getTexCoordLocation();
+    if (strcmp(name, "aNormal") == 0)
+        return shader->getNormalLocation();
+    if (strcmp(name, "aAlpha") == 0)
+        return shader->getAlphaLocation();
+    return shader->getAttributeLocation(name);
+}
+
+void VuRenderer::preDraw(VuVertexBuffer const* vb)
+{
+    if (!canDraw() || !vb)
+        return;
+    VuShader* shader = mCache.shader;
+    glBindBuffer(GL_ARRAY_BUFFER, vb->getVbo());
+    mGlCallCount++;
+    if (VuVertexFormat const* format = vb->getFormat())
+    {
+        for (int i = 0; i < format->getFieldCount(); i++)
+        {
+            VuVertexFormat::Field const& field = format->getField(i);
+            int location = getAttributeLocation(field);
+            if (location < 0)
+                continue; // the shader does not read this field
+            void const* pointer = vb->getVbo() ? reinterpret_cast<void const*>(intptr_t(field.offset))
+                                               : static_cast<void const*>(vb->getStorage() + field.offset);
+            glEnableVertexAttribArray(GLuint(location));
+            glVertexAttribPointer(GLuint(location), field.count, VuVertexFormat::getGlType(field.type),
+                                  VuVertexFormat::isNormalized(field.type) ? GL_TRUE : GL_FALSE,
+                                  format->getStride(), pointer);
+            mGlCallCount += 2;
+        }
+    }
+
+    VuMatrix4 mvp = mProjection * mModelview * mObject;
+    if (shader->getMvpMatrixLocation() != -1)
+    {
+        shader->setUniform4x4(shader->getMvpMatrixLocation(), mvp.m);
+        mGlCallCount++;
+    }
+    if (shader->getProjectionMatrixLocation() != -1)
+    {
+        shader->setUniform4x4(shader->getProjectionMatrixLocation(), mProjection.m);
+        mGlCallCount++;
+    }
+    if (shader->getModelViewMatrixLocation() != -1)
+    {
+        shader->setUniform4x4(shader->getModelViewMatrixLocation(), mModelview.m);
+        mGlCallCount++;
+    }
+    if (shader->getObjectMatrixLocation() != -1)
+    {
+        shader->setUniform4x4(shader->getObjectMatrixLocation(), mObject.m);
+        mGlCallCount++;
+    }
+    if (shader->getColorLocation() != -1)
+    {
+        shader->setUniform4(shader->getColorLocation(), mCache.color);
+        mGlCallCount++;
+    }
+}
+
+void VuRenderer::postDraw(VuVertexBuffer const* vb)
+{
+    if (!canDraw() || !vb || !vb->getFormat())
+        return;
+    VuVertexFormat const* format = vb->getFormat();
+    for (int i = 0; i < format->getFieldCount(); i++)
+    {
+        int location = getAttributeLocation(format->getField(i));
+        if (location < 0)
+            continue;
+        glDisableVertexAttribArray(GLuint(location));
+        mGlCallCount++;
+    }
+}
+
+void VuRenderer::drawTriangles(VuVertexBuffer const* vb, VuIndexBuffer const* ib, int count, int first)
+{
+    if (!vb || !ib)
+        return;
+    if (count < 0)
+        count = ib->getCount();
+    if (count <= 0 || !canDraw())
+        return;
+    preDraw(vb);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->getIbo());
+    void const* indices = ib->getIbo() ? reinterpret_cast<void const*>(intptr_t(first) * 2)
+                                       : static_cast<void const*>(ib->getData() + first);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices);
+    mGlCallCount += 2;
+    postDraw(vb);
+}
+
+void VuRenderer::drawTriangles(VuMatrix4 const& object, VuVertexBuffer const* vb, VuIndexBuffer const* ib,
+                               int count, int first)
+{
+    mObject = object;
+    drawTriangles(vb, ib, count, first);
+    mObject.setIdentity();
+}
+
+void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1, VuVec2 const& t0, VuVec2 const& t1)
+{
+    mQuadVb.clear();
+    mQuadVb.addVertex();
+    mQuadVb.write(p0.x, p0.y);
+    mQuadVb.nextField();
+    mQuadVb.write(t0.x, t0.y);
+    mQuadVb.addVertex();
+    mQuadVb.write(p1.x, p0.y);
+    mQuadVb.nextField();
+    mQuadVb.write(t1.x, t0.y);
+    mQuadVb.addVertex();
+    mQuadVb.write(p1.x, p1.y);
+    mQuadVb.nextField();
+    mQuadVb.write(t1.x, t1.y);
+    mQuadVb.addVertex();
+    mQuadVb.write(p0.x, p1.y);
+    mQuadVb.nextField();
+    mQuadVb.write(t0.x, t1.y);
+    drawTriangles(&mQuadVb, &mQuadIb, 6, 0);
+}
+
+void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1)
+{
+    drawRect(p0, p1, VuVec2(0.0f, 0.0f), VuVec2(1.0f, 1.0f));
+}
+
+void VuRenderer::drawRectRot(VuVec2 const& center, float radius, float angle, VuVec2 const& t0, VuVec2 const& t1)
+{
+    static const float sQuarterTurns[4] = { 0.0f, 1.5707964f, 3.1415927f, 4.712389f };
+    VuVec2 const corners[4] = { VuVec2(t0.x, t0.y), VuVec2(t1.x, t0.y), VuVec2(t1.x, t1.y), VuVec2(t0.x, t1.y) };
+    float b = angle - 0.7853982f;
+    mQuadVb.clear();
+    for (int k = 0; k < 4; k++)
+    {
+        float a = b + sQuarterTurns[k];
+        mQuadVb.addVertex();
+        mQuadVb.write(center.x + radius * cosf(a), center.y + radius * sinf(a));
+        mQuadVb.nextField();
+        mQuadVb.write(corners[k]);
+    }
+    drawTriangles(&mQuadVb, &mQuadIb, 6, 0);
+}

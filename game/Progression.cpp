@@ -1,0 +1,309 @@
+#include "game/Progression.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuMemoryStream.h"
+#include "base/VuXmlParser.h"
+#include "base/VuXmlWriter.h"
+#include "game/Device.h"
+#include "game/Globals.h"
+#include "game/Snd.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+char const* const Progression::FILE_NAME = "/dribbo-data.bin";
+char const Progression::PROGRESS_KEY[15] = "DribboProgress";
+
+static long writeToDescriptor(int fd, void const* data, unsigned long size)
+{
+    return long(::write(fd, data, size));
+}
+
+Progression::WriteFunction Progression::sWriteFunction = writeToDescriptor;
+
+static void logLine(VuString const& text)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((text + "\n").getCString());
+}
+
+static bool inRange(int w, int l)
+{
+    return w >= 0 && w < Progression::WORLD_COUNT && l >= 0 && l < Progression::LEVEL_COUNT;
+}
+
+static int clampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+static VuString number(int n)
+{
+    return VuString("") + n;
+}
+
+Progression::Progression() : world(0), level(0)
+{
+    memset(score, 0, sizeof(score));
+    memset(particles, 0, sizeof(particles));
+    memset(unlockScore, 0, sizeof(unlockScore));
+    worldAvailable[0] = true;
+    worldAvailable[1] = true;
+    worldAvailable[2] = false;
+    worldAvailable[3] = false;
+}
+
+int Progression::getLevelScore(int w, int l) const
+{
+    return inRange(w, l) ? score[w][l] : 0;
+}
+
+int Progression::getWorldScore(int w) const
+{
+    if (w < 0 || w >= WORLD_COUNT)
+        return 0;
+    int sum = 0;
+    for (int l = 0; l < LEVEL_COUNT; ++l)
+        sum += score[w][l];
+    return sum;
+}
+
+int Progression::getUnlockScore(int w, int l) const
+{
+    return inRange(w, l) ? unlockScore[w][l] : 0;
+}
+
+void Progression::setUnlockScore(int w, int l, int value)
+{
+    if (inRange(w, l))
+        unlockScore[w][l] = value;
+}
+
+int Progression::getPendingPoints(int w, int l) const
+{
+    if (!inRange(w, l))
+        return 0;
+    return unlockScore[w][l] - getWorldScore(w);
+}
+
+bool Progression::isWorldAvailable(int w) const
+{
+    return w >= 0 && w < WORLD_COUNT && worldAvailable[w];
+}
+
+void Progression::makeWorldAvailable(int w)
+{
+    if (w >= 0 && w < WORLD_COUNT)
+        worldAvailable[w] = true;
+}
+
+int Progression::getVisibleWorldCount() const
+{
+    int count = 1;
+    for (int w = 0; w < WORLD_COUNT; ++w)
+        if (worldAvailable[w])
+            count++;
+    return count > WORLD_COUNT ? WORLD_COUNT : count;
+}
+
+bool Progression::isLevelAvailable(int w, int l) const
+{
+    if (!inRange(w, l) || !worldAvailable[w])
+        return false;
+    return getWorldScore(w) >= unlockScore[w][l];
+}
+
+void Progression::registerScore(int w, int l, int newScore, int newParticles)
+{
+    if (!inRange(w, l))
+        return;
+    int oldScore = score[w][l];
+    int oldParticles = particles[w][l];
+    bool improves = newScore > oldScore || oldParticles == 0 || newParticles < oldParticles;
+    if (!improves)
+        return;
+    score[w][l] = newScore > oldScore ? newScore : oldScore;
+    if (oldParticles == 0)
+        particles[w][l] = newParticles;
+    else
+        particles[w][l] = newParticles < oldParticles ? newParticles : oldParticles;
+    save();
+}
+
+VuString Progression::buildDocument() const
+{
+    VuXmlWriter writer;
+    writer.enter("dribbo");
+    writer.setAttribute("version", "1.0");
+    for (int w = 0; w < WORLD_COUNT; ++w)
+    {
+        if (worldAvailable[w])
+        {
+            writer.enter("worldavailable");
+            writer.setAttribute("world", number(w));
+            writer.leave();
+        }
+        for (int l = 0; l < LEVEL_COUNT; ++l)
+        {
+            if (score[w][l] > 0 || particles[w][l] > 0)
+            {
+                writer.enter("score");
+                writer.setAttribute("world", number(w));
+                writer.setAttribute("level", number(l));
+                writer.setAttribute("score", number(score[w][l]));
+                writer.setAttribute("particles", number(particles[w][l]));
+                writer.leave();
+            }
+        }
+    }
+    writer.enter("active");
+    writer.setAttribute("world", number(world));
+    writer.setAttribute("level", number(level));
+    writer.leave();
+    writer.enter("options");
+    bool music = gSnd ? gSnd->musicEnabled : true;
+    writer.setAttribute("music", music ? "on" : "off");
+    writer.leave();
+    writer.leave();
+
+    VuMemoryStream<4096> text;
+    writer.write(text);
+    text.writeInt8(0);
+    return VuString(text.getData());
+}
+
+void Progression::scramble(unsigned char* bytes, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[i] = (unsigned char)(bytes[i] + (n % 256) + (unsigned char)PROGRESS_KEY[i % 14]);
+}
+
+void Progression::unscramble(unsigned char* bytes, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[i] = (unsigned char)(bytes[i] - (n % 256) - (unsigned char)PROGRESS_KEY[i % 14]);
+}
+
+VuString Progression::getFilePath()
+{
+    VuString home = gDevice->getHomeDir();
+    if (home.getLength() == 0)
+        return VuString("");
+    return home + FILE_NAME;
+}
+
+// Writes the bytes to a temporary file beside path, flushes it to the disk and
+// renames it over path, so that the old file stays whole until the new one is
+// complete.
+static bool writeAtomically(VuString const& path, unsigned char const* bytes, int n)
+{
+    VuString temp = path + ".tmp";
+    int fd = ::open(temp.getCString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    int done = 0;
+    while (done < n)
+    {
+        long w = Progression::sWriteFunction(fd, bytes + done, (unsigned long)(n - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += int(w);
+    }
+    bool ok = done == n && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.getCString(), path.getCString()) == 0;
+    if (!ok)
+    {
+        ::unlink(temp.getCString());
+        return false;
+    }
+
+    // Make the rename itself durable.
+    VuString folder = path.substring(0, path.getLength() - int(strlen(Progression::FILE_NAME)));
+    int dir = ::open(folder.getLength() ? folder.getCString() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void Progression::save()
+{
+    VuString path = getFilePath();
+    if (path.getLength() == 0)
+    {
+        logLine("Progress not saved: no home folder");
+        return;
+    }
+    VuString document = buildDocument();
+    int n = document.getLength();
+    unsigned char* bytes = static_cast<unsigned char*>(VuAlloc(n > 0 ? n : 1, "Progression::save"));
+    memcpy(bytes, document.getCString(), n);
+    scramble(bytes, n);
+    if (!writeAtomically(path, bytes, n))
+        logLine(VuString("Couldn't save progress ") + path);
+    VuFree(bytes);
+}
+
+void Progression::load()
+{
+    VuString path = getFilePath();
+    if (path.getLength() == 0)
+        return;
+    VuFileInputStream file;
+    if (!file.openLeanAndMean(path.getCString()))
+        return;
+    VuMemoryStream<4096> stream;
+    stream.writeBuffer(file, (unsigned long)file.getSize());
+    file.close();
+    int n = stream.getSize();
+    unscramble(reinterpret_cast<unsigned char*>(stream.getData()), n);
+
+    VuXmlParser parser;
+    if (!parser.parse(stream, n) || !parser.select("dribbo"))
+        return;
+    VuString version = parser.getAttribute("version");
+    if (strcmp(version.getCString(), "1.0") != 0)
+        return;
+
+    parser.enter();
+    while (parser.isValid())
+    {
+        VuString name = parser.getName();
+        char const* tag = name.getCString();
+        if (strcmp(tag, "score") == 0)
+        {
+            int w = clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1);
+            int l = clampInt(parser.getAttribute("level").toInt(), 0, LEVEL_COUNT - 1);
+            score[w][l] = clampInt(parser.getAttribute("score").toInt(), 0, MAX_SCORE);
+            particles[w][l] = parser.getAttribute("particles").toInt();
+        }
+        else if (strcmp(tag, "worldavailable") == 0)
+        {
+            worldAvailable[clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1)] = true;
+        }
+        else if (strcmp(tag, "options") == 0)
+        {
+            VuString music = parser.getAttribute("music");
+            if (gSnd)
+                gSnd->enableMusic(strcmp(music.getCString(), "off") != 0);
+        }
+        else if (strcmp(tag, "active") == 0)
+        {
+            world = clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1);
+            level = clampInt(parser.getAttribute("level").toInt(), 0, LEVEL_COUNT - 1);
+        }
+        parser.next();
+    }
+}

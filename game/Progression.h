@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/VuString.h"
+
+// The player's progress over 4 worlds of 12 levels: best scores, fewest
+// particles used, the world score that opens each level and the open worlds.
+// Kept, with the music option, in one scrambled XML file in the home folder.
+class Progression
+{
+public:
+    enum
+    {
+        WORLD_COUNT = 4,
+        LEVEL_COUNT = 12,
+        MAX_SCORE = 5
+    };
+
+    // The file's name, appended to the home folder.
+    static char const* const FILE_NAME;
+    // The scrambling key of the progress file. Every version that shares
+    // files must use the same one.
+    static char const PROGRESS_KEY[15];
+
+    Progression();
+
+    int getLevelScore(int w, int l) const;
+    int getWorldScore(int w) const;
+    int getUnlockScore(int w, int l) const;
+    void setUnlockScore(int w, int l, int value);
+    // World score still missing to open the level (0 or negative when open).
+    int getPendingPoints(int w, int l) const;
+    bool isWorldAvailable(int w) const;
+    void makeWorldAvailable(int w);
+    // The open worlds and one locked world to look at.
+    int getVisibleWorldCount() const;
+    bool isLevelAvailable(int w, int l) const;
+
+    // Records a cleared level; saves when it improves on the record.
+    void registerScore(int w, int l, int newScore, int newParticles);
+
+    void save();
+    void load();
+
+    // The progress document before scrambling.
+    VuString buildDocument() const;
+    // Scrambles or unscrambles n bytes in place.
+    static void scramble(unsigned char* bytes, int n);
+    static void unscramble(unsigned char* bytes, int n);
+    // Where the file goes; "" when the device has no home folder.
+    static VuString getFilePath();
+
+    // Test seam: the write call used for the progress file's bytes.
+    typedef long (*WriteFunction)(int fd, void const* data, unsigned long size);
+    static WriteFunction sWriteFunction;
+
+    int world;
+    int level;
+    int score[WORLD_COUNT][LEVEL_COUNT];
+    int particles[WORLD_COUNT][LEVEL_COUNT];
+    int unlockScore[WORLD_COUNT][LEVEL_COUNT];
+    bool worldAvailable[WORLD_COUNT];
+};

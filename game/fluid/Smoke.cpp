@@ -1,0 +1,82 @@
+#include "game/fluid/Smoke.h"
+
+#include "game/Globals.h"
+#include "game/ResourceManager.h"
+#include "gfx/VuRenderState.h"
+#include "gfx/VuRenderer.h"
+
+static const float STEP = 0.016f;
+// A puff reaches its full size after this many seconds.
+static const float GROW_TIME = 0.8f;
+
+Smoke::Smoke() : next(0), drag(1.0f), accel(0.0f, 0.0f), life(2.0f), size(0.08f)
+{
+    for (int i = 0; i < PUFF_COUNT; ++i)
+    {
+        puffs[i].pos = VuVec2(0.0f, 0.0f);
+        puffs[i].vel = VuVec2(0.0f, 0.0f);
+        puffs[i].life = 0.0f;
+    }
+    renderer.init(PUFF_COUNT);
+}
+
+void Smoke::emit(VuVec2 const& pos, VuVec2 const& vel)
+{
+    SmokePuff& p = puffs[next];
+    p.pos = pos;
+    p.vel = vel;
+    p.life = life;
+    next = (next + 1) % PUFF_COUNT;
+}
+
+void Smoke::update()
+{
+    for (int i = 0; i < PUFF_COUNT; ++i)
+    {
+        SmokePuff& p = puffs[i];
+        p.life -= STEP;
+        p.pos += p.vel;
+        p.vel = p.vel * drag + accel * STEP;
+    }
+}
+
+void Smoke::render(VuRenderer* r)
+{
+    renderer.begin();
+    for (int i = 0; i < PUFF_COUNT; ++i)
+    {
+        SmokePuff const& p = puffs[i];
+        if (p.life <= 0.0f)
+            continue;
+        float age = life - p.life;
+        float a = p.life * 0.5f / life * 255.0f;
+        if (a < 0.0f)
+            a = 0.0f;
+        if (a > 255.0f)
+            a = 255.0f;
+        float grown = age < GROW_TIME ? age : GROW_TIME;
+        renderer.addParticle(p.pos, size * grown, (unsigned char)a, TC_FULL);
+    }
+    renderer.end();
+
+    if (renderer.getCount() == 0)
+        return;
+    VuRenderState state;
+    state.color[0] = 1.0f;
+    state.color[1] = 1.0f;
+    state.color[2] = 1.0f;
+    state.color[3] = 0.4f;
+    state.blendMode = BLEND_ALPHA;
+    state.textures[0] = &gResourceManager->blobTexture;
+    state.shader = &gResourceManager->shaderSmoke;
+    state.depthMask = true;
+    state.colorMask = true;
+    state.depthTest = false;
+    state.cullFace = false;
+    r->setState(state);
+    renderer.draw(r);
+}
+
+void Smoke::sInit()
+{
+}

@@ -1,0 +1,349 @@
+#include "game/Progression.h"
+
+#include "game/GameTestSupport.h"
+#include "game/Snd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using gametest::FolderDevice;
+using gametest::GlobalsGuard;
+using gametest::LogCapture;
+using gametest::ScratchDir;
+
+namespace
+{
+// The player of the example: the first two levels of world 1 cleared with 5
+// and 3 drops, active on the second, music off.
+const char* const kExampleDocument =
+    "<dribbo version=\"1.0\">\n"
+    "    <worldavailable world=\"0\" />\n"
+    "    <score world=\"0\" level=\"0\" score=\"5\" particles=\"2875\" />\n"
+    "    <score world=\"0\" level=\"1\" score=\"3\" particles=\"4100\" />\n"
+    "    <worldavailable world=\"1\" />\n"
+    "    <active world=\"0\" level=\"1\" />\n"
+    "    <options music=\"off\" />\n"
+    "</dribbo>\n";
+
+std::vector<unsigned char> scrambled(std::string const& text)
+{
+    std::vector<unsigned char> bytes(text.begin(), text.end());
+    int n = int(bytes.size());
+    for (int i = 0; i < n; ++i)
+        bytes[i] = (unsigned char)((bytes[i] + n % 256 + (unsigned char)Progression::PROGRESS_KEY[i % 14]) & 255);
+    return bytes;
+}
+
+class ProgressionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gDevice = &mDevice;
+        gSnd = &mSnd;
+    }
+    void TearDown() override { Progression::sWriteFunction = mWrite; }
+
+    std::string file() const { return mDir.file("dribbo-data.bin"); }
+    bool fileExists() const { return access(file().c_str(), F_OK) == 0; }
+    void removeFile() const { unlink(file().c_str()); }
+    std::vector<unsigned char> fileBytes() const { return mDir.read("dribbo-data.bin"); }
+
+    void makeExample(Progression& p)
+    {
+        p.score[0][0] = 5;
+        p.particles[0][0] = 2875;
+        p.score[0][1] = 3;
+        p.particles[0][1] = 4100;
+        p.level = 1;
+        mSnd.enableMusic(false);
+    }
+
+    GlobalsGuard mGuard;
+    ScratchDir mDir;
+    FolderDevice mDevice{mDir.path(), mDir.path()};
+    Snd mSnd; // not initialised: only its music option is used
+    Progression::WriteFunction mWrite = Progression::sWriteFunction;
+};
+} // namespace
+
+TEST_F(ProgressionTest, FreshStart)
+{
+    Progression p;
+    EXPECT_TRUE(p.isWorldAvailable(0));
+    EXPECT_TRUE(p.isWorldAvailable(1));
+    EXPECT_FALSE(p.isWorldAvailable(2));
+    EXPECT_FALSE(p.isWorldAvailable(3));
+    EXPECT_EQ(p.getVisibleWorldCount(), 3);
+    for (int w = 0; w < 4; ++w)
+    {
+        EXPECT_EQ(p.getWorldScore(w), 0);
+        for (int l = 0; l < 12; ++l)
+            EXPECT_EQ(p.getLevelScore(w, l), 0);
+    }
+    EXPECT_EQ(p.world, 0);
+    EXPECT_EQ(p.level, 0);
+    // Unlock score 0: open in an open world, closed in a closed one.
+    EXPECT_TRUE(p.isLevelAvailable(1, 0));
+    EXPECT_FALSE(p.isLevelAvailable(2, 0));
+    // Out of range: 0 and false, setters ignored.
+    EXPECT_EQ(p.getLevelScore(4, 0), 0);
+    EXPECT_EQ(p.getLevelScore(0, 12), 0);
+    EXPECT_FALSE(p.isWorldAvailable(4));
+    EXPECT_FALSE(p.isLevelAvailable(0, 12));
+    p.setUnlockScore(0, 12, 9);
+    p.makeWorldAvailable(4);
+    EXPECT_EQ(p.getVisibleWorldCount(), 3);
+}
+
+TEST_F(ProgressionTest, UnlockScoresAndVisibleWorlds)
+{
+    Progression p;
+    p.setUnlockScore(0, 3, 8);
+    p.score[0][0] = 5;
+    EXPECT_EQ(p.getUnlockScore(0, 3), 8);
+    EXPECT_EQ(p.getPendingPoints(0, 3), 3);
+    EXPECT_FALSE(p.isLevelAvailable(0, 3));
+    p.score[0][1] = 4;
+    EXPECT_EQ(p.getPendingPoints(0, 3), -1);
+    EXPECT_TRUE(p.isLevelAvailable(0, 3));
+    p.makeWorldAvailable(2);
+    EXPECT_EQ(p.getVisibleWorldCount(), 4);
+    p.makeWorldAvailable(3);
+    EXPECT_EQ(p.getVisibleWorldCount(), 4);
+}
+
+TEST_F(ProgressionTest, RegisterScoreRules)
+{
+    struct Step
+    {
+        int world, level, score, particles;
+        int wantScore, wantParticles;
+        bool saves;
+    } steps[] = {
+        {0, 2, 3, 4000, 3, 4000, true},  // first clear
+        {0, 2, 2, 3000, 3, 3000, true},  // lower score, fewer particles: score kept
+        {0, 2, 3, 3500, 3, 3000, false}, // same score, more particles
+        {0, 2, 3, 3000, 3, 3000, false}, // nothing better
+        {0, 2, 5, 3600, 5, 3000, true},  // higher score, particle record kept
+        {1, 11, 1, 0, 1, 0, true},       // a clear without particles leaves no record...
+        {1, 11, 1, 0, 1, 0, true},       // ...so the same result counts again
+        {4, 0, 5, 100, 0, 0, false},     // no such world
+        {0, 12, 5, 100, 0, 0, false},    // no such level
+    };
+    Progression p;
+    for (Step const& s : steps)
+    {
+        removeFile();
+        p.registerScore(s.world, s.level, s.score, s.particles);
+        EXPECT_EQ(p.getLevelScore(s.world, s.level), s.wantScore) << s.world << " " << s.level;
+        if (s.world < 4 && s.level < 12)
+        {
+            EXPECT_EQ(p.particles[s.world][s.level], s.wantParticles) << s.world << " " << s.level;
+        }
+        EXPECT_EQ(fileExists(), s.saves) << s.world << " " << s.level << " " << s.score;
+    }
+}
+
+TEST_F(ProgressionTest, SavedFileIsTheScrambledDocument)
+{
+    Progression p;
+    makeExample(p);
+    EXPECT_EQ(std::string(p.buildDocument().getCString()), kExampleDocument);
+    p.save();
+    std::vector<unsigned char> first = fileBytes();
+    EXPECT_EQ(first, scrambled(kExampleDocument));
+    p.save();
+    EXPECT_EQ(fileBytes(), first);
+
+    // One more character in the document changes every byte of the file.
+    p.particles[0][1] = 41000;
+    p.save();
+    std::vector<unsigned char> longer = fileBytes();
+    ASSERT_EQ(longer.size(), first.size() + 1);
+    size_t same = 0;
+    size_t prefix = std::string(kExampleDocument).find("4100");
+    for (size_t i = 0; i < prefix; ++i)
+        same += longer[i] == first[i];
+    EXPECT_EQ(same, 0u);
+    // Only the file itself is left in the folder.
+    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0);
+}
+
+TEST_F(ProgressionTest, LoadGivesBackWhatWasSaved)
+{
+    Progression saved;
+    makeExample(saved);
+    saved.world = 2;
+    saved.level = 7;
+    saved.worldAvailable[2] = true;
+    saved.score[2][11] = 4;
+    saved.particles[2][11] = 123456;
+    saved.unlockScore[0][5] = 20; // not saved: it comes from the world files
+    saved.save();
+
+    mSnd.enableMusic(true);
+    Progression loaded;
+    loaded.load();
+    EXPECT_FALSE(mSnd.musicEnabled);
+    EXPECT_EQ(loaded.world, 2);
+    EXPECT_EQ(loaded.level, 7);
+    EXPECT_EQ(memcmp(loaded.score, saved.score, sizeof(saved.score)), 0);
+    EXPECT_EQ(memcmp(loaded.particles, saved.particles, sizeof(saved.particles)), 0);
+    EXPECT_TRUE(loaded.isWorldAvailable(2));
+    EXPECT_FALSE(loaded.isWorldAvailable(3));
+    EXPECT_EQ(loaded.getUnlockScore(0, 5), 0);
+}
+
+TEST_F(ProgressionTest, LoadClampsOutOfRangeValues)
+{
+    mDir.write("dribbo-data.bin", scrambled("<dribbo version=\"1.0\">\n"
+                                            "    <score world=\"0\" level=\"12\" score=\"9\" particles=\"-7\" />\n"
+                                            "    <score world=\"9\" level=\"-3\" score=\"-2\" particles=\"99999\" />\n"
+                                            "    <worldavailable world=\"8\" />\n"
+                                            "    <unknown world=\"2\" />\n"
+                                            "    <active world=\"-2\" level=\"40\" />\n"
+                                            "    <options />\n"
+                                            "</dribbo>\n"));
+    mSnd.enableMusic(false);
+    Progression p;
+    p.load();
+    EXPECT_EQ(p.score[0][11], 5);
+    EXPECT_EQ(p.particles[0][11], -7);
+    EXPECT_EQ(p.score[3][0], 0);
+    EXPECT_EQ(p.particles[3][0], 99999);
+    EXPECT_TRUE(p.isWorldAvailable(3));
+    EXPECT_FALSE(p.isWorldAvailable(2));
+    EXPECT_TRUE(p.isWorldAvailable(0)); // a file never closes the first two worlds
+    EXPECT_EQ(p.world, 0);
+    EXPECT_EQ(p.level, 11);
+    EXPECT_TRUE(mSnd.musicEnabled); // options without a music attribute
+}
+
+TEST_F(ProgressionTest, FilesThatAreIgnored)
+{
+    std::string good = "<dribbo version=\"1.0\">\n    <worldavailable world=\"3\" />\n"
+                       "    <score world=\"1\" level=\"1\" score=\"4\" particles=\"50\" />\n"
+                       "    <options music=\"off\" />\n</dribbo>\n";
+    std::vector<unsigned char> shifted = scrambled(good);
+    shifted.insert(shifted.begin(), 0x41);
+    std::vector<unsigned char> cut = scrambled(good);
+    cut.erase(cut.begin());
+    std::vector<unsigned char> files[] = {
+        scrambled("<progress version=\"1.0\">\n    <worldavailable world=\"3\" />\n</progress>\n"),
+        scrambled("<dribbo version=\"1.1\">\n    <worldavailable world=\"3\" />\n</dribbo>\n"),
+        scrambled("<dribbo>\n    <worldavailable world=\"3\" />\n</dribbo>\n"),
+        std::vector<unsigned char>(good.begin(), good.end()), // never scrambled
+        shifted,
+        cut,
+        {},
+    };
+    for (size_t i = 0; i < sizeof(files) / sizeof(files[0]); ++i)
+    {
+        mDir.write("dribbo-data.bin", files[i]);
+        mSnd.enableMusic(true);
+        Progression p;
+        p.load();
+        EXPECT_FALSE(p.isWorldAvailable(3)) << i;
+        EXPECT_EQ(p.getLevelScore(1, 1), 0) << i;
+        EXPECT_TRUE(mSnd.musicEnabled) << i;
+    }
+    // The same text scrambled properly is read.
+    mDir.write("dribbo-data.bin", scrambled(good));
+    Progression p;
+    p.load();
+    EXPECT_TRUE(p.isWorldAvailable(3));
+    EXPECT_EQ(p.getLevelScore(1, 1), 4);
+}
+
+TEST_F(ProgressionTest, MissingFileKeepsDefaults)
+{
+    Progression p;
+    p.load();
+    EXPECT_EQ(p.getVisibleWorldCount(), 3);
+    EXPECT_TRUE(mSnd.musicEnabled);
+}
+
+TEST_F(ProgressionTest, NoHomeFolderSkipsTheSave)
+{
+    FolderDevice homeless(mDir.path(), "");
+    gDevice = &homeless;
+    LogCapture log;
+    Progression p;
+    p.registerScore(0, 0, 5, 100);
+    EXPECT_EQ(log.all(), "Progress not saved: no home folder\n");
+    EXPECT_STREQ(Progression::getFilePath().getCString(), "");
+    p.load(); // reads nothing either
+    EXPECT_EQ(p.getLevelScore(0, 0), 5);
+}
+
+TEST_F(ProgressionTest, FailedSaveIsLoggedAndKeepsTheOldFile)
+{
+    Progression p;
+    makeExample(p);
+    p.save();
+    std::vector<unsigned char> old = fileBytes();
+
+    Progression::sWriteFunction = [](int, void const*, unsigned long) -> long {
+        errno = ENOSPC;
+        return -1;
+    };
+    LogCapture log;
+    p.registerScore(3, 0, 5, 10);
+    EXPECT_EQ(log.all(), "Couldn't save progress " + file() + "\n");
+    EXPECT_EQ(fileBytes(), old);
+    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0);
+
+    // A home folder that does not exist: logged, nothing written.
+    Progression::sWriteFunction = mWrite;
+    FolderDevice lost(mDir.path(), mDir.file("gone"));
+    gDevice = &lost;
+    LogCapture log2;
+    p.save();
+    EXPECT_EQ(log2.all(), "Couldn't save progress " + mDir.file("gone") + "/dribbo-data.bin\n");
+}
+
+TEST_F(ProgressionTest, SaveInterruptedMidWriteKeepsTheOldProgress)
+{
+    Progression p;
+    makeExample(p);
+    p.save();
+    std::vector<unsigned char> old = fileBytes();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The process dies half way through writing the new file.
+        Progression::sWriteFunction = [](int fd, void const* data, unsigned long size) -> long {
+            long half = long(size / 2);
+            if (write(fd, data, size_t(half)) != half)
+                _exit(2);
+            _exit(0);
+        };
+        p.score[2][5] = 5;
+        p.particles[2][5] = 77;
+        p.save();
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(fileBytes(), old);
+    Progression loaded;
+    loaded.load();
+    EXPECT_EQ(loaded.getLevelScore(0, 0), 5);
+    EXPECT_EQ(loaded.particles[0][1], 4100);
+    EXPECT_EQ(loaded.getLevelScore(2, 5), 0);
+
+    // The next save goes through over the half-written leftover.
+    p.score[2][5] = 5;
+    p.save();
+    Progression again;
+    again.load();
+    EXPECT_EQ(again.getLevelScore(2, 5), 5);
+}
