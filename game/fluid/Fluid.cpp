@@ -1,13 +1,15 @@
 #include "game/fluid/Fluid.h"
 
 #include "game/Globals.h"
-#include "game/ResourceManager.h"
+#include "game/LoadTexture.h"
 #include "game/Snd.h"
 #include "game/fluid/Smoke.h"
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
 #include "base/VuRnd.h"
+
+#include <GLES2/gl2.h>
 
 #include <cmath>
 #include <cstring>
@@ -24,7 +26,7 @@ const float kRadius = 0.019f;
 void fillDotTexture(VuTexture& texture)
 {
     texture.init(16, 16, GL_RGBA);
-    unsigned char* data = texture.data;
+    unsigned char* data = texture.getData();
     for (int r = 0; r < 16; r++)
     {
         for (int c = 0; c < 16; c++)

@@ -279,7 +279,7 @@ TEST_F(FluidLifeTest, RenderCopiesWhenThreadedAliasesWhenNot)
 
 TEST_F(FluidLifeTest, DotTextureAlpha)
 {
-    const unsigned char* px = fluid->dotTexture.data;
+    const unsigned char* px = fluid->dotTexture.getData();
     ASSERT_NE(px, nullptr);
     auto alpha = [px](int c, int r) { return int(px[(r * 16 + c) * 4 + 3]); };
     EXPECT_EQ(alpha(8, 8), 255);

@@ -14,6 +14,7 @@ const uint64_t kSettledPoolChecksum = 0x5cd824affe72dcf1ull;
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
 {
+    ASSERT_NE(gfxtest::glContext(), nullptr);
     static FluidTestDevice device;
     gDevice = &device;
     Fluid* f = fluidpour::pour(1800);

@@ -5,6 +5,7 @@
 #include "game/fluid/Fluid.h"
 
 #include "base/VuMemory.h"
+#include "engine/gfx/GfxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ class FluidTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The fluid makes its textures, shader and batches at construction.
+        ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
         static FluidTestDevice device;
         gDevice = &device;
         gGravity = VuVec2(0.0f, -0.001f);
