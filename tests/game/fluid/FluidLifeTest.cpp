@@ -292,3 +292,56 @@ TEST_F(FluidLifeTest, DotTextureAlpha)
 }
 
 } // namespace
+
+#include "gfx/VuViewport.h"
+
+namespace
+{
+
+// Touches are found through the device's list of active slots: here slot 5,
+// with only one touch down.
+TEST_F(FluidLifeTest, TouchStirsTheWater)
+{
+    VuViewport viewport;
+    viewport.init(0, 0, 64, 64);
+    viewport.setModeOrtho();
+    VuViewport* oldViewport = gViewport;
+    gViewport = &viewport;
+    Device device;
+    Device* oldDevice = gDevice;
+    gDevice = &device;
+
+    Device::Input& in = device.input;
+    in.touchCount = 1;
+    in.touchList[0] = 5;
+    in.touchActive[5] = true;
+    in.touchHeld[5] = true;
+    in.touchPos[5][0] = 32;
+    in.touchPos[5][1] = 32;
+    in.touchDelta[5][0] = 1;
+    in.touchDelta[5][1] = 0;
+    VuVec2 p = toScreen(VuVec2(32.0f, 32.0f));
+    VuVec2 m = toScreen(VuVec2(33.0f, 32.0f)) - p;
+    ASSERT_GT(m.length(), 0.0f);
+    ASSERT_LT(m.length(), 0.1f);
+
+    place(p + VuVec2(0.05f, 0.0f), VuVec2(-0.01f, 0.003f)); // approaching
+    place(p + VuVec2(0.05f, 0.0f), VuVec2(0.01f, 0.003f));  // leaving
+    place(p + VuVec2(0.2f, 0.0f), VuVec2(-0.01f, 0.0f));    // out of reach
+    fluid->collideWithTouch();
+    EXPECT_FLOAT_EQ(fluid->velocities[0].x, m.x);
+    EXPECT_FLOAT_EQ(fluid->velocities[0].y, 0.003f);
+    EXPECT_EQ(fluid->velocities[1].x, 0.01f);
+    EXPECT_EQ(fluid->velocities[2].x, -0.01f);
+
+    // A touch that began this frame has no motion yet.
+    in.touchPressed[5] = true;
+    fluid->velocities[0] = VuVec2(-0.01f, 0.0f);
+    fluid->collideWithTouch();
+    EXPECT_FLOAT_EQ(fluid->velocities[0].x, 0.0f);
+
+    gDevice = oldDevice;
+    gViewport = oldViewport;
+}
+
+} // namespace
