@@ -1,0 +1,91 @@
+#pragma once
+
+#include "game/fluid/FluidHash.h"
+#include "game/fluid/FluidParticle.h"
+#include "game/fluid/ParticleRenderer.h"
+
+#include "base/VuVec2.h"
+#include "gfx/VuShader.h"
+#include "gfx/VuTexture.h"
+
+#include <cstdint>
+
+class VuAudioBuffer;
+class VuAudioChannel;
+class VuRenderer;
+
+// The particle water: up to 1800 particles and 480 spray droplets in one
+// fixed block (about 3 MB; build it on the heap). The step is split into
+// pieces so the simulation thread can run them: setupParticles, the body
+// contact pass (outside this class), solveFluid twice, integrateFluid. The
+// main thread runs collideFluid and updateSpray; the draw thread computeMesh.
+// None of those make GL or OpenAL calls.
+class Fluid
+{
+public:
+    explicit Fluid(bool threaded);
+    ~Fluid();
+
+    void init(const VuVec2& pos);
+    void emit(const VuVec2& pos, const VuVec2& vel);
+    void collideFluid();
+    void bringOutTheDead();
+    void computeRenderParticles();
+    bool inFluid(const VuVec2& point, float radius, VuVec2* outVel, int* outIndex);
+    void forceToBounds(const VuVec2& min, const VuVec2& max);
+    void collideWithTouch();
+
+    // Neighbours, densities and constraint denominators of this step.
+    void setupParticles();
+    void computeConnectivity();
+
+    void solveFluid();
+    void integrateFluid();
+
+    void updateSpray();
+
+    void unlock();
+    void computeMesh();
+    void lock();
+    void render(VuRenderer* renderer);
+    void renderBubbles(VuRenderer* renderer);
+
+    // Shared by every fluid: the last slot recycled by emit and the next id.
+    static int32_t stealIndex;
+    static int32_t newId;
+
+    // A running counter; modulo maxSpray it is the next spray slot to try.
+    // 64 bits so that it never wraps into a negative slot.
+    int64_t sprayCursor;
+    int32_t count;
+    int32_t* renderCountSource;
+    int32_t renderCount;
+    FluidHash particleHash;
+    FluidHash sprayHash;
+    int32_t maxParticles;
+    int32_t maxSpray;
+    float particleLife;
+    float emitCount;
+    ParticleRenderer renderers[4]; // surface, body, spray, bubbles
+    VuAudioBuffer* surgeSound;
+    VuAudioChannel* surgeChannel;
+    VuShader fluidShader;
+    VuTexture dotTexture;
+    VuTexture bubbleTexture;
+    VuTexture* backgroundTexture;
+    int32_t totalEmitted;
+    FluidParticle particles[FLUID_MAX_PARTICLES];
+    VuVec2 velocities[FLUID_MAX_PARTICLES];
+    FluidRenderParticle renderMesh[FLUID_MAX_PARTICLES];
+    SprayParticle sprays[FLUID_MAX_SPRAY];
+    FluidParticle* renderParticles;
+    VuVec2* renderVelocities;
+    SprayParticle* renderSprays;
+    FluidParticle particleCopy[FLUID_MAX_PARTICLES];
+    VuVec2 velocityCopy[FLUID_MAX_PARTICLES];
+    SprayParticle sprayCopy[FLUID_MAX_SPRAY];
+
+private:
+    Fluid(const Fluid&) = delete;
+    Fluid& operator=(const Fluid&) = delete;
+};

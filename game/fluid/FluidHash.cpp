@@ -1,0 +1,383 @@
+#include "game/fluid/FluidHash.h"
+
+#include "game/fluid/Fluid.h"
+
+#include "base/VuMemory.h"
+
+#include <cstring>
+
+#include <emmintrin.h>
+
+namespace
+{
+
+const int kGatherCapacity = 8 * FLUID_HASH_CELL_ENTRIES;
+// Partners of one entry: the rest of its cell and three gathered runs, with
+// room to round up to four.
+const int kPartnerCapacity = FLUID_HASH_CELL_ENTRIES + kGatherCapacity + 4;
+
+inline uint32_t slotKey(int cx, int cy)
+{
+    // Two's complement wrap-around is part of the key, hence unsigned.
+    return uint32_t(cy) * 1000u + uint32_t(cx);
+}
+
+// The pairs of one particle a with the partners that passed the byte
+// pre-test, in order. The arithmetic of every pair is done four at a time
+// (packed single precision is the same IEEE arithmetic as scalar, lane by
+// lane), then the records are appended one by one in the original order.
+// Only one list is full-capped: a particle whose list is full still gets
+// recorded by its partner.
+void testPairs(FluidParticle* particles, int a, const int* partners, int found)
+{
+    alignas(16) float dx[kPartnerCapacity];
+    alignas(16) float dy[kPartnerCapacity];
+    alignas(16) float d2[kPartnerCapacity];
+    alignas(16) float dist[kPartnerCapacity];
+    alignas(16) float nx[kPartnerCapacity];
+    alignas(16) float ny[kPartnerCapacity];
+    alignas(16) float weight[kPartnerCapacity];
+    alignas(16) float gap[kPartnerCapacity];
+
+    FluidParticle& pa = particles[a];
+    const float ax = pa.pos.x;
+    const float ay = pa.pos.y;
+    for (int k = 0; k < found; k++)
+    {
+        const VuVec2& pb = particles[partners[k]].pos;
+        dx[k] = pb.x - ax;
+        dy[k] = pb.y - ay;
+    }
+    const int padded = (found + 3) & ~3;
+    for (int k = found; k < padded; k++)
+    {
+        dx[k] = 0.0f;
+        dy[k] = 0.0f;
+    }
+
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 threeHalves = _mm_set1_ps(1.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 invReach = _mm_set1_ps(26.31579f);
+    const __m128 restGap = _mm_set1_ps(0.0171f);
+    const __m128i magic = _mm_set1_epi32(0x5f3759df);
+    for (int k = 0; k < padded; k += 4)
+    {
+        __m128 x = _mm_load_ps(dx + k);
+        __m128 y = _mm_load_ps(dy + k);
+        __m128 sq = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+        __m128 r = _mm_castsi128_ps(_mm_sub_epi32(magic, _mm_srli_epi32(_mm_castps_si128(sq), 1)));
+        // r * (1.5 - 0.5 * d2 * r * r), evaluated left to right as written.
+        r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, sq), r), r)));
+        __m128 d = _mm_div_ps(one, r);
+        __m128 q = _mm_mul_ps(d, invReach);
+        __m128 u = _mm_sub_ps(one, _mm_mul_ps(q, q));
+        _mm_store_ps(d2 + k, sq);
+        _mm_store_ps(dist + k, d);
+        _mm_store_ps(nx + k, _mm_mul_ps(x, r));
+        _mm_store_ps(ny + k, _mm_mul_ps(y, r));
+        _mm_store_ps(weight + k, _mm_mul_ps(_mm_mul_ps(u, u), u));
+        _mm_store_ps(gap + k, _mm_mul_ps(_mm_sub_ps(d, restGap), half));
+    }
+
+    // a's own sums stay in registers; no partner is a itself.
+    float density = pa.density;
+    float gradX = pa.gradSum.x;
+    float gradY = pa.gradSum.y;
+    int countA = pa.neighborCount;
+    for (int k = 0; k < found; k++)
+    {
+        if (d2[k] > 0.001444f || d2[k] < 0.0000019f)
+            continue;
+        const int b = partners[k];
+        const float w = weight[k];
+        if (countA < FLUID_MAX_NEIGHBORS)
+        {
+            FluidNeighbor& nb = pa.neighbors[countA++];
+            nb.index = int16_t(b);
+            nb.weight = w;
+            nb.halfGap = gap[k];
+            nb.normal = VuVec2(nx[k], ny[k]);
+            nb.dist = dist[k];
+            density += w;
+            gradX -= w * nx[k];
+            gradY -= w * ny[k];
+        }
+        FluidParticle& pb = particles[b];
+        if (pb.neighborCount < FLUID_MAX_NEIGHBORS)
+        {
+            FluidNeighbor& nb = pb.neighbors[pb.neighborCount++];
+            nb.index = int16_t(a);
+            nb.weight = w;
+            nb.halfGap = gap[k];
+            nb.normal = VuVec2(-nx[k], -ny[k]);
+            nb.dist = dist[k];
+            pb.density += w;
+            pb.gradSum.x += w * nx[k];
+            pb.gradSum.y += w * ny[k];
+        }
+    }
+    pa.density = density;
+    pa.gradSum = VuVec2(gradX, gradY);
+    pa.neighborCount = uint8_t(countA);
+}
+
+// In-cell bytes packed as two 16-bit lanes (x low, y high), so that one
+// multiply-add gives dx * dx + dy * dy for four candidates at once.
+inline int32_t packBytes(int x, int y)
+{
+    return int32_t(uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
+}
+
+// Far enough from any real entry to fail the pre-test; pads candidate runs
+// to a multiple of four.
+const int32_t kFarAway = 0x40004000;
+
+// Appends to partners the indices of the candidates [begin, end) whose packed
+// bytes lie within the pre-test distance of me, in order.
+inline int preTest(__m128i me, const int32_t* packed, const int* index, int begin, int end, __m128i limit,
+                   int* partners, int found)
+{
+    for (int k = begin; k < end; k += 4)
+    {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
+        __m128i diff = _mm_sub_epi16(me, c);
+        __m128i sq = _mm_madd_epi16(diff, diff);
+        int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(sq, limit)));
+        while (bits)
+        {
+            int b = __builtin_ctz(unsigned(bits));
+            partners[found++] = index[k + b];
+            bits &= bits - 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+FluidHash::FluidHash(float r)
+    : cellSize(5.0f * r), radius(r), neighborDistSq(10404), slotCount(0), usedSlots(0), slots(nullptr),
+      entryCount(0), mLastCell(-1)
+{
+    for (int c = 0; c < 9; c++)
+    {
+        int dx = c / 3 - 1;
+        int dy = c % 3 - 1;
+        cellOffsetX[c] = 256 * dx;
+        cellOffsetY[c] = 256 * dy;
+    }
+    for (int q = 0; q < 4; q++)
+    {
+        int n = 0;
+        for (int c = 0; c < 9; c++)
+        {
+            if (c == 4)
+                continue;
+            int dx = c / 3 - 1;
+            int dy = c % 3 - 1;
+            bool xOk = (q & 1) ? dx >= 0 : dx <= 0;
+            bool yOk = (q & 2) ? dy >= 0 : dy <= 0;
+            if (xOk && yOk)
+                quadrantCells[q][n++] = c;
+        }
+    }
+}
+
+FluidHash::~FluidHash()
+{
+    VuFree(slots);
+}
+
+void FluidHash::clear()
+{
+    cells.clear();
+    usedSlots = 0;
+    for (int i = 0; i < slotCount; i++)
+        slots[i].state = 0;
+    entryCount = 0;
+    mLastCell = -1;
+}
+
+int FluidHash::cellCoord(float p) const
+{
+    float q = p / cellSize;
+    // Far-off points would overflow the conversion; nothing in the game gets
+    // near these bounds, they only keep the conversion defined.
+    if (q > 1.0e9f)
+        q = 1.0e9f;
+    else if (q < -1.0e9f)
+        q = -1.0e9f;
+    int c = int(q);
+    if (p < 0.0f)
+        c -= 1;
+    return c;
+}
+
+int FluidHash::findCell(int cx, int cy) const
+{
+    if (!slots)
+        return -1;
+    uint32_t start = slotKey(cx, cy) % uint32_t(slotCount - 1);
+    uint32_t i = start;
+    do
+    {
+        const FluidHashSlot& s = slots[i];
+        if (s.state == 0)
+            return -1;
+        if (s.x == cx && s.y == cy)
+            return s.cell;
+        i = (i + 1) % uint32_t(slotCount);
+    } while (i != start);
+    return -1;
+}
+
+void FluidHash::growSlots()
+{
+    int newCount = 3 * usedSlots + 3;
+    FluidHashSlot* fresh = static_cast<FluidHashSlot*>(VuAlloc(sizeof(FluidHashSlot) * newCount, "FluidHash::slots"));
+    memset(static_cast<void*>(fresh), 0, sizeof(FluidHashSlot) * newCount);
+    int moved = 0;
+    for (int i = 0; i < slotCount; i++)
+    {
+        const FluidHashSlot& s = slots[i];
+        if (s.state != 1)
+            continue;
+        uint32_t j = slotKey(s.x, s.y) % uint32_t(newCount - 1);
+        while (fresh[j].state == 1)
+            j = (j + 1) % uint32_t(newCount);
+        fresh[j] = s;
+        moved++;
+    }
+    VuFree(slots);
+    slots = fresh;
+    slotCount = newCount;
+    usedSlots = moved;
+}
+
+void FluidHash::addCell(int cx, int cy, int cell)
+{
+    if (slotCount < 2 * (usedSlots + 1))
+        growSlots();
+    uint32_t i = slotKey(cx, cy) % uint32_t(slotCount - 1);
+    while (slots[i].state == 1 && !(slots[i].x == cx && slots[i].y == cy))
+        i = (i + 1) % uint32_t(slotCount);
+    FluidHashSlot& s = slots[i];
+    if (s.state != 1)
+        usedSlots++;
+    s.state = 1;
+    s.x = cx;
+    s.y = cy;
+    s.cell = cell;
+}
+
+void FluidHash::insert(const VuVec2& p, int index)
+{
+    int cx = cellCoord(p.x);
+    int cy = cellCoord(p.y);
+    int cell = mLastCell;
+    if (cell < 0 || cells[cell].x != cx || cells[cell].y != cy)
+    {
+        cell = findCell(cx, cy);
+        if (cell < 0)
+        {
+            cell = cells.getCount();
+            FluidHashCell fresh = {};
+            fresh.x = cx;
+            fresh.y = cy;
+            cells.add(fresh);
+            addCell(cx, cy, cell);
+        }
+        mLastCell = cell;
+    }
+    float fx = ((p.x - cellSize * float(cx)) / cellSize) * 256.0f;
+    float fy = ((p.y - cellSize * float(cy)) / cellSize) * 256.0f;
+    uint32_t bx = !(fx > 0.0f) ? 0u : (fx >= 255.0f ? 255u : uint32_t(int(fx)));
+    uint32_t by = !(fy > 0.0f) ? 0u : (fy >= 255.0f ? 255u : uint32_t(int(fy)));
+    FluidHashCell& c = cells[cell];
+    if (c.count >= FLUID_HASH_CELL_ENTRIES)
+        return;
+    c.entries[c.count++] = bx | by << 8 | uint32_t(index) << 16 | uint32_t(bx >= 128) << 30 | uint32_t(by >= 128) << 31;
+    entryCount++;
+}
+
+void FluidHash::selfCollide(Fluid* fluid)
+{
+    FluidParticle* particles = fluid->particles;
+    const __m128i limit = _mm_set1_epi32(neighborDistSq);
+
+    // Gathered entries of the earlier neighbour cells: packed bytes already
+    // shifted by the cell's offset, and the particle index. Every run is
+    // followed by three far-away pads.
+    alignas(16) int32_t gp[kGatherCapacity + 8 * 4];
+    alignas(16) int gi[kGatherCapacity + 8 * 4];
+    int start[9];
+    int count[9];
+    // This cell's entries, unpacked likewise.
+    alignas(16) int32_t ap[FLUID_HASH_CELL_ENTRIES + 4];
+    alignas(16) int ai[FLUID_HASH_CELL_ENTRIES + 4];
+    int partners[kPartnerCapacity];
+
+    int cellCount = cells.getCount();
+    for (int a = 0; a < cellCount; a++)
+    {
+        const FluidHashCell& A = cells[a];
+
+        // Only the halves of earlier neighbour cells that face this cell can
+        // hold partners; later cells will meet this one themselves.
+        int total = 0;
+        for (int c = 0; c < 9; c++)
+        {
+            start[c] = total;
+            count[c] = 0;
+            if (c == 4)
+                continue;
+            int dx = c / 3 - 1;
+            int dy = c % 3 - 1;
+            int other = findCell(A.x + dx, A.y + dy);
+            if (other < 0 || other >= a)
+                continue;
+            // Bit 30 must be set toward a cell on the left, clear toward one
+            // on the right; bit 31 likewise below and above.
+            uint32_t mask = (dx != 0 ? 1u << 30 : 0u) | (dy != 0 ? 1u << 31 : 0u);
+            uint32_t want = (dx == -1 ? 1u << 30 : 0u) | (dy == -1 ? 1u << 31 : 0u);
+            int ox = cellOffsetX[c];
+            int oy = cellOffsetY[c];
+            const FluidHashCell& B = cells[other];
+            for (int e = 0; e < B.count; e++)
+            {
+                uint32_t entry = B.entries[e];
+                gp[total] = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                gi[total] = fluidEntryIndex(entry);
+                total += (entry & mask) == want;
+            }
+            count[c] = total - start[c];
+            for (int pad = 0; pad < 3; pad++)
+                gp[total + pad] = kFarAway;
+            total += 3;
+        }
+
+        const int n = A.count;
+        for (int m = 0; m < n; m++)
+        {
+            uint32_t entry = A.entries[m];
+            ap[m] = packBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
+            ai[m] = fluidEntryIndex(entry);
+        }
+        for (int pad = 0; pad < 4; pad++)
+            ap[n + pad] = kFarAway;
+
+        for (int m = 0; m < n; m++)
+        {
+            const __m128i me = _mm_set1_epi32(ap[m]);
+            int found = preTest(me, ap, ai, m + 1, n, limit, partners, 0);
+            const int* slotsOfQuadrant = quadrantCells[A.entries[m] >> 30];
+            for (int l = 0; l < 3; l++)
+            {
+                int c = slotsOfQuadrant[l];
+                found = preTest(me, gp, gi, start[c], start[c] + count[c], limit, partners, found);
+            }
+            testPairs(particles, ai[m], partners, found);
+        }
+    }
+}

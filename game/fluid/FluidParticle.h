@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/VuVec2.h"
+
+#include <cstdint>
+
+// One recorded neighbour of a particle for the current step.
+struct FluidNeighbor
+{
+    int16_t index;  // the other particle
+    float weight;
+    float halfGap;  // half of how far the pair is beyond the rest gap
+    VuVec2 normal;  // unit direction from the owner to the other particle
+    float dist;
+};
+
+enum
+{
+    FLUID_MAX_PARTICLES = 1800,
+    FLUID_MAX_SPRAY = 480,
+    FLUID_MAX_NEIGHBORS = 24
+};
+
+// A water particle. Its velocity lives in the fluid's parallel velocity array,
+// so that the solver's random reads of neighbour velocities stay compact.
+struct FluidParticle
+{
+    VuVec2 pos;
+    VuVec2 gradSum;
+    float density;
+    float invDenom;
+    FluidNeighbor neighbors[FLUID_MAX_NEIGHBORS];
+    uint8_t neighborCount;
+    float life;
+    int32_t id;
+    bool alive;
+};
+
+// A free ballistic droplet; one whose life fell below 0.1 may be reused.
+struct SprayParticle
+{
+    VuVec2 pos;
+    VuVec2 vel;
+    float life;
+    float size;
+};
+
+// What the mesh pass works out for one particle before it is drawn.
+struct FluidRenderParticle
+{
+    VuVec2 pos;
+    VuVec2 normal;
+    VuVec2 stretch;
+    float size;
+    float surface;
+    // Working values of the pass; nothing reads them afterwards.
+    float distSum;   // weighted distance sum of phase 1
+    float openness;  // the clamped 1 - t of phase 1
+    float outward;   // weighted outward reach of phase 1
+    float spread;    // tangential spread factor of phase 2
+};

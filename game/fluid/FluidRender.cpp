@@ -1,0 +1,99 @@
+#include "game/fluid/Fluid.h"
+
+#include "game/GameState.h"
+#include "game/Globals.h"
+#include "game/ResourceManager.h"
+
+#include "audio/VuAudioChannel.h"
+#include "gfx/VuRenderState.h"
+#include "gfx/VuRenderer.h"
+
+#include <cmath>
+
+namespace
+{
+
+void setColor(VuRenderState& state, float r, float g, float b, float a)
+{
+    state.color[0] = r;
+    state.color[1] = g;
+    state.color[2] = b;
+    state.color[3] = a;
+}
+
+} // namespace
+
+// Main thread, after the mesh pass: the surge follows the freshest water in
+// play, then the spray, surface and body layers go out in one state each.
+void Fluid::render(VuRenderer* renderer)
+{
+    const int n = *renderCountSource;
+    float energy = 0.0f;
+    if (gState == STATE_PLAY && n > 0)
+    {
+        for (int i = 0; i < n; i++)
+        {
+            float e = renderParticles[i].alive ? renderParticles[i].life : 0.0f;
+            if (e > energy)
+                energy = e;
+        }
+    }
+    if (surgeChannel)
+        surgeChannel->setVolume(0.2f * energy);
+
+    VuRenderState state;
+    state.blendMode = BLEND_ALPHA;
+    state.textures[0] = &dotTexture;
+    state.textures[1] = backgroundTexture;
+    state.textures[2] = nullptr;
+    state.textures[3] = nullptr;
+    state.shader = &fluidShader;
+    state.depthMask = false;
+    state.colorMask = true;
+    state.depthTest = true;
+    state.cullFace = false;
+
+    setColor(state, 1.98f, 2.16f, 2.25f, 0.8f);
+    renderer->setState(state);
+    renderers[2].draw(renderer);
+
+    setColor(state, 1.43f, 1.56f, 1.625f, 1.0f);
+    renderer->setState(state);
+    renderers[0].draw(renderer);
+
+    setColor(state, 1.1f, 1.2f, 1.25f, 1.0f);
+    renderer->setState(state);
+    renderers[1].draw(renderer);
+}
+
+// A bubble on every fifth particle, swelling and fading with its age.
+void Fluid::renderBubbles(VuRenderer* renderer)
+{
+    ParticleRenderer& bubbles = renderers[3];
+    bubbles.begin();
+    const int n = *renderCountSource;
+    for (int i = 0; i < n; i++)
+    {
+        const FluidParticle& p = renderParticles[i];
+        if (p.id % 5 != 0)
+            continue;
+        float x = cosf(2.0f * p.life + float(p.id)) * 1.5f - 0.5f;
+        if (x > 0.0f)
+            bubbles.addParticleStretch(renderMesh[i].pos, x * 0.01995f, 255, renderMesh[i].stretch, TC_FULL);
+    }
+    bubbles.end();
+
+    VuRenderState state;
+    setColor(state, 1.0f, 1.0f, 1.0f, 0.2f);
+    state.blendMode = BLEND_ADD;
+    state.textures[0] = &bubbleTexture;
+    state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
+    state.depthMask = false;
+    state.colorMask = true;
+    state.depthTest = true;
+    state.cullFace = false;
+    if (!state.shader)
+        return;
+    renderer->setState(state);
+    bubbles.draw(renderer);
+}

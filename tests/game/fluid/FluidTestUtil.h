@@ -1,0 +1,62 @@
+#pragma once
+
+#include "game/Device.h"
+#include "game/Globals.h"
+#include "game/fluid/Fluid.h"
+
+#include "base/VuMemory.h"
+#include "engine/gfx/GfxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Data files come from the checkout.
+class FluidTestDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
+};
+
+// A fresh unthreaded fluid in the game's play area, with game gravity.
+class FluidTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The fluid makes its textures, shader and batches at construction.
+        ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
+        static FluidTestDevice device;
+        gDevice = &device;
+        gGravity = VuVec2(0.0f, -0.001f);
+        gWorldMinX = -4.0f / 3.0f;
+        gWorldMaxX = 4.0f / 3.0f;
+        gWorldMinY = -1.0f;
+        gWorldMaxY = 1.0f;
+        srand(7);
+        fluid = new (VU_MEM_DEFAULT) Fluid(false);
+        fluid->init(VuVec2(0.0f, 0.0f));
+    }
+
+    void TearDown() override
+    {
+        VU_DELETE(fluid);
+        fluid = nullptr;
+    }
+
+    // Places a live particle by hand, at rest.
+    int place(const VuVec2& pos, const VuVec2& vel = VuVec2(0.0f, 0.0f))
+    {
+        int i = fluid->count++;
+        FluidParticle& p = fluid->particles[i];
+        memset(static_cast<void*>(&p), 0, sizeof(p));
+        p.pos = pos;
+        p.alive = true;
+        p.life = 7.0f;
+        fluid->velocities[i] = vel;
+        return i;
+    }
+
+    Fluid* fluid = nullptr;
+};
