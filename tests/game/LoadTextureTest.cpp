@@ -61,8 +61,7 @@ class LoadTextureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!gfxtest::glContext())
-            GTEST_FAIL() << "no headless GL context (EGL surfaceless)";
+        GFX_REQUIRE_GL();
     }
     ScratchDir mDir;
 };

@@ -19,8 +19,7 @@ class ResourceManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!gfxtest::glContext())
-            GTEST_FAIL() << "no headless GL context (EGL surfaceless)";
+        GFX_REQUIRE_GL();
         gDevice = &mDevice;
         gSnd = &mSnd;
         audiotest::Loopback loopback;

@@ -28,11 +28,12 @@ void* VuAlloc(unsigned long size, char const* /*tag*/)
 
 void* VuRealloc(void* block, unsigned long size)
 {
+    bool hadBlock = block != nullptr;
     void* result = realloc(block, size);
     // A failed realloc leaves the old block alive; a zero-size realloc may
     // free it and return null.
-    if (result || size == 0)
-        countDown(block);
+    if (hadBlock && (result || size == 0))
+        sAllocationCount.fetch_sub(1, std::memory_order_relaxed);
     countUp(result);
     return result;
 }

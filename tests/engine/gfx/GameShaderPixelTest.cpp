@@ -75,7 +75,6 @@ protected:
         mRenderer.resetState();
     }
 
-    gfxtest::DriverAllocations mDriverAllocations;
     VuViewport mViewport;
     VuRenderer mRenderer;
 };

@@ -10,41 +10,17 @@
 #include <string>
 #include <vector>
 
-// LeakSanitizer's switches, present only in sanitizer builds.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
-
 namespace gfxtest
 {
 enum { FB_SIZE = 64 };
 
-// Mesa keeps two small blocks for good after the first textured draw of a
-// process, and, being built without frame pointers, gives LeakSanitizer no
-// stack that the driver suppressions could match. While one of these is
-// alive, blocks taken on this thread are left out of the leak report. Our
-// own blocks are still counted by VuGetAllocationCount.
-class DriverAllocations
-{
-public:
-    DriverAllocations()
-    {
-        if (__lsan_disable)
-            __lsan_disable();
-    }
-    ~DriverAllocations()
-    {
-        if (__lsan_enable)
-            __lsan_enable();
-    }
-    DriverAllocations(DriverAllocations const&) = delete;
-    DriverAllocations& operator=(DriverAllocations const&) = delete;
-};
-
 // One headless context for the whole test process, made current on first
-// use. Tests that need GL call this and skip when EGL is unavailable.
+// use. It is never destroyed: terminating EGL at exit unloads Mesa's driver
+// before the leak checker runs, and the driver's own blocks then show up with
+// unreadable stacks that no suppression can name.
 inline HeadlessGlContext* glContext()
 {
-    static HeadlessGlContext sContext;
+    static HeadlessGlContext& sContext = *new HeadlessGlContext;
     static bool sTried = false;
     if (!sTried)
     {

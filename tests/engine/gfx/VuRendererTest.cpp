@@ -46,7 +46,6 @@ protected:
         return state;
     }
 
-    gfxtest::DriverAllocations mDriverAllocations;
     VuShader mTexShader;
     VuShader mFlatShader;
     VuViewport mViewport;

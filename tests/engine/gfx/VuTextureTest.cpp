@@ -177,7 +177,6 @@ TEST(VuTexture, RepeatWrapsTheImage)
     state.textures[0] = &texture;
     renderer.setState(state);
     // u from 0 to 2: the image twice across the screen.
-    gfxtest::DriverAllocations driverAllocations;
     renderer.drawRect(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f), VuVec2(0.0f, 0.0f), VuVec2(2.0f, 1.0f));
     std::vector<unsigned char> fb = gfxtest::readFramebuffer();
     // Texel centres fall at u = 0.25 (black) and 0.75 (white) of each copy;

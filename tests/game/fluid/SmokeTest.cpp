@@ -21,8 +21,7 @@ class SmokeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!gfxtest::glContext())
-            GTEST_FAIL() << "no headless GL context (EGL surfaceless)";
+        GFX_REQUIRE_GL();
     }
 
     // The corners and alpha of quad q of the smoke's batch.
