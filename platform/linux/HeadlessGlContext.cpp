@@ -1,5 +1,7 @@
 #include "platform/linux/HeadlessGlContext.h"
 
+#include "gfx/VuGlExtensions.h"
+
 #include "base/VuDebug.h"
 #include "base/VuMemory.h"
 #include "base/VuString.h"
@@ -30,26 +32,10 @@ static void logFailure(char const* what)
         s->print((VuString("Headless GL: ") + what + "\n").getCString());
 }
 
-// True when the space-separated extension list names the extension exactly.
-static bool hasExtension(char const* list, char const* name)
-{
-    if (!list)
-        return false;
-    size_t length = strlen(name);
-    for (char const* p = strstr(list, name); p; p = strstr(p + 1, name))
-    {
-        bool startsWord = (p == list) || (p[-1] == ' ');
-        bool endsWord = (p[length] == ' ') || (p[length] == '\0');
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
-
 static EGLDisplay openSurfacelessDisplay()
 {
     char const* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    if (!VuGlExtensions::listHas(clientExtensions, "EGL_MESA_platform_surfaceless"))
     {
         logFailure("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         return EGL_NO_DISPLAY;
@@ -107,7 +93,7 @@ bool HeadlessGlContext::create(int width, int height)
         destroy();
         return false;
     }
-    if (!hasExtension(eglQueryString(mImpl->mDisplay, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+    if (!VuGlExtensions::listHas(eglQueryString(mImpl->mDisplay, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
     {
         logFailure("EGL cannot make a context current without a surface");
         destroy();
@@ -152,7 +138,7 @@ bool HeadlessGlContext::create(int width, int height)
     // Eight bits a channel when the driver offers it, so pixel checks see the
     // values that were drawn; RGBA4 is all plain ES2 guarantees.
     char const* glExtensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
-    GLenum colorFormat = hasExtension(glExtensions, "GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGBA4;
+    GLenum colorFormat = VuGlExtensions::listHas(glExtensions, "GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGBA4;
 
     glGenRenderbuffers(1, &mImpl->mColorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, mImpl->mColorBuffer);

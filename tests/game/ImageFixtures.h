@@ -3,9 +3,10 @@
 // Small PNG and JPEG files made on the spot for the texture loading tests,
 // and a read-back of a texture's pixels through a framebuffer.
 
+#include "engine/gfx/ImageFixtures.h"
+
 #include <GLES2/gl2.h>
 #include <cstdio>
-#include <jpeglib.h>
 #include <vector>
 #include <zlib.h>
 
@@ -61,30 +62,7 @@ namespace imagetest
     // A baseline JPEG of RGB pixels, top row first.
     inline std::vector<unsigned char> jpeg(int width, int height, std::vector<unsigned char> const& rgb)
     {
-        jpeg_compress_struct c;
-        jpeg_error_mgr err;
-        c.err = jpeg_std_error(&err);
-        jpeg_create_compress(&c);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &buffer, &size);
-        c.image_width = JDIMENSION(width);
-        c.image_height = JDIMENSION(height);
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 100, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        for (int y = 0; y < height; ++y)
-        {
-            JSAMPROW row = const_cast<unsigned char*>(&rgb[size_t(y) * width * 3]);
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        std::vector<unsigned char> out(buffer, buffer + size);
-        jpeg_destroy_compress(&c);
-        free(buffer);
-        return out;
+        return gfxtest::makeJpeg(width, height, rgb);
     }
 
     // Solid-colour quadrants: top left red, top right green, bottom left

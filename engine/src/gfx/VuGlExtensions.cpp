@@ -17,26 +17,11 @@ struct Extensions
 
 Extensions sExtensions;
 
-bool listHas(char const* list, char const* name)
-{
-    if (!list || !name || !*name)
-        return false;
-    size_t length = strlen(name);
-    for (char const* p = strstr(list, name); p; p = strstr(p + 1, name))
-    {
-        bool startsWord = (p == list) || (p[-1] == ' ');
-        bool endsWord = (p[length] == ' ') || (p[length] == '\0');
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
-
 // EGL may hand out a stub for any name, so the extension list decides first.
 template <class T>
 T fetch(char const* list, char const* extension, char const* function)
 {
-    if (!listHas(list, extension))
+    if (!VuGlExtensions::listHas(list, extension))
         return nullptr;
     return reinterpret_cast<T>(eglGetProcAddress(function));
 }
@@ -57,7 +42,7 @@ Extensions const& resolve()
     }
     sExtensions.discardFramebuffer =
         fetch<PFNGLDISCARDFRAMEBUFFEREXTPROC>(list, "GL_EXT_discard_framebuffer", "glDiscardFramebufferEXT");
-    sExtensions.pvrtc = listHas(list, "GL_IMG_texture_compression_pvrtc");
+    sExtensions.pvrtc = VuGlExtensions::listHas(list, "GL_IMG_texture_compression_pvrtc");
     sExtensions.resolved = true;
     return sExtensions;
 }
@@ -86,4 +71,19 @@ bool VuGlExtensions::hasPvrtc()
 bool VuGlExtensions::hasExtension(char const* name)
 {
     return listHas(reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+bool VuGlExtensions::listHas(char const* list, char const* name)
+{
+    if (!list || !name || !*name)
+        return false;
+    size_t length = strlen(name);
+    for (char const* p = strstr(list, name); p; p = strstr(p + 1, name))
+    {
+        bool startsWord = (p == list) || (p[-1] == ' ');
+        bool endsWord = (p[length] == ' ') || (p[length] == '\0');
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
 }

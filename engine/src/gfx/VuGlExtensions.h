@@ -20,4 +20,8 @@ public:
 
     // True when the current context's extension list names the extension.
     static bool hasExtension(char const* name);
+
+    // True when a space-separated extension list names the extension exactly
+    // (not merely as the start of a longer name).
+    static bool listHas(char const* list, char const* name);
 };

@@ -188,24 +188,21 @@ void VuRenderer::preDraw(VuVertexBuffer const* vb)
     }
 
     VuMatrix4 mvp = mProjection * mModelview * mObject;
-    if (shader->getMvpMatrixLocation() != -1)
+    struct
     {
-        shader->setUniform4x4(shader->getMvpMatrixLocation(), mvp.m);
-        mGlCallCount++;
-    }
-    if (shader->getProjectionMatrixLocation() != -1)
+        int location;
+        float const* matrix;
+    } const matrices[] = {
+        {shader->getMvpMatrixLocation(), mvp.m},
+        {shader->getProjectionMatrixLocation(), mProjection.m},
+        {shader->getModelViewMatrixLocation(), mModelview.m},
+        {shader->getObjectMatrixLocation(), mObject.m},
+    };
+    for (auto const& uniform : matrices)
     {
-        shader->setUniform4x4(shader->getProjectionMatrixLocation(), mProjection.m);
-        mGlCallCount++;
-    }
-    if (shader->getModelViewMatrixLocation() != -1)
-    {
-        shader->setUniform4x4(shader->getModelViewMatrixLocation(), mModelview.m);
-        mGlCallCount++;
-    }
-    if (shader->getObjectMatrixLocation() != -1)
-    {
-        shader->setUniform4x4(shader->getObjectMatrixLocation(), mObject.m);
+        if (uniform.location == -1)
+            continue;
+        shader->setUniform4x4(uniform.location, uniform.matrix);
         mGlCallCount++;
     }
     if (shader->getColorLocation() != -1)

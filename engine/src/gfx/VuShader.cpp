@@ -187,13 +187,13 @@ void VuShader::setUniform(char const* name, int value)
         glUniform1i(location, value);
 }
 
-void VuShader::setUniform4(int location, float* values)
+void VuShader::setUniform4(int location, float const* values)
 {
     if (location != -1)
         glUniform4fv(location, 1, values);
 }
 
-void VuShader::setUniform4x4(int location, float* matrix)
+void VuShader::setUniform4x4(int location, float const* matrix)
 {
     if (location != -1)
         glUniformMatrix4fv(location, 1, GL_FALSE, matrix);

@@ -23,8 +23,8 @@ public:
     void use();
     // glUniform1i at the program's location of name, looked up each call.
     void setUniform(char const* name, int value);
-    void setUniform4(int location, float* values);
-    void setUniform4x4(int location, float* matrix);
+    void setUniform4(int location, float const* values);
+    void setUniform4x4(int location, float const* matrix);
     int getAttributeLocation(char const* name);
 
     void cacheLocations();
