@@ -17,6 +17,9 @@ public:
     VuFileOutputStream(VuFileOutputStream const&) = delete;
     VuFileOutputStream& operator=(VuFileOutputStream const&) = delete;
 
+    // Opens a closed stream on path as the constructor does; false when the
+    // stream is already open or the file cannot be created.
+    bool open(char const* path);
     bool isOpen() const { return mFile != nullptr; }
     // Pushes stdio's buffer to the file and closes it; false when any of the
     // data could not be written.

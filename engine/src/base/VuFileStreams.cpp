@@ -68,11 +68,19 @@ VuFileOutputStream::VuFileOutputStream() : VuOutputStream(VU_LITTLE_ENDIAN), mFi
 
 VuFileOutputStream::VuFileOutputStream(char const* path) : VuFileOutputStream()
 {
-    if (!path)
-        return;
+    open(path);
+}
+
+bool VuFileOutputStream::open(char const* path)
+{
+    if (mFile || !path)
+        return false;
     mFile = fopen(path, "wb");
-    if (mFile)
-        mPath = path;
+    if (!mFile)
+        return false;
+    mPath = path;
+    resetOutputStream();
+    return true;
 }
 
 VuFileOutputStream::~VuFileOutputStream()

@@ -63,6 +63,17 @@ public:
         return true;
     }
 
+    // Empties the stream for reuse: positions, size and both byte counts
+    // back to 0; the storage is kept.
+    void clear()
+    {
+        mReadPosition = 0;
+        mWritePosition = 0;
+        mSize = 0;
+        resetInputStream();
+        resetOutputStream();
+    }
+
     char* getData() { return mData; }
     char const* getData() const { return mData; }
     int getSize() const { return mSize; }
