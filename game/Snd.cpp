@@ -169,6 +169,13 @@ void Snd::update()
 
 VuAudioBuffer* loadSound(VuString const& path)
 {
+    // Buffers belong to the sound manager's audio engine: without one there
+    // is nothing to make them in.
+    if (!gSnd)
+    {
+        logLine(VuString("No sound manager to load ") + path);
+        return nullptr;
+    }
     VuFileInputStream file;
     if (!file.open(path.getCString()))
     {

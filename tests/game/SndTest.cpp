@@ -292,4 +292,14 @@ TEST_F(SndTest, LoadSoundMessages)
     VuAudioBuffer* wav = loadSound(goodWav.c_str());
     ASSERT_NE(wav, nullptr);
     EXPECT_EQ(wav->getSize(), 2000);
+
+    // Without a sound manager there is no engine to make the buffer in.
+    Snd* saved = gSnd;
+    gSnd = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(loadSound(goodOgg.c_str()), nullptr);
+        EXPECT_EQ(log.all(), "No sound manager to load " + goodOgg + "\n");
+    }
+    gSnd = saved;
 }
