@@ -51,12 +51,11 @@ void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* 
         dx[k] = pb.x - ax;
         dy[k] = pb.y - ay;
     }
+    // Zero lanes up to the next multiple of four: one store each, where a
+    // loop would become a library call.
     const int padded = (found + 3) & ~3;
-    for (int k = found; k < padded; k++)
-    {
-        dx[k] = 0.0f;
-        dy[k] = 0.0f;
-    }
+    _mm_storeu_ps(dx + found, _mm_setzero_ps());
+    _mm_storeu_ps(dy + found, _mm_setzero_ps());
 
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 threeHalves = _mm_set1_ps(1.5f);
