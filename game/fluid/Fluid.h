@@ -84,6 +84,9 @@ public:
     FluidParticle particleCopy[FLUID_MAX_PARTICLES];
     VuVec2 velocityCopy[FLUID_MAX_PARTICLES];
     SprayParticle sprayCopy[FLUID_MAX_SPRAY];
+    // Scratch of the neighbour build (FluidHash::selfCollide); meaningless
+    // outside it.
+    FluidPairSums pairSums[FLUID_MAX_PARTICLES];
 
 private:
     Fluid(const Fluid&) = delete;

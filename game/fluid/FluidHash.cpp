@@ -11,10 +11,12 @@
 namespace
 {
 
-const int kGatherCapacity = 8 * FLUID_HASH_CELL_ENTRIES;
-// Partners of one entry: the rest of its cell and three gathered runs, with
-// room to round up to four.
-const int kPartnerCapacity = FLUID_HASH_CELL_ENTRIES + kGatherCapacity + 4;
+// One candidate run per quadrant: the whole cell followed by the three
+// neighbour cells of that quadrant, each at most a full cell, with room to
+// pad to four.
+const int kRunCapacity = 4 * FLUID_HASH_CELL_ENTRIES + 4;
+// Partners of one entry, with room for the lanes written past the last one.
+const int kPartnerCapacity = kRunCapacity + 4;
 
 inline uint32_t slotKey(int cx, int cy)
 {
@@ -27,8 +29,9 @@ inline uint32_t slotKey(int cx, int cy)
 // (packed single precision is the same IEEE arithmetic as scalar, lane by
 // lane), then the records are appended one by one in the original order.
 // Only one list is full-capped: a particle whose list is full still gets
-// recorded by its partner.
-void testPairs(FluidParticle* particles, int a, const int* partners, int found)
+// recorded by its partner. Positions and running sums come from the compact
+// working copy; only the records go to the particles.
+void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* partners, int found)
 {
     alignas(16) float dx[kPartnerCapacity];
     alignas(16) float dy[kPartnerCapacity];
@@ -39,21 +42,20 @@ void testPairs(FluidParticle* particles, int a, const int* partners, int found)
     alignas(16) float weight[kPartnerCapacity];
     alignas(16) float gap[kPartnerCapacity];
 
-    FluidParticle& pa = particles[a];
-    const float ax = pa.pos.x;
-    const float ay = pa.pos.y;
+    FluidPairSums& sa = sums[a];
+    const float ax = sa.pos.x;
+    const float ay = sa.pos.y;
     for (int k = 0; k < found; k++)
     {
-        const VuVec2& pb = particles[partners[k]].pos;
+        const VuVec2& pb = sums[partners[k]].pos;
         dx[k] = pb.x - ax;
         dy[k] = pb.y - ay;
     }
+    // Zero lanes up to the next multiple of four: one store each, where a
+    // loop would become a library call.
     const int padded = (found + 3) & ~3;
-    for (int k = found; k < padded; k++)
-    {
-        dx[k] = 0.0f;
-        dy[k] = 0.0f;
-    }
+    _mm_storeu_ps(dx + found, _mm_setzero_ps());
+    _mm_storeu_ps(dy + found, _mm_setzero_ps());
 
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 threeHalves = _mm_set1_ps(1.5f);
@@ -81,10 +83,11 @@ void testPairs(FluidParticle* particles, int a, const int* partners, int found)
     }
 
     // a's own sums stay in registers; no partner is a itself.
-    float density = pa.density;
-    float gradX = pa.gradSum.x;
-    float gradY = pa.gradSum.y;
-    int countA = pa.neighborCount;
+    FluidNeighbor* listA = particles[a].neighbors;
+    float density = sa.density;
+    float gradX = sa.gradX;
+    float gradY = sa.gradY;
+    int countA = sa.count;
     for (int k = 0; k < found; k++)
     {
         if (d2[k] > 0.001444f || d2[k] < 0.0000019f)
@@ -93,7 +96,7 @@ void testPairs(FluidParticle* particles, int a, const int* partners, int found)
         const float w = weight[k];
         if (countA < FLUID_MAX_NEIGHBORS)
         {
-            FluidNeighbor& nb = pa.neighbors[countA++];
+            FluidNeighbor& nb = listA[countA++];
             nb.index = int16_t(b);
             nb.weight = w;
             nb.halfGap = gap[k];
@@ -103,23 +106,24 @@ void testPairs(FluidParticle* particles, int a, const int* partners, int found)
             gradX -= w * nx[k];
             gradY -= w * ny[k];
         }
-        FluidParticle& pb = particles[b];
-        if (pb.neighborCount < FLUID_MAX_NEIGHBORS)
+        FluidPairSums& sb = sums[b];
+        if (sb.count < FLUID_MAX_NEIGHBORS)
         {
-            FluidNeighbor& nb = pb.neighbors[pb.neighborCount++];
+            FluidNeighbor& nb = particles[b].neighbors[sb.count++];
             nb.index = int16_t(a);
             nb.weight = w;
             nb.halfGap = gap[k];
             nb.normal = VuVec2(-nx[k], -ny[k]);
             nb.dist = dist[k];
-            pb.density += w;
-            pb.gradSum.x += w * nx[k];
-            pb.gradSum.y += w * ny[k];
+            sb.density += w;
+            sb.gradX += w * nx[k];
+            sb.gradY += w * ny[k];
         }
     }
-    pa.density = density;
-    pa.gradSum = VuVec2(gradX, gradY);
-    pa.neighborCount = uint8_t(countA);
+    sa.density = density;
+    sa.gradX = gradX;
+    sa.gradY = gradY;
+    sa.count = countA;
 }
 
 // In-cell bytes packed as two 16-bit lanes (x low, y high), so that one
@@ -133,26 +137,37 @@ inline int32_t packBytes(int x, int y)
 // to a multiple of four.
 const int32_t kFarAway = 0x40004000;
 
-// Appends to partners the indices of the candidates [begin, end) whose packed
-// bytes lie within the pre-test distance of me, in order.
+// Writes to partners the indices of the candidates [begin, end) whose packed
+// bytes lie within the pre-test distance of me, in order, and returns how
+// many. Every lane is written and the count advanced by its test bit, so no
+// branch depends on the data; lanes past the last partner are overwritten
+// later or ignored.
 inline int preTest(__m128i me, const int32_t* packed, const int* index, int begin, int end, __m128i limit,
-                   int* partners, int found)
+                   int* partners)
 {
+    int found = 0;
     for (int k = begin; k < end; k += 4)
     {
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
         __m128i diff = _mm_sub_epi16(me, c);
         __m128i sq = _mm_madd_epi16(diff, diff);
         int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(sq, limit)));
-        while (bits)
-        {
-            int b = __builtin_ctz(unsigned(bits));
-            partners[found++] = index[k + b];
-            bits &= bits - 1;
-        }
+        partners[found] = index[k];
+        found += bits & 1;
+        partners[found] = index[k + 1];
+        found += (bits >> 1) & 1;
+        partners[found] = index[k + 2];
+        found += (bits >> 2) & 1;
+        partners[found] = index[k + 3];
+        found += bits >> 3;
     }
     return found;
 }
+
+// For neighbour slot c, the quadrants whose three slots include it (a
+// second -1 when only one does).
+const int8_t kQuadrantsOfSlot[9][2] = {{0, -1}, {0, 2}, {2, -1}, {0, 1}, {-1, -1},
+                                       {2, 3},  {1, -1}, {1, 3}, {3, -1}};
 
 } // namespace
 
@@ -304,32 +319,57 @@ void FluidHash::insert(const VuVec2& p, int index)
 void FluidHash::selfCollide(Fluid* fluid)
 {
     FluidParticle* particles = fluid->particles;
+    FluidPairSums* sums = fluid->pairSums;
+    const int particleCount = fluid->count;
     const __m128i limit = _mm_set1_epi32(neighborDistSq);
 
-    // Gathered entries of the earlier neighbour cells: packed bytes already
-    // shifted by the cell's offset, and the particle index. Every run is
-    // followed by three far-away pads.
-    alignas(16) int32_t gp[kGatherCapacity + 8 * 4];
-    alignas(16) int gi[kGatherCapacity + 8 * 4];
-    int start[9];
-    int count[9];
-    // This cell's entries, unpacked likewise.
-    alignas(16) int32_t ap[FLUID_HASH_CELL_ENTRIES + 4];
-    alignas(16) int ai[FLUID_HASH_CELL_ENTRIES + 4];
+    // The particles' positions and sums go into the compact working copy
+    // and come back once all pairs are recorded.
+    for (int i = 0; i < particleCount; i++)
+    {
+        const FluidParticle& p = particles[i];
+        FluidPairSums& s = sums[i];
+        s.pos = p.pos;
+        s.density = p.density;
+        s.gradX = p.gradSum.x;
+        s.gradY = p.gradSum.y;
+        s.count = p.neighborCount;
+    }
+
+    // One candidate run per quadrant of this cell: all of the cell's own
+    // entries, then the facing entries of the quadrant's three earlier
+    // neighbour cells in slot order, packed bytes already shifted by the
+    // cell's offset. An entry m tests the run of its quadrant from m + 1 on:
+    // the later entries of its own cell, then the three neighbour cells, in
+    // exactly the order of the pair tests.
+    alignas(16) int32_t runPacked[4][kRunCapacity];
+    alignas(16) int runIndex[4][kRunCapacity];
+    int runLength[4];
     int partners[kPartnerCapacity];
 
     int cellCount = cells.getCount();
     for (int a = 0; a < cellCount; a++)
     {
         const FluidHashCell& A = cells[a];
+        const int n = A.count;
+        for (int m = 0; m < n; m++)
+        {
+            uint32_t entry = A.entries[m];
+            int32_t packed = packBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
+            int index = fluidEntryIndex(entry);
+            for (int q = 0; q < 4; q++)
+            {
+                runPacked[q][m] = packed;
+                runIndex[q][m] = index;
+            }
+        }
+        for (int q = 0; q < 4; q++)
+            runLength[q] = n;
 
         // Only the halves of earlier neighbour cells that face this cell can
         // hold partners; later cells will meet this one themselves.
-        int total = 0;
         for (int c = 0; c < 9; c++)
         {
-            start[c] = total;
-            count[c] = 0;
             if (c == 4)
                 continue;
             int dx = c / 3 - 1;
@@ -344,40 +384,63 @@ void FluidHash::selfCollide(Fluid* fluid)
             int ox = cellOffsetX[c];
             int oy = cellOffsetY[c];
             const FluidHashCell& B = cells[other];
-            for (int e = 0; e < B.count; e++)
+            const int q0 = kQuadrantsOfSlot[c][0];
+            const int q1 = kQuadrantsOfSlot[c][1];
+            int len0 = runLength[q0];
+            if (q1 < 0)
             {
-                uint32_t entry = B.entries[e];
-                gp[total] = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
-                gi[total] = fluidEntryIndex(entry);
-                total += (entry & mask) == want;
+                for (int e = 0; e < B.count; e++)
+                {
+                    uint32_t entry = B.entries[e];
+                    runPacked[q0][len0] = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                    runIndex[q0][len0] = fluidEntryIndex(entry);
+                    len0 += (entry & mask) == want;
+                }
             }
-            count[c] = total - start[c];
-            for (int pad = 0; pad < 3; pad++)
-                gp[total + pad] = kFarAway;
-            total += 3;
+            else
+            {
+                int len1 = runLength[q1];
+                for (int e = 0; e < B.count; e++)
+                {
+                    uint32_t entry = B.entries[e];
+                    int32_t packed = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                    int index = fluidEntryIndex(entry);
+                    int take = (entry & mask) == want;
+                    runPacked[q0][len0] = packed;
+                    runIndex[q0][len0] = index;
+                    runPacked[q1][len1] = packed;
+                    runIndex[q1][len1] = index;
+                    len0 += take;
+                    len1 += take;
+                }
+                runLength[q1] = len1;
+            }
+            runLength[q0] = len0;
+        }
+        for (int q = 0; q < 4; q++)
+        {
+            for (int pad = 0; pad < 4; pad++)
+            {
+                runPacked[q][runLength[q] + pad] = kFarAway;
+                runIndex[q][runLength[q] + pad] = 0;
+            }
         }
 
-        const int n = A.count;
         for (int m = 0; m < n; m++)
         {
-            uint32_t entry = A.entries[m];
-            ap[m] = packBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
-            ai[m] = fluidEntryIndex(entry);
+            const int q = int(A.entries[m] >> 30);
+            const __m128i me = _mm_set1_epi32(runPacked[q][m]);
+            int found = preTest(me, runPacked[q], runIndex[q], m + 1, runLength[q], limit, partners);
+            testPairs(particles, sums, runIndex[q][m], partners, found);
         }
-        for (int pad = 0; pad < 4; pad++)
-            ap[n + pad] = kFarAway;
+    }
 
-        for (int m = 0; m < n; m++)
-        {
-            const __m128i me = _mm_set1_epi32(ap[m]);
-            int found = preTest(me, ap, ai, m + 1, n, limit, partners, 0);
-            const int* slotsOfQuadrant = quadrantCells[A.entries[m] >> 30];
-            for (int l = 0; l < 3; l++)
-            {
-                int c = slotsOfQuadrant[l];
-                found = preTest(me, gp, gi, start[c], start[c] + count[c], limit, partners, found);
-            }
-            testPairs(particles, ai[m], partners, found);
-        }
+    for (int i = 0; i < particleCount; i++)
+    {
+        FluidParticle& p = particles[i];
+        const FluidPairSums& s = sums[i];
+        p.density = s.density;
+        p.gradSum = VuVec2(s.gradX, s.gradY);
+        p.neighborCount = uint8_t(s.count);
     }
 }

@@ -23,17 +23,32 @@ enum
 
 // A water particle. Its velocity lives in the fluid's parallel velocity array,
 // so that the solver's random reads of neighbour velocities stay compact.
+// neighborCount sits with the sums ahead of the list, so that recording a
+// neighbour touches as few cache lines as possible.
 struct FluidParticle
 {
     VuVec2 pos;
     VuVec2 gradSum;
     float density;
     float invDenom;
-    FluidNeighbor neighbors[FLUID_MAX_NEIGHBORS];
     uint8_t neighborCount;
+    FluidNeighbor neighbors[FLUID_MAX_NEIGHBORS];
     float life;
     int32_t id;
     bool alive;
+};
+
+// Working copy of one particle's position and running sums while the
+// neighbour lists are built: 24 bytes a particle, so the random updates of
+// the partners stay in a block that fits the first-level cache instead of
+// going out to the large particle records.
+struct FluidPairSums
+{
+    VuVec2 pos;
+    float density;
+    float gradX;
+    float gradY;
+    int32_t count;
 };
 
 // A free ballistic droplet; one whose life fell below 0.1 may be reused.

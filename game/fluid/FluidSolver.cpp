@@ -41,30 +41,32 @@ void Fluid::solveFluid()
         if (lambda < 0.0f)
             lambda *= kPullFactor;
 
-        for (int k = 0; k < n; k++)
-        {
-            const FluidNeighbor& nb = nbs[k];
-            float s = lambda * nb.weight;
-            v[nb.index].x += s * nb.normal.x;
-            v[nb.index].y += s * nb.normal.y;
-        }
+        // The push of the multiplier on each neighbour and the separation of
+        // that pair run in one pass. A list never names a particle twice nor
+        // the particle itself, so every velocity sees exactly the updates, in
+        // exactly the order, of the push over all neighbours, then the push
+        // on this particle, then the separation pass over all neighbours.
         vi.x += lambda * p.gradSum.x;
         vi.y += lambda * p.gradSum.y;
 
         // Pairs closing faster than half their gap beyond the rest distance
-        // get that approach removed, shared evenly. Written without a branch:
-        // a pair that is not closing gets a zero impulse, which leaves both
-        // velocities exactly as they were.
+        // get that approach removed, shared evenly. A pair that is not closing
+        // gets a zero impulse, which leaves both velocities exactly as they
+        // were.
         for (int k = 0; k < n; k++)
         {
             const FluidNeighbor& nb = nbs[k];
-            VuVec2& vj = v[nb.index];
+            VuVec2 vj = v[nb.index];
+            float s = lambda * nb.weight;
+            vj.x += s * nb.normal.x;
+            vj.y += s * nb.normal.y;
             float e = kSeparation * (nb.normal.x * (vj.x - vi.x) + nb.normal.y * (vj.y - vi.y) + nb.halfGap);
             e = e < 0.0f ? e : 0.0f;
             vj.x -= e * nb.normal.x;
             vj.y -= e * nb.normal.y;
             vi.x += e * nb.normal.x;
             vi.y += e * nb.normal.y;
+            v[nb.index] = vj;
         }
         v[i] = vi;
     }
