@@ -1,26 +1,767 @@
 #include "game/world/ConvexDecomposition.h"
 
+#include "base/VuDebug.h"
+#include "base/VuMemory.h"
+#include "base/VuString.h"
+
+#include <box2d/b2_common.h>
+
+#include <cmath>
+#include <cstring>
+
+static_assert(kMaxPieceVertices <= b2_maxPolygonVertices, "pieces must fit the physics library's polygons");
+
+namespace
+{
+    // 2 degrees, in single precision as the merge pass has always used it.
+    const float kParallelTolerance = 2.0f / 180.0f * 3.14159265358979f;
+
+    void log(VuString const& line)
+    {
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print((line + "\n").getCString());
+    }
+
+    float* allocFloats(int count)
+    {
+        if (count <= 0)
+            return nullptr;
+        return static_cast<float*>(VuAlloc(sizeof(float) * (unsigned long)count, nullptr));
+    }
+
+    bool isFinite(float const* xs, float const* ys, int count)
+    {
+        for (int i = 0; i < count; i++)
+            if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
+                return false;
+        return true;
+    }
+
+    // Unit vector of d, or d itself when it is too short to normalise.
+    void normaliseIfLong(float& x, float& y)
+    {
+        float len = sqrtf(x * x + y * y);
+        if (len >= 1.1920929e-7f)
+        {
+            x /= len;
+            y /= len;
+        }
+    }
+
+    // A convex polygon turns the same way at every corner. A straight corner
+    // passes, but not one where the outline doubles back on itself: such a
+    // spike has no area of its own, yet the physics library's hull would
+    // grow to its tip.
+    bool isConvex(b2Polygon const& p)
+    {
+        bool positive = false;
+        bool negative = false;
+        for (int i = 0; i < p.count; i++)
+        {
+            int lower = i == 0 ? p.count - 1 : i - 1;
+            int upper = i == p.count - 1 ? 0 : i + 1;
+            float dx0 = p.xs[i] - p.xs[lower];
+            float dy0 = p.ys[i] - p.ys[lower];
+            float dx1 = p.xs[upper] - p.xs[i];
+            float dy1 = p.ys[upper] - p.ys[i];
+            float cross = dx0 * dy1 - dx1 * dy0;
+            if (cross == 0.0f && dx0 * dx1 + dy0 * dy1 < 0.0f)
+                return false;
+            if (cross >= 0.0f)
+                positive = true;
+            else
+                negative = true;
+        }
+        return !(positive && negative);
+    }
+
+    // Whether the physics library's polygon builder takes these points
+    // without tripping its assertions: it welds points closer than half the
+    // linear slop, wraps a hull, and wants at least three hull points, no
+    // vanishing hull edge and a positive area. This follows its steps.
+    bool isUsablePiece(float const* xs, float const* ys, int count)
+    {
+        if (count < 3 || count > b2_maxPolygonVertices || !isFinite(xs, ys, count))
+            return false;
+
+        const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+        float px[b2_maxPolygonVertices];
+        float py[b2_maxPolygonVertices];
+        int n = 0;
+        for (int i = 0; i < count; i++)
+        {
+            bool unique = true;
+            for (int j = 0; j < n && unique; j++)
+            {
+                float dx = xs[i] - px[j];
+                float dy = ys[i] - py[j];
+                if (dx * dx + dy * dy < weld)
+                    unique = false;
+            }
+            if (unique)
+            {
+                px[n] = xs[i];
+                py[n] = ys[i];
+                n++;
+            }
+        }
+        if (n < 3)
+            return false;
+
+        int i0 = 0;
+        for (int i = 1; i < n; i++)
+            if (px[i] > px[i0] || (px[i] == px[i0] && py[i] < py[i0]))
+                i0 = i;
+
+        int hull[b2_maxPolygonVertices];
+        int m = 0;
+        int ih = i0;
+        for (;;)
+        {
+            if (m >= n)
+                return false;   // no closed hull: not a polygon the library can wrap
+            hull[m] = ih;
+            int ie = 0;
+            for (int j = 1; j < n; j++)
+            {
+                if (ie == ih)
+                {
+                    ie = j;
+                    continue;
+                }
+                float rx = px[ie] - px[hull[m]];
+                float ry = py[ie] - py[hull[m]];
+                float vx = px[j] - px[hull[m]];
+                float vy = py[j] - py[hull[m]];
+                float c = rx * vy - ry * vx;
+                if (c < 0.0f)
+                    ie = j;
+                if (c == 0.0f && vx * vx + vy * vy > rx * rx + ry * ry)
+                    ie = j;
+            }
+            m++;
+            ih = ie;
+            if (ie == i0)
+                break;
+        }
+        if (m < 3)
+            return false;
+
+        for (int i = 0; i < m; i++)
+        {
+            int a = hull[i];
+            int b = hull[i + 1 < m ? i + 1 : 0];
+            float dx = px[b] - px[a];
+            float dy = py[b] - py[a];
+            if (!(dx * dx + dy * dy > b2_epsilon * b2_epsilon))
+                return false;
+        }
+
+        // The library's centroid pass: triangles fanned from the first hull point.
+        float sx = px[hull[0]];
+        float sy = py[hull[0]];
+        float area = 0.0f;
+        for (int i = 0; i < m; i++)
+        {
+            float e1x = px[hull[i]] - sx;
+            float e1y = py[hull[i]] - sy;
+            int k = hull[i + 1 < m ? i + 1 : 0];
+            float e2x = px[k] - sx;
+            float e2y = py[k] - sy;
+            area += 0.5f * (e1x * e2y - e1y * e2x);
+        }
+        return area > b2_epsilon;
+    }
+} // namespace
+
+// ---------------------------------------------------------------------------
+// b2Triangle
+
 b2Triangle::b2Triangle() {}
+
 b2Triangle::b2Triangle(float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    xs[0] = x1; ys[0] = y1; xs[1] = x2; ys[1] = y2; xs[2] = x3; ys[2] = y3;
+    float cross = (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1);
+    xs[0] = x1;
+    ys[0] = y1;
+    if (cross > 0.0f)
+    {
+        xs[1] = x2; ys[1] = y2;
+        xs[2] = x3; ys[2] = y3;
+    }
+    else
+    {
+        xs[1] = x3; ys[1] = y3;
+        xs[2] = x2; ys[2] = y2;
+    }
 }
-void b2Triangle::Set(b2Triangle const& other) { *this = other; }
-bool b2Triangle::IsInside(float, float) const { return false; }
+
+void b2Triangle::Set(b2Triangle const& other)
+{
+    for (int i = 0; i < 3; i++)
+    {
+        xs[i] = other.xs[i];
+        ys[i] = other.ys[i];
+    }
+}
+
+bool b2Triangle::IsInside(float x, float y) const
+{
+    if (x < xs[0] && x < xs[1] && x < xs[2])
+        return false;
+    if (x > xs[0] && x > xs[1] && x > xs[2])
+        return false;
+    if (y < ys[0] && y < ys[1] && y < ys[2])
+        return false;
+    if (y > ys[0] && y > ys[1] && y > ys[2])
+        return false;
+
+    float ex = xs[2] - xs[0], ey = ys[2] - ys[0];
+    float fx = xs[1] - xs[0], fy = ys[1] - ys[0];
+    float gx = x - xs[0], gy = y - ys[0];
+    float ee = ex * ex + ey * ey;
+    float ef = ex * fx + ey * fy;
+    float eg = ex * gx + ey * gy;
+    float ff = fx * fx + fy * fy;
+    float fg = fx * gx + fy * gy;
+    float det = ee * ff - ef * ef;
+    if (det == 0.0f || !std::isfinite(det))
+    {
+        // A flat triangle is the segment between its outer points; the
+        // barycentric formula divides by zero there. A point counts as
+        // inside when it lies on one of the three edges.
+        for (int i = 0; i < 3; i++)
+        {
+            int k = (i + 1) % 3;
+            float ax = xs[k] - xs[i], ay = ys[k] - ys[i];
+            float bx = x - xs[i], by = y - ys[i];
+            float len = ax * ax + ay * ay;
+            if (len == 0.0f)
+            {
+                if (bx == 0.0f && by == 0.0f)
+                    return true;   // at a corner of a triangle with a doubled corner
+                continue;
+            }
+            if (ax * by - ay * bx != 0.0f)
+                continue;
+            float t = ax * bx + ay * by;
+            if (t >= 0.0f && t <= len)
+                return true;
+        }
+        return false;
+    }
+    float inv = 1.0f / det;
+    float u = (ff * eg - ef * fg) * inv;
+    float v = (ee * fg - ef * eg) * inv;
+    return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// b2Polygon
 
 b2Polygon::b2Polygon() : xs(nullptr), ys(nullptr), count(0) {}
-b2Polygon::b2Polygon(float const*, float const*, int) : b2Polygon() {}
-b2Polygon::b2Polygon(b2Triangle const&) : b2Polygon() {}
-b2Polygon::b2Polygon(b2Polygon const&) : b2Polygon() {}
-b2Polygon& b2Polygon::operator=(b2Polygon const&) { return *this; }
-b2Polygon::~b2Polygon() {}
-void b2Polygon::Set(b2Polygon const&) {}
-b2Polygon* b2Polygon::Add(b2Triangle&) { return nullptr; }
-void b2Polygon::MergeParallelEdges(float) {}
 
-int DecomposeConvex(b2Polygon*, b2Polygon*, int) { return -1; }
-int TriangulatePolygon(float const*, float const*, int, b2Triangle*) { return -1; }
-int PolygonizeTriangles(b2Triangle*, int, b2Polygon*, int) { return 0; }
-bool IsEar(int, float const*, float const*, int) { return false; }
-bool ResolvePinchPoint(b2Polygon const&, b2Polygon&, b2Polygon&) { return false; }
-void Decompose(VuArray<VuVec2> const&, VuArray<ConvexPiece>&) {}
+b2Polygon::b2Polygon(float const* axs, float const* ays, int acount) : b2Polygon()
+{
+    if (acount <= 0)
+        return;
+    xs = allocFloats(acount);
+    ys = allocFloats(acount);
+    memcpy(xs, axs, sizeof(float) * acount);
+    memcpy(ys, ays, sizeof(float) * acount);
+    count = acount;
+}
+
+b2Polygon::b2Polygon(b2Triangle const& triangle) : b2Polygon(triangle.xs, triangle.ys, 3) {}
+
+b2Polygon::b2Polygon(b2Polygon const& other) : b2Polygon()
+{
+    Set(other);
+}
+
+b2Polygon& b2Polygon::operator=(b2Polygon const& other)
+{
+    if (&other != this)
+        Set(other);
+    return *this;
+}
+
+b2Polygon::~b2Polygon()
+{
+    VuFree(xs);
+    VuFree(ys);
+}
+
+void b2Polygon::Set(b2Polygon const& other)
+{
+    if (&other == this)
+        return;
+    if (count != other.count || !xs)
+    {
+        VuFree(xs);
+        VuFree(ys);
+        xs = allocFloats(other.count);
+        ys = allocFloats(other.count);
+    }
+    count = other.count;
+    if (count > 0)
+    {
+        memcpy(xs, other.xs, sizeof(float) * count);
+        memcpy(ys, other.ys, sizeof(float) * count);
+    }
+}
+
+b2Polygon* b2Polygon::Add(b2Triangle& triangle)
+{
+    if (count == 0)
+        return nullptr;
+
+    int firstP = -1, firstT = -1, secondP = -1, secondT = -1;
+    int matches = 0;
+    for (int k = 0; k < count; k++)
+    {
+        int match = -1;
+        for (int t = 0; t < 3 && match < 0; t++)
+            if (xs[k] == triangle.xs[t] && ys[k] == triangle.ys[t])
+                match = t;
+        if (match < 0)
+            continue;
+        matches++;
+        if (firstP < 0)
+        {
+            firstP = k;
+            firstT = match;
+        }
+        else
+        {
+            secondP = k;
+            secondT = match;
+        }
+    }
+    if (firstP == 0 && secondP == count - 1)
+    {
+        firstP = count - 1;
+        secondP = 0;
+    }
+    if (secondP < 0)
+        return nullptr;
+
+    // Only a shared edge joins the two. Two matches that are not neighbours
+    // (a diagonal of the polygon), or a triangle whose third vertex is in the
+    // polygon too, would make a polygon that covers something else than the
+    // two together, and some of those still look convex.
+    if (matches != 2 || firstT == secondT || (firstP + 1) % count != secondP)
+        return nullptr;
+
+    int tip = 0;
+    if (tip == firstT || tip == secondT)
+        tip = 1;
+    if (tip == firstT || tip == secondT)
+        tip = 2;
+
+    b2Polygon* result = new (VU_MEM_DEFAULT) b2Polygon();
+    if (!result)
+        return nullptr;
+    result->xs = allocFloats(count + 1);
+    result->ys = allocFloats(count + 1);
+    result->count = count + 1;
+    int out = 0;
+    for (int k = 0; k < count; k++)
+    {
+        result->xs[out] = xs[k];
+        result->ys[out] = ys[k];
+        out++;
+        if (k == firstP)
+        {
+            result->xs[out] = triangle.xs[tip];
+            result->ys[out] = triangle.ys[tip];
+            out++;
+        }
+    }
+    return result;
+}
+
+void b2Polygon::MergeParallelEdges(float tolerance)
+{
+    if (count <= 3)
+        return;
+
+    bool* remove = static_cast<bool*>(VuAlloc(sizeof(bool) * (unsigned long)count, nullptr));
+    int remaining = count;
+    for (int i = 0; i < count; i++)
+    {
+        remove[i] = false;
+        int upper = i == count - 1 ? 0 : i + 1;
+
+        // A vertex repeated at once goes; its twin is judged against the
+        // neighbours that differ from it.
+        if (xs[i] == xs[upper] && ys[i] == ys[upper])
+        {
+            if (remaining > 3)
+            {
+                remove[i] = true;
+                remaining--;
+            }
+            continue;
+        }
+        int lower = i == 0 ? count - 1 : i - 1;
+        while (lower != i && xs[lower] == xs[i] && ys[lower] == ys[i])
+            lower = lower == 0 ? count - 1 : lower - 1;
+        if (lower == upper)
+            continue;   // only two distinct points around here: nothing is straight
+
+        float dx0 = xs[i] - xs[lower];
+        float dy0 = ys[i] - ys[lower];
+        float dx1 = xs[upper] - xs[i];
+        float dy1 = ys[upper] - ys[i];
+        float len0 = sqrtf(dx0 * dx0 + dy0 * dy0);
+        float len1 = sqrtf(dx1 * dx1 + dy1 * dy1);
+        if (!(len0 > 0.0f) || !(len1 > 0.0f))
+            continue;
+        dx0 /= len0;
+        dy0 /= len0;
+        dx1 /= len1;
+        dy1 /= len1;
+        float cross = dx0 * dy1 - dx1 * dy0;
+        float dot = dx0 * dx1 + dy0 * dy1;
+        if (fabsf(cross) < tolerance && dot > 0.0f && remaining > 3)
+        {
+            remove[i] = true;
+            remaining--;
+        }
+    }
+
+    if (remaining != count)
+    {
+        int out = 0;
+        for (int i = 0; i < count; i++)
+        {
+            if (remove[i])
+                continue;
+            xs[out] = xs[i];
+            ys[out] = ys[i];
+            out++;
+        }
+        count = out;
+    }
+    VuFree(remove);
+}
+
+// ---------------------------------------------------------------------------
+// Triangulation
+
+bool IsEar(int i, float const* xs, float const* ys, int count)
+{
+    if (i < 0 || i >= count || count < 3)
+        return false;
+    int lower = i == 0 ? count - 1 : i - 1;
+    int upper = i == count - 1 ? 0 : i + 1;
+    float dx0 = xs[i] - xs[lower];
+    float dy0 = ys[i] - ys[lower];
+    float dx1 = xs[upper] - xs[i];
+    float dy1 = ys[upper] - ys[i];
+    float cross = dx0 * dy1 - dx1 * dy0;
+    if (cross > 0.0f)
+        return false;
+
+    b2Triangle triangle(xs[i], ys[i], xs[upper], ys[upper], xs[lower], ys[lower]);
+    for (int j = 0; j < count; j++)
+    {
+        if (j == i || j == lower || j == upper)
+            continue;
+        if (triangle.IsInside(xs[j], ys[j]))
+            return false;
+    }
+    return true;
+}
+
+bool ResolvePinchPoint(b2Polygon const& polygon, b2Polygon& outA, b2Polygon& outB)
+{
+    int n = polygon.count;
+    if (n < 3)
+        return false;
+
+    int pinchA = -1, pinchB = -1;
+    for (int i = 0; i < n && pinchA < 0; i++)
+    {
+        for (int j = i + 2; j < n; j++)
+        {
+            if (fabsf(polygon.xs[i] - polygon.xs[j]) < kPinchTolerance &&
+                fabsf(polygon.ys[i] - polygon.ys[j]) < kPinchTolerance)
+            {
+                pinchA = i;
+                pinchB = j;
+                break;
+            }
+        }
+    }
+    if (pinchA < 0)
+        return false;
+
+    int sizeA = pinchB - pinchA;
+    int sizeB = n - sizeA;
+    float* buffer = allocFloats(2 * n);
+    float* bx = buffer;
+    float* by = buffer + n;
+    for (int k = 0; k < sizeA; k++)
+    {
+        bx[k] = polygon.xs[pinchA + k];
+        by[k] = polygon.ys[pinchA + k];
+    }
+    b2Polygon a(bx, by, sizeA);
+    for (int k = 0; k < sizeB; k++)
+    {
+        int index = (pinchB + k) % n;
+        bx[k] = polygon.xs[index];
+        by[k] = polygon.ys[index];
+    }
+    b2Polygon b(bx, by, sizeB);
+    VuFree(buffer);
+    outA.Set(a);
+    outB.Set(b);
+    return true;
+}
+
+int TriangulatePolygon(float const* xs, float const* ys, int count, b2Triangle* results)
+{
+    if (count < 3)
+        return 0;
+
+    {
+        b2Polygon whole(xs, ys, count);
+        b2Polygon partA, partB;
+        if (ResolvePinchPoint(whole, partA, partB))
+        {
+            b2Triangle* trisA = static_cast<b2Triangle*>(
+                VuAlloc(sizeof(b2Triangle) * (unsigned long)(partA.count > 0 ? partA.count : 1), nullptr));
+            b2Triangle* trisB = static_cast<b2Triangle*>(
+                VuAlloc(sizeof(b2Triangle) * (unsigned long)(partB.count > 0 ? partB.count : 1), nullptr));
+            int countA = TriangulatePolygon(partA.xs, partA.ys, partA.count, trisA);
+            int countB = TriangulatePolygon(partB.xs, partB.ys, partB.count, trisB);
+            // A half without a single ear does not cost the other half its
+            // triangles: like a triangulation that gets stuck, the part that
+            // could be covered is kept.
+            int total = -1;
+            if (countA != -1 || countB != -1)
+            {
+                if (countA == -1 || countB == -1)
+                    log(VuString("Convex decomposition could not triangulate one side of a pinch point; "
+                                 "part of the outline stays uncovered"));
+                total = 0;
+                for (int k = 0; k < countA; k++)
+                    results[total++].Set(trisA[k]);
+                for (int k = 0; k < countB; k++)
+                    results[total++].Set(trisB[k]);
+            }
+            VuFree(trisA);
+            VuFree(trisB);
+            return total;
+        }
+    }
+
+    float* buffer = allocFloats(2 * count);
+    float* px = buffer;
+    float* py = buffer + count;
+    memcpy(px, xs, sizeof(float) * count);
+    memcpy(py, ys, sizeof(float) * count);
+    int n = count;
+    int made = 0;
+
+    while (n > 3)
+    {
+        int ear = -1;
+        float best = -10.0f;
+        for (int i = 0; i < n; i++)
+        {
+            if (!IsEar(i, px, py, n))
+                continue;
+            int lower = (i + n - 1) % n;
+            int upper = (i + 1) % n;
+            float d1x = px[upper] - px[i], d1y = py[upper] - py[i];
+            float d2x = px[i] - px[lower], d2y = py[i] - py[lower];
+            float d3x = px[lower] - px[upper], d3y = py[lower] - py[upper];
+            normaliseIfLong(d1x, d1y);
+            normaliseIfLong(d2x, d2y);
+            normaliseIfLong(d3x, d3y);
+            float s12 = fabsf(d1x * d2y - d1y * d2x);
+            float s23 = fabsf(d2x * d3y - d2y * d3x);
+            float s31 = fabsf(d3x * d1y - d3y * d1x);
+            float score = s12 < s23 ? s12 : s23;
+            if (s31 < score)
+                score = s31;
+            if (score > best)
+            {
+                best = score;
+                ear = i;
+            }
+        }
+
+        if (ear < 0)
+        {
+            VuFree(buffer);
+            if (made == 0)
+                return -1;
+            log(VuString("Convex decomposition found no ear among ") + n + " vertices; part of the outline stays uncovered");
+            return made;
+        }
+
+        int under = ear == 0 ? n - 1 : ear - 1;
+        int over = ear == n - 1 ? 0 : ear + 1;
+        results[made++] = b2Triangle(px[ear], py[ear], px[over], py[over], px[under], py[under]);
+        for (int k = ear; k < n - 1; k++)
+        {
+            px[k] = px[k + 1];
+            py[k] = py[k + 1];
+        }
+        n--;
+    }
+
+    results[made++] = b2Triangle(px[1], py[1], px[2], py[2], px[0], py[0]);
+    VuFree(buffer);
+    return made;
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+int PolygonizeTriangles(b2Triangle* triangles, int count, b2Polygon* results, int maxPolys)
+{
+    if (count < 1)
+        return 0;
+
+    bool* covered = static_cast<bool*>(VuAlloc(sizeof(bool) * (unsigned long)count, nullptr));
+    for (int i = 0; i < count; i++)
+    {
+        b2Triangle const& t = triangles[i];
+        covered[i] = (t.xs[0] == t.xs[1] && t.ys[0] == t.ys[1]) || (t.xs[0] == t.xs[2] && t.ys[0] == t.ys[2]) ||
+                     (t.xs[1] == t.xs[2] && t.ys[1] == t.ys[2]);
+    }
+
+    int pieces = 0;
+    int dropped = 0;
+    for (;;)
+    {
+        int start = -1;
+        for (int i = 0; i < count && start < 0; i++)
+            if (!covered[i])
+                start = i;
+        if (start < 0)
+            break;
+
+        b2Polygon polygon(triangles[start]);
+        covered[start] = true;
+        for (int k = 0; k < 2 * count; k++)
+        {
+            int index = k % count;
+            if (covered[index])
+                continue;
+            b2Polygon* candidate = polygon.Add(triangles[index]);
+            if (!candidate)
+                continue;
+            if (candidate->count <= kMaxPieceVertices && isConvex(*candidate))
+            {
+                polygon.Set(*candidate);
+                covered[index] = true;
+            }
+            VU_DELETE(candidate);
+        }
+
+        polygon.MergeParallelEdges(kParallelTolerance);
+        if (polygon.count <= 2)
+            continue;
+        // Pieces the physics library would refuse are no pieces at all:
+        // they are neither stored nor counted.
+        if (!isUsablePiece(polygon.xs, polygon.ys, polygon.count))
+        {
+            dropped++;
+            continue;
+        }
+        if (pieces < maxPolys)
+            results[pieces].Set(polygon);
+        pieces++;
+    }
+    VuFree(covered);
+
+    if (dropped > 0)
+        log(VuString("Convex decomposition dropped ") + dropped + " piece(s) without area");
+    return pieces;
+}
+
+int DecomposeConvex(b2Polygon* polygon, b2Polygon* results, int maxPolys)
+{
+    int n = polygon->count;
+    if (n < 3)
+        return 0;
+    if (!isFinite(polygon->xs, polygon->ys, n))
+    {
+        log(VuString("Convex decomposition refused an outline with a coordinate that is not a finite number"));
+        return -1;
+    }
+
+    float area = 0.0f;
+    for (int i = 0; i < n; i++)
+    {
+        int k = i == n - 1 ? 0 : i + 1;
+        area += polygon->xs[i] * polygon->ys[k] - polygon->xs[k] * polygon->ys[i];
+    }
+    area *= 0.5f;
+
+    b2Triangle* triangles = static_cast<b2Triangle*>(VuAlloc(sizeof(b2Triangle) * (unsigned long)(n - 2), nullptr));
+    int triangleCount;
+    if (area > 0.0f)
+    {
+        // The triangulation wants the outline clockwise.
+        b2Polygon reversed(*polygon);
+        for (int i = 0; i < n; i++)
+        {
+            reversed.xs[i] = polygon->xs[n - 1 - i];
+            reversed.ys[i] = polygon->ys[n - 1 - i];
+        }
+        triangleCount = TriangulatePolygon(reversed.xs, reversed.ys, n, triangles);
+    }
+    else
+    {
+        triangleCount = TriangulatePolygon(polygon->xs, polygon->ys, n, triangles);
+    }
+
+    int result = -1;
+    if (triangleCount > 0)
+        result = PolygonizeTriangles(triangles, triangleCount, results, maxPolys);
+    else
+        log(VuString("Convex decomposition could not triangulate an outline of ") + n + " vertices");
+    VuFree(triangles);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Bridge for the bodies and the mesh builder
+
+void Decompose(VuArray<VuVec2> const& points, VuArray<ConvexPiece>& pieces)
+{
+    int n = points.getCount();
+    if (n < 3)
+        return;
+    float* buffer = allocFloats(2 * n);
+    for (int i = 0; i < n; i++)
+    {
+        buffer[i] = points[i].x;
+        buffer[n + i] = points[i].y;
+    }
+    b2Polygon polygon(buffer, buffer + n, n);
+    VuFree(buffer);
+
+    b2Polygon results[kMaxPieces];
+
+    int found = DecomposeConvex(&polygon, results, kMaxPieces);
+    if (found > kMaxPieces)
+        log(VuString("Outline needs ") + found + " convex pieces; only the first " + kMaxPieces + " are kept");
+    int stored = found < kMaxPieces ? found : kMaxPieces;
+    for (int i = 0; i < stored; i++)
+    {
+        ConvexPiece piece;
+        piece.count = results[i].count;
+        for (int k = 0; k < piece.count; k++)
+            piece.vertices[k] = VuVec2(results[i].xs[k], results[i].ys[k]);
+        pieces.add(piece);
+    }
+}
