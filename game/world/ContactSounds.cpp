@@ -2,6 +2,8 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
 #include "base/VuRnd.h"
 #include "game/Globals.h"
 #include "game/Snd.h"
@@ -41,6 +43,13 @@ static float clampf(float v, float lo, float hi)
 
 void ContactSounds::init()
 {
+    if (!gSnd)
+    {
+        // Sounds are decoded into the sound manager's audio.
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print("No sound manager, contact sounds are off\n");
+        return;
+    }
     for (int n = 0; n < SOUNDS_PER_SET; n++)
         for (int set = 0; set < SET_COUNT; set++)
             sHitBuffers[set * SOUNDS_PER_SET + n] = loadSound(getPath(VuString(sSetPrefixes[set]) + n + ".ogg"));

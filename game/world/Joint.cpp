@@ -21,6 +21,12 @@ VuAudioBuffer* Joint::sSnd = nullptr;
 
 void Joint::sInit()
 {
+    if (!gSnd)
+    {
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print("No sound manager, joints are silent\n");
+        return;
+    }
     sSnd = loadSound(getPath("data/snd/joint.ogg"));
 }
 
