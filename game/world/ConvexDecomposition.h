@@ -2,6 +2,8 @@
 
 #include "base/VuArray.h"
 #include "base/VuVec2.h"
+#include "game/world/b2Polygon.h"
+#include "game/world/b2Triangle.h"
 
 // Cuts a simple polygon (concave parts allowed) into convex pieces that the
 // physics library accepts as polygon shapes: ear clipping, greedy merging of
@@ -21,52 +23,6 @@ const int kMaxPieceVertices = 32;
 // Coordinates closer than this in x and y, at two vertices that are not
 // neighbours, make the outline touch itself: it is split there.
 const float kPinchTolerance = 0.001f;
-
-class b2Triangle
-{
-public:
-    // Coordinates stay unset until Set.
-    b2Triangle();
-    // Stores the three points counter-clockwise (a zero-area triangle as 1, 3, 2).
-    b2Triangle(float x1, float y1, float x2, float y2, float x3, float y3);
-
-    void Set(b2Triangle const& other);
-
-    // Points on the edges and at the corners count as inside.
-    bool IsInside(float x, float y) const;
-
-    float xs[3];
-    float ys[3];
-};
-
-class b2Polygon
-{
-public:
-    b2Polygon();
-    // Copies count coordinates from each array.
-    b2Polygon(float const* xs, float const* ys, int count);
-    // The triangle's three vertices in stored order.
-    explicit b2Polygon(b2Triangle const& triangle);
-    b2Polygon(b2Polygon const& other);
-    b2Polygon& operator=(b2Polygon const& other);
-    ~b2Polygon();
-
-    // Copies other; the arrays are reallocated only when the counts differ.
-    void Set(b2Polygon const& other);
-
-    // This polygon with the triangle's third vertex inserted into the edge the
-    // two share, or null when they share no edge. The result is the caller's
-    // (VU_DELETE).
-    b2Polygon* Add(b2Triangle& triangle);
-
-    // Drops vertices between edges that are parallel within tolerance
-    // (radians) and vertices repeated at once; at least three stay.
-    void MergeParallelEdges(float tolerance);
-
-    float* xs;
-    float* ys;
-    int count;
-};
 
 // Number of convex pieces found (can exceed maxPolys: only the first
 // maxPolys are written); 0 for fewer than 3 vertices; -1 when the outline

@@ -470,4 +470,20 @@ TEST(ConvexDecomposition, DecomposeAppendsPieces)
     EXPECT_EQ(none.getCount(), 0);
 }
 
+
+TEST(ConvexDecomposition, GivesBackEveryBlock)
+{
+    int before = VuGetAllocationCount();
+    {
+        VuArray<VuVec2> outline;
+        for (Pt const& p : {Pt{0, 0}, Pt{3, 0}, Pt{3, 2}, Pt{2, 2}, Pt{2, 1}, Pt{1, 1}, Pt{1, 2}, Pt{0, 2},
+                            Pt{0, 2}, Pt{1, 1}})
+            outline.add(VuVec2(p.x, p.y));
+        VuArray<ConvexPiece> pieces;
+        Decompose(outline, pieces);
+        EXPECT_GT(pieces.getCount(), 0);
+    }
+    EXPECT_EQ(VuGetAllocationCount(), before);
+}
+
 } // namespace
