@@ -12,3 +12,9 @@ target_include_directories(box2d PRIVATE "${DRIBBO_BOX2D_DIR}/src")
 target_compile_definitions(box2d PUBLIC B2_USER_SETTINGS)
 # Release builds must not drop the library's assertions.
 target_compile_options(box2d PRIVATE -UNDEBUG -w)
+# b2Joint::Destroy reads the joint's type after running its destructor, which
+# the sanitizer's dynamic-type check reports on every joint destroyed; the
+# library is called as it is, so that one check is off for it alone.
+if(DRIBBO_SANITIZE)
+  target_compile_options(box2d PRIVATE -fno-sanitize=vptr)
+endif()

@@ -60,8 +60,16 @@ void World::clear()
 // emptied by destroying its first element until none is left.
 void World::destroyObjects()
 {
+    while (joints.getCount() > 0)
+        destroyJoint(joints[0]);
+    while (targets.getCount() > 0)
+        destroyTarget(targets[0]);
+    while (bodies.getCount() > 0)
+        destroyBody(bodies[0]);
     while (materials.getCount() > 0)
         destroyMaterial(materials[0]);
+    while (handles.getCount() > 0)
+        destroyHandle(handles[0]);
 }
 
 Material* World::createMaterial()

@@ -1,0 +1,138 @@
+#include "game/world/Body.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuMatrix4.h"
+#include "base/VuTransform2.h"
+#include "game/Globals.h"
+#include "game/ResourceManager.h"
+#include "game/world/ContactSounds.h"
+#include "game/world/GenerateMesh.h"
+#include "game/world/Material.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuShader.h"
+
+#include <box2d/b2_world.h>
+
+// Visible bodies: the material texture, lit.
+static VuShader sShader;
+
+void Body::sInit()
+{
+    sShader.load(getPath("data/shaders/plain.glsl").getCString());
+    if (gPhysWorld)
+        gPhysWorld->SetContactListener(&gContactListener);
+    ContactSounds::init();
+}
+
+void Body::updateMesh()
+{
+    VuArray<VuVec2> shape = outline;
+    format.reset();
+    float thickness = properties.getString("thickness").toFloat();
+
+    Mesh mesh;
+    if (hidden)
+    {
+        format.addField("aPosition", VuVertexFormat::FLOAT, 3);
+        GenerateMesh(shape, mesh, 0, 0.0f, 0.0f, 0.0f);
+    }
+    else
+    {
+        format.addField("aPosition", VuVertexFormat::FLOAT, 3);
+        format.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+        format.addField("aNormal", VuVertexFormat::SHORT, 3);
+        GenerateMesh(shape, mesh, 2, 0.015f, -thickness / 2.0f, thickness / 2.0f);
+    }
+
+    int vertexCount = mesh.positions.getCount();
+    if (vertexCount > kMaxMeshVertices)
+    {
+        // 16-bit indices cannot reach further: draw nothing rather than garbage.
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print((VuString("Mesh of body ") + name + " has too many vertices, not drawn\n").getCString());
+        mesh.positions.clear();
+        mesh.indices.clear();
+        vertexCount = 0;
+    }
+    // A bevel that stopped early may leave fewer normals than positions.
+    bool haveNormals = mesh.normals.getCount() >= vertexCount;
+    bool haveTexCoords = mesh.texCoords.getCount() >= vertexCount;
+
+    vertexBuffer.init(format, vertexCount);
+    indexBuffer.init(mesh.indices.getCount());
+
+    VuString scale = properties.getString("texScale");
+    VuString offset = properties.getString("texOffset");
+    float su = scale.getWord(0).toFloat();
+    float sv = scale.getWord(1).toFloat();
+    float ou = offset.getWord(0).toFloat();
+    float ov = offset.getWord(1).toFloat();
+    float dz = properties.getString("z").toFloat();
+
+    for (int i = 0; i < vertexCount; i++)
+    {
+        VuVec3 const& p = mesh.positions[i];
+        vertexBuffer.addVertex();
+        vertexBuffer.write(p.x, p.y, p.z + dz);
+        if (!hidden)
+        {
+            VuVec2 t = haveTexCoords ? mesh.texCoords[i] : VuVec2(p.x, p.y);
+            vertexBuffer.nextField();
+            vertexBuffer.write(ou + su * t.x, ov + sv * t.y);
+            VuVec3 n = haveNormals ? mesh.normals[i] : VuVec3(0.0f, 0.0f, 1.0f);
+            vertexBuffer.nextField();
+            vertexBuffer.write(n);
+        }
+    }
+    int indexCount = mesh.indices.getCount();
+    for (int i = 0; i + 2 < indexCount; i += 3)
+    {
+        int a = mesh.indices[i];
+        int b = mesh.indices[i + 1];
+        int c = mesh.indices[i + 2];
+        if (a < vertexCount && b < vertexCount && c < vertexCount)
+            indexBuffer.triangle(a, b, c);
+    }
+    vertexBuffer.makeVbo();
+    indexBuffer.makeIbo();
+}
+
+static void drawBodies(VuRenderer* renderer, VuRenderState& state, bool hiddenPass)
+{
+    for (Body* body : gWorld->bodies)
+    {
+        if (body->hidden != hiddenPass || body->indexBuffer.getCount() == 0)
+            continue;
+        state.textures[0] = body->material ? &body->material->texture
+                                           : (gResourceManager ? &gResourceManager->defaultTexture : nullptr);
+        renderer->setState(state);
+        VuMatrix4 object(VuTransform2(body->pos, body->angle));
+        renderer->drawTriangles(object, &body->vertexBuffer, &body->indexBuffer, -1, 0);
+    }
+}
+
+void Body::render(VuRenderer* renderer)
+{
+    if (renderer && gWorld)
+    {
+        VuRenderState state;
+        state.color[0] = state.color[1] = state.color[2] = state.color[3] = 1.0f;
+        state.blendMode = BLEND_NONE;
+        state.depthMask = true;
+        state.depthTest = true;
+        state.cullFace = true;
+
+        // Hidden bodies first, into depth alone: they cover what lies
+        // behind them without being seen.
+        state.colorMask = false;
+        state.shader = gResourceManager ? &gResourceManager->shader2d : nullptr;
+        drawBodies(renderer, state, true);
+
+        state.colorMask = true;
+        state.shader = &sShader;
+        drawBodies(renderer, state, false);
+    }
+    ContactSounds::update();
+}

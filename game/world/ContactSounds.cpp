@@ -1,0 +1,140 @@
+#include "game/world/ContactSounds.h"
+
+#include "audio/VuAudio.h"
+#include "audio/VuAudioChannel.h"
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuRnd.h"
+#include "game/Globals.h"
+#include "game/Snd.h"
+#include "game/world/Body.h"
+#include "game/world/Convex.h"
+#include "game/world/Material.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_shape.h>
+
+#include <cmath>
+
+ContactListener gContactListener;
+
+VuAudioBuffer* ContactSounds::sHitBuffers[SET_COUNT * SOUNDS_PER_SET] = {};
+VuAudioBuffer* ContactSounds::sRubBuffer = nullptr;
+VuAudioChannel* ContactSounds::sRubChannel = nullptr;
+float ContactSounds::sHitTimer = 0.0f;
+float ContactSounds::sRubFade = 0.0f;
+int32_t ContactSounds::sHitSound = 0;
+float ContactSounds::sHitAmount = 0.0f;
+float ContactSounds::sRubAmount = 0.0f;
+
+// Set 4 was recorded under the name "cloud"; steel picks it.
+static char const* const sSetPrefixes[ContactSounds::SET_COUNT] = {
+    "data/snd/hit-generic-", "data/snd/hit-stone-", "data/snd/hit-wood-", "data/snd/hit-ice-",
+    "data/snd/hit-cloud-",
+};
+
+static float clampf(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+void ContactSounds::init()
+{
+    if (!gSnd)
+    {
+        // Sounds are decoded into the sound manager's audio.
+        if (VuDebugStream* s = VuDebug::getPrintStream())
+            s->print("No sound manager, contact sounds are off\n");
+        return;
+    }
+    for (int n = 0; n < SOUNDS_PER_SET; n++)
+        for (int set = 0; set < SET_COUNT; set++)
+            sHitBuffers[set * SOUNDS_PER_SET + n] = loadSound(getPath(VuString(sSetPrefixes[set]) + n + ".ogg"));
+    sRubBuffer = loadSound(getPath("data/snd/rub.ogg"));
+
+    sRubChannel = gSnd ? gSnd->audio.acquireChannel() : nullptr;
+    if (sRubChannel)
+    {
+        sRubChannel->setBuffer(sRubBuffer);
+        sRubChannel->setLooping(true);
+        sRubChannel->setVolume(0.0f);
+        sRubChannel->play();
+    }
+}
+
+void ContactSounds::update()
+{
+    sHitTimer -= 0.016f;
+    if (sHitAmount > 0.0f && sHitTimer < 0.0f)
+    {
+        // rand()'s largest values give 3 itself.
+        int n = VuRnd(0, 3);
+        if (n > SOUNDS_PER_SET - 1)
+            n = SOUNDS_PER_SET - 1;
+        int set = sHitSound >= 0 && sHitSound < SET_COUNT ? sHitSound : 0;
+        if (gSnd)
+            gSnd->audio.play(sHitBuffers[set * SOUNDS_PER_SET + n], fminf(0.5f * sHitAmount, 1.0f), 1.0f);
+        sHitTimer = 0.2f;
+    }
+
+    sRubFade += clampf(sRubAmount - sRubFade, -1.0f, 0.1f);
+    if (sRubChannel)
+        sRubChannel->setVolume(clampf(0.6f * sRubFade, 0.0f, 0.8f));
+
+    sHitAmount = 0.0f;
+    sRubAmount = 0.0f;
+}
+
+int32_t ContactSounds::chooseSet(VuString const& a, VuString const& b)
+{
+    static char const* const sWords[4] = { "steel", "ice", "wood", "stone" };
+    static const int32_t sSets[4] = { 4, 3, 2, 1 };
+    for (int i = 0; i < 4; i++)
+    {
+        if (a.contains(sWords[i], false) || b.contains(sWords[i], false))
+            return sSets[i];
+    }
+    return 0;
+}
+
+static VuString const& materialName(b2Fixture* fixture)
+{
+    static const VuString sNone;
+    Convex* convex = reinterpret_cast<Convex*>(fixture->GetUserData().pointer);
+    if (convex && convex->body && convex->body->material)
+        return convex->body->material->name;
+    return sNone;
+}
+
+void ContactListener::PreSolve(b2Contact* contact, b2Manifold const*)
+{
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+
+    b2WorldManifold world;
+    world.Initialize(contact->GetManifold(), ba->GetTransform(), fa->GetShape()->m_radius, bb->GetTransform(),
+                     fb->GetShape()->m_radius);
+
+    // The last contact of a step picks the set of the next impact.
+    ContactSounds::sHitSound = ContactSounds::chooseSet(materialName(fa), materialName(fb));
+
+    if (contact->GetManifold()->pointCount < 1)
+        return;
+    b2Vec2 n = world.normal;
+    b2Vec2 p = world.points[0];
+    b2Vec2 va = ba->GetLinearVelocityFromWorldPoint(p);
+    b2Vec2 vb = bb->GetLinearVelocityFromWorldPoint(p);
+    b2Vec2 dv = va - vb;
+
+    float vn = b2Dot(dv, n);
+    if (vn > 0.2f)
+        ContactSounds::sHitAmount += vn;
+    float vt = fabsf(n.x * dv.y - n.y * dv.x);
+    if (vt > 0.4f)
+        ContactSounds::sRubAmount += vt;
+}

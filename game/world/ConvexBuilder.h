@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/VuArray.h"
+#include "base/VuString.h"
+#include "base/VuVec2.h"
+#include "game/world/ConvexDecomposition.h"
+
+struct Convex;
+
+// The steps from a convex piece of an outline to a body's Convex record and
+// polygon fixture, kept apart from the body so that they can be checked on
+// their own.
+
+// Fills the record's vertices and outward edge normals from a
+// counter-clockwise piece. Where the outline turns by more than about 72.5
+// degrees (consecutive normals with a dot product below 0.3) the vertex is
+// doubled: the zero-length edge between the twins carries the corner's
+// bisector, which the fluid can push particles out along. The corner at
+// vertex 0 is never doubled. The piece must fit (countConvexVertices at most
+// Convex::MAX_VERTICES); the record's other fields are left alone.
+void buildConvex(Convex& convex, VuVec2 const* vertices, int count);
+
+// The vertex count buildConvex gives for a piece, corner twins included.
+int countConvexVertices(VuVec2 const* vertices, int count);
+
+// Whether the physics library takes the points as a polygon shape: 3 to 32
+// points that stay at least three after its welding, whose hull has edges of
+// non-zero length and an area. Its polygon builder asserts on anything else.
+bool isPhysicsPolygon(VuVec2 const* vertices, int count);
+
+// Appends the piece to out, split along diagonals into convex parts until
+// each part's record fits; parts the physics library would refuse are
+// dropped with a line on the print stream naming the body.
+void fitConvexPiece(ConvexPiece const& piece, VuArray<ConvexPiece>& out, VuString const& bodyName);

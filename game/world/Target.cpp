@@ -1,0 +1,37 @@
+#include "game/world/Target.h"
+
+#include "base/VuMemory.h"
+#include "game/world/World.h"
+
+Target::Target() : x(0.0f), y(0.0f)
+{
+    properties.add("pos", "0.0 0.0");
+}
+
+Target::~Target()
+{
+    properties.clear();
+}
+
+void Target::init()
+{
+    VuString p = properties.getString("pos");
+    x = p.getWord(0).toFloat();
+    y = p.getWord(1).toFloat();
+}
+
+Target* World::createTarget()
+{
+    Target* target = new (VU_MEM_DEFAULT) Target;
+    if (target)
+        targets.add(target);
+    return target;
+}
+
+void World::destroyTarget(Target* target)
+{
+    if (!target)
+        return;
+    targets.removeValue(target);
+    VU_DELETE(target);
+}

@@ -1,0 +1,207 @@
+#include "game/world/Body.h"
+
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/ResourceManager.h"
+#include "game/Snd.h"
+#include "game/world/BodyTestSupport.h"
+#include "game/world/ContactSounds.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The scene with a sound manager on a loopback device, the shared render
+// resources and the bodies' own start-up: the view is the orthographic
+// square from -1 to 1 in x and y.
+class BodyRenderTest : public bodytest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        Scene::SetUp();
+        gSnd = &mSnd;
+        audiotest::Loopback loopback;
+        ASSERT_NE(loopback.device, nullptr);
+        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        gResourceManager = mResources;
+        Body::sInit();
+
+        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        mViewport.setModeOrtho();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+    }
+
+    void TearDown() override
+    {
+        // The sounds die with this test's sound manager.
+        memset(ContactSounds::sHitBuffers, 0, sizeof(ContactSounds::sHitBuffers));
+        ContactSounds::sRubBuffer = nullptr;
+        ContactSounds::sRubChannel = nullptr;
+        Scene::TearDown();
+        VU_DELETE(mResources);
+    }
+
+    // A repeating texture of the material: size by size pixels, the left
+    // half one colour and the right half another.
+    void paint(Material* m, int size, gfxtest::Rgba left, gfxtest::Rgba right)
+    {
+        m->texture.init(size, size, GL_RGBA);
+        unsigned char* p = m->texture.getData();
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++)
+            {
+                gfxtest::Rgba c = x < size / 2 ? left : right;
+                unsigned char* q = p + (y * size + x) * 4;
+                q[0] = (unsigned char)c.r;
+                q[1] = (unsigned char)c.g;
+                q[2] = (unsigned char)c.b;
+                q[3] = (unsigned char)c.a;
+            }
+        m->texture.upload();
+        m->texture.enableRepeat(true);
+        mRenderer.resetState();
+    }
+
+    std::vector<unsigned char> draw()
+    {
+        Body::render(&mRenderer);
+        return gfxtest::readFramebuffer();
+    }
+
+    Snd mSnd;
+    ResourceManager* mResources = nullptr;
+    VuViewport mViewport;
+    VuRenderer mRenderer;
+};
+
+// The fixed light of the body shader on a front face.
+const float FRONT_LIGHT = 0.45f + 0.65f * 0.8f / 1.0223014f;
+
+int transitions(std::vector<unsigned char> const& fb, int row)
+{
+    int n = 0;
+    bool red = gfxtest::pixelAt(fb, 0, row).r > gfxtest::pixelAt(fb, 0, row).g;
+    for (int x = 1; x < gfxtest::FB_SIZE; x++)
+    {
+        gfxtest::Rgba p = gfxtest::pixelAt(fb, x, row);
+        bool r = p.r > p.g;
+        n += r != red;
+        red = r;
+    }
+    return n;
+}
+} // namespace
+
+TEST_F(BodyRenderTest, VisibleBodyShowsItsLitMaterial)
+{
+    paint(gWorld->materials[0], 4, { 200, 100, 50, 255 }, { 200, 100, 50, 255 });
+    Body* body = makeBox(-0.5f, -0.5f, 0.5f, 0.5f, { { "pos", "0.25 0.0" } });
+    ASSERT_GT(body->indexBuffer.getCount(), 0);
+    ASSERT_NE(body->vertexBuffer.getVbo(), 0u);
+    std::vector<unsigned char> fb = draw();
+
+    gfxtest::Rgba lit{ int(200 * FRONT_LIGHT + 0.5f), int(100 * FRONT_LIGHT + 0.5f), int(50 * FRONT_LIGHT + 0.5f),
+                       255 };
+    // The body spans x from -0.25 to 0.75: pixels 24 to 56.
+    EXPECT_TRUE(gfxtest::near(gfxtest::pixelAt(fb, 40, 32), lit, 3));
+    EXPECT_TRUE(gfxtest::near(gfxtest::pixelAt(fb, 28, 20), lit, 3));
+    EXPECT_TRUE(gfxtest::near(gfxtest::pixelAt(fb, 10, 32), { 0, 0, 0, 0 }, 0));
+    EXPECT_TRUE(gfxtest::near(gfxtest::pixelAt(fb, 40, 60), { 0, 0, 0, 0 }, 0));
+}
+
+TEST_F(BodyRenderTest, HiddenBodyWritesDepthOnlyAndFirst)
+{
+    paint(gWorld->materials[0], 4, { 200, 100, 50, 255 }, { 200, 100, 50, 255 });
+    // The hidden body covers the left half, in front of the visible one.
+    Body* hidden = makeBox(-1.0f, -1.0f, 0.0f, 1.0f, { { "hidden", "1" }, { "z", "-0.5" } });
+    ASSERT_GT(hidden->indexBuffer.getCount(), 0);
+
+    // Alone, it leaves the colour buffer as it was.
+    std::vector<unsigned char> alone = draw();
+    for (int y = 0; y < gfxtest::FB_SIZE; y += 7)
+        for (int x = 0; x < gfxtest::FB_SIZE; x += 7)
+            ASSERT_TRUE(gfxtest::near(gfxtest::pixelAt(alone, x, y), { 0, 0, 0, 0 }, 0)) << x << " " << y;
+
+    // A visible body made after it, over the whole view, shows only where
+    // the hidden one does not cover it: hidden bodies are drawn first.
+    mRenderer.clear(true, true);
+    makeBox(-0.9f, -0.9f, 0.9f, 0.9f);
+    std::vector<unsigned char> fb = draw();
+    EXPECT_TRUE(gfxtest::near(gfxtest::pixelAt(fb, 16, 32), { 0, 0, 0, 0 }, 0));
+    EXPECT_GT(gfxtest::pixelAt(fb, 48, 32).r, 150);
+}
+
+TEST_F(BodyRenderTest, TextureScaleRepeatsTheImageInBodyUnits)
+{
+    paint(gWorld->materials[0], 16, { 255, 0, 0, 255 }, { 0, 255, 0, 255 });
+    Body* body = makeBox(-1.0f, -1.0f, 1.0f, 1.0f);
+    std::vector<unsigned char> once = draw();
+    // Scale 1: one image per unit, two red and two green stripes across.
+    EXPECT_EQ(transitions(once, 32), 3);
+
+    body->properties.setString("texScale", "2.0 2.0");
+    body->updateMesh();
+    mRenderer.clear(true, true);
+    std::vector<unsigned char> twice = draw();
+    EXPECT_EQ(transitions(twice, 32), 7);
+
+    // The offset shifts the image by half: the stripes swap colour.
+    body->properties.setString("texScale", "1.0 1.0");
+    body->properties.setString("texOffset", "0.5 0.0");
+    body->updateMesh();
+    mRenderer.clear(true, true);
+    std::vector<unsigned char> shifted = draw();
+    gfxtest::Rgba a = gfxtest::pixelAt(once, 8, 32);
+    gfxtest::Rgba b = gfxtest::pixelAt(shifted, 8, 32);
+    EXPECT_EQ(a.r > a.g, b.g > b.r);
+}
+
+TEST_F(BodyRenderTest, MeshFormatsAndDepthShift)
+{
+    Body* visible = makeBox(0.0f, 0.0f, 0.5f, 0.5f, { { "z", "-0.02" }, { "thickness", "0.04" } });
+    Body* hidden = makeBox(0.0f, 0.0f, 0.5f, 0.5f, { { "z", "-0.02" }, { "hidden", "1" } });
+
+    ASSERT_EQ(visible->format.getFieldCount(), 3);
+    EXPECT_STREQ(visible->format.getField(0).name.getCString(), "aPosition");
+    EXPECT_EQ(visible->format.getField(0).type, VuVertexFormat::FLOAT);
+    EXPECT_EQ(visible->format.getField(0).count, 3);
+    EXPECT_STREQ(visible->format.getField(1).name.getCString(), "aTexCoord");
+    EXPECT_EQ(visible->format.getField(1).count, 2);
+    EXPECT_STREQ(visible->format.getField(2).name.getCString(), "aNormal");
+    EXPECT_EQ(visible->format.getField(2).type, VuVertexFormat::SHORT);
+    ASSERT_EQ(hidden->format.getFieldCount(), 1);
+    EXPECT_EQ(hidden->format.getStride(), 12);
+
+    auto depthRange = [](Body const* b, float& lo, float& hi) {
+        lo = 1e9f;
+        hi = -1e9f;
+        unsigned char const* data = b->vertexBuffer.getStorage();
+        for (int i = 0; i < b->vertexBuffer.getCount(); i++)
+        {
+            float z;
+            memcpy(&z, data + i * b->vertexBuffer.getStride() + 8, 4);
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+        }
+    };
+    float lo, hi;
+    depthRange(visible, lo, hi);
+    EXPECT_NEAR(lo, -0.02f - 0.02f, 1e-6f); // the front face
+    EXPECT_NEAR(hi, -0.02f + 0.02f, 1e-6f); // the back of the walls
+    depthRange(hidden, lo, hi);
+    EXPECT_NEAR(lo, -0.02f, 1e-6f);
+    EXPECT_NEAR(hi, -0.02f, 1e-6f);
+    // A hidden body is the front face alone: two triangles for a square.
+    EXPECT_EQ(hidden->indexBuffer.getCount(), 6);
+    EXPECT_GT(visible->indexBuffer.getCount(), 6);
+}

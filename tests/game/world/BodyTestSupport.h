@@ -1,0 +1,107 @@
+#pragma once
+
+// A small physics scene for the body tests: a Box2D world with a ground
+// body, gWorld with a few materials, and helpers that make bodies from
+// outlines and settings. Every global it sets is put back afterwards.
+
+#include "base/VuMemory.h"
+#include "game/GameTestSupport.h"
+#include "game/Globals.h"
+#include "game/world/Body.h"
+#include "game/world/Material.h"
+#include "game/world/World.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace bodytest
+{
+// Data names resolve into the checkout, so the generated sounds and images
+// are the ones loaded.
+class CheckoutDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
+};
+
+class Scene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mPhysWorld = gPhysWorld;
+        mStatic = gStaticPhysBody;
+        mWorldBefore = gWorld;
+        gDevice = &mDevice;
+        gSnd = nullptr;
+
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        gPhysWorld->SetAllowSleeping(false);
+        b2BodyDef ground;
+        gStaticPhysBody = gPhysWorld->CreateBody(&ground);
+
+        gWorld = new (VU_MEM_DEFAULT) World;
+        gWorld->init();
+        addMaterial("wood", 2.0f, 0.4f, 0.1f);
+        addMaterial("Stone", 3.0f, 0.7f, 0.0f);
+    }
+
+    void TearDown() override
+    {
+        VU_DELETE(gWorld);
+        VU_DELETE(gPhysWorld);
+        gWorld = mWorldBefore;
+        gPhysWorld = mPhysWorld;
+        gStaticPhysBody = mStatic;
+    }
+
+    Material* addMaterial(char const* name, float density, float friction, float restitution)
+    {
+        Material* m = gWorld->createMaterial();
+        m->name = name;
+        m->density = density;
+        m->friction = friction;
+        m->restitution = restitution;
+        return m;
+    }
+
+    // A body with the given outline and settings, built.
+    Body* makeBody(std::initializer_list<VuVec2> outline,
+                   std::initializer_list<std::pair<char const*, char const*>> settings = {})
+    {
+        Body* body = gWorld->createBody();
+        for (VuVec2 const& v : outline)
+            body->outline.add(v);
+        for (auto const& s : settings)
+            body->properties.add(s.first, s.second);
+        body->loadFromProperties();
+        return body;
+    }
+
+    // An axis-aligned box from (x0, y0) to (x1, y1) in body-local units.
+    Body* makeBox(float x0, float y0, float x1, float y1,
+                  std::initializer_list<std::pair<char const*, char const*>> settings = {})
+    {
+        return makeBody({ VuVec2(x0, y0), VuVec2(x1, y0), VuVec2(x1, y1), VuVec2(x0, y1) }, settings);
+    }
+
+    static int fixtureCount(Body const* body)
+    {
+        int n = 0;
+        for (b2Fixture const* f = body->physBody->GetFixtureList(); f; f = f->GetNext())
+            n++;
+        return n;
+    }
+
+    gametest::GlobalsGuard mGuard;
+    CheckoutDevice mDevice;
+    b2World* mPhysWorld = nullptr;
+    b2Body* mStatic = nullptr;
+    World* mWorldBefore = nullptr;
+};
+} // namespace bodytest
