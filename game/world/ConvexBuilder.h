@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/world/PhysicsPolygon.h"
+
 #include "base/VuArray.h"
 #include "base/VuString.h"
 #include "base/VuVec2.h"
@@ -23,10 +25,6 @@ void buildConvex(Convex& convex, VuVec2 const* vertices, int count);
 // The vertex count buildConvex gives for a piece, corner twins included.
 int countConvexVertices(VuVec2 const* vertices, int count);
 
-// Whether the physics library takes the points as a polygon shape: 3 to 32
-// points that stay at least three after its welding, whose hull has edges of
-// non-zero length and an area. Its polygon builder asserts on anything else.
-bool isPhysicsPolygon(VuVec2 const* vertices, int count);
 
 // Appends the piece to out, split along diagonals into convex parts until
 // each part's record fits; parts the physics library would refuse are

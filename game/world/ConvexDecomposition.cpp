@@ -1,4 +1,5 @@
 #include "game/world/ConvexDecomposition.h"
+#include "game/world/PhysicsPolygon.h"
 
 #include "base/VuDebug.h"
 #include "base/VuMemory.h"
@@ -75,102 +76,14 @@ namespace
         return !(positive && negative);
     }
 
-    // Whether the physics library's polygon builder takes these points
-    // without tripping its assertions: it welds points closer than half the
-    // linear slop, wraps a hull, and wants at least three hull points, no
-    // vanishing hull edge and a positive area. This follows its steps.
     bool isUsablePiece(float const* xs, float const* ys, int count)
     {
         if (count < 3 || count > b2_maxPolygonVertices || !isFinite(xs, ys, count))
             return false;
-
-        const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-        float px[b2_maxPolygonVertices];
-        float py[b2_maxPolygonVertices];
-        int n = 0;
+        VuVec2 points[b2_maxPolygonVertices];
         for (int i = 0; i < count; i++)
-        {
-            bool unique = true;
-            for (int j = 0; j < n && unique; j++)
-            {
-                float dx = xs[i] - px[j];
-                float dy = ys[i] - py[j];
-                if (dx * dx + dy * dy < weld)
-                    unique = false;
-            }
-            if (unique)
-            {
-                px[n] = xs[i];
-                py[n] = ys[i];
-                n++;
-            }
-        }
-        if (n < 3)
-            return false;
-
-        int i0 = 0;
-        for (int i = 1; i < n; i++)
-            if (px[i] > px[i0] || (px[i] == px[i0] && py[i] < py[i0]))
-                i0 = i;
-
-        int hull[b2_maxPolygonVertices];
-        int m = 0;
-        int ih = i0;
-        for (;;)
-        {
-            if (m >= n)
-                return false;   // no closed hull: not a polygon the library can wrap
-            hull[m] = ih;
-            int ie = 0;
-            for (int j = 1; j < n; j++)
-            {
-                if (ie == ih)
-                {
-                    ie = j;
-                    continue;
-                }
-                float rx = px[ie] - px[hull[m]];
-                float ry = py[ie] - py[hull[m]];
-                float vx = px[j] - px[hull[m]];
-                float vy = py[j] - py[hull[m]];
-                float c = rx * vy - ry * vx;
-                if (c < 0.0f)
-                    ie = j;
-                if (c == 0.0f && vx * vx + vy * vy > rx * rx + ry * ry)
-                    ie = j;
-            }
-            m++;
-            ih = ie;
-            if (ie == i0)
-                break;
-        }
-        if (m < 3)
-            return false;
-
-        for (int i = 0; i < m; i++)
-        {
-            int a = hull[i];
-            int b = hull[i + 1 < m ? i + 1 : 0];
-            float dx = px[b] - px[a];
-            float dy = py[b] - py[a];
-            if (!(dx * dx + dy * dy > b2_epsilon * b2_epsilon))
-                return false;
-        }
-
-        // The library's centroid pass: triangles fanned from the first hull point.
-        float sx = px[hull[0]];
-        float sy = py[hull[0]];
-        float area = 0.0f;
-        for (int i = 0; i < m; i++)
-        {
-            float e1x = px[hull[i]] - sx;
-            float e1y = py[hull[i]] - sy;
-            int k = hull[i + 1 < m ? i + 1 : 0];
-            float e2x = px[k] - sx;
-            float e2y = py[k] - sy;
-            area += 0.5f * (e1x * e2y - e1y * e2x);
-        }
-        return area > b2_epsilon;
+            points[i] = VuVec2(xs[i], ys[i]);
+        return isPhysicsPolygon(points, count);
     }
 } // namespace
 
