@@ -10,24 +10,14 @@ needs. The output is committed; running it again gives the same pictures and
 sounds (fixed random seeds, fixed Ogg serial numbers).
 """
 
-import os
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
 from PIL import Image
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RATE = 22050
+from datagen import RATE, out, write_ogg
+
 TEX = 256
-
-
-def out(*parts):
-    path = os.path.join(ROOT, *parts)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
 
 
 # ---------------------------------------------------------------- textures
@@ -201,19 +191,6 @@ def creak(rng):
         rate = 55.0 + 25.0 * np.sin(2.0 * np.pi * position / n)
         position += RATE / rate
     return normalise(lowpass(pcm, 2500.0), 0.7)
-
-
-def write_ogg(samples, path, serial):
-    data = (np.clip(samples, -1.0, 1.0) * 32767).astype("<i2").tobytes()
-    with tempfile.TemporaryDirectory() as tmp:
-        wav_path = os.path.join(tmp, "sound.wav")
-        with wave.open(wav_path, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(data)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", str(serial), "--discard-comments",
-                        "-o", path, wav_path], check=True)
 
 
 def main():

@@ -11,27 +11,17 @@ the same sounds (Ogg files are encoded with fixed serial numbers).
 """
 
 import io
-import os
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
 from PIL import Image, ImageDraw
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RATE = 22050
+from datagen import RATE, out, write_ogg
+
 
 # The built-in splash image is a baseline JPEG of exactly this many bytes,
 # padded with comment segments.
 SPLASH_BYTES = 90722
-
-
-def out(*parts):
-    path = os.path.join(ROOT, *parts)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
 
 
 # ---------------------------------------------------------------- pictures
@@ -183,21 +173,6 @@ def cleared():
 
 def failed():
     return sequence([("G4", 1), ("F#4", 1), ("F4", 1), ("E4", 4)], 0.2)
-
-
-def write_ogg(samples, path, serial):
-    pcm = np.clip(samples, -1.0, 1.0)
-    channels = 1 if pcm.ndim == 1 else pcm.shape[1]
-    data = (pcm * 32767).astype("<i2").tobytes()
-    with tempfile.TemporaryDirectory() as tmp:
-        wav_path = os.path.join(tmp, "sound.wav")
-        with wave.open(wav_path, "wb") as w:
-            w.setnchannels(channels)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(data)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", str(serial), "--discard-comments",
-                        "-o", path, wav_path], check=True)
 
 
 def sounds():

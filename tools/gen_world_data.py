@@ -7,18 +7,12 @@ Debian's python3-pil and python3-numpy are all it needs. The output is
 committed; running it again gives the same picture (fixed random seed).
 """
 
-import os
 
 import numpy as np
 from PIL import Image
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from datagen import out
 
-
-def out(*parts):
-    path = os.path.join(ROOT, *parts)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
 
 
 def background():
