@@ -14,6 +14,9 @@
 
 #include <box2d/box2d.h>
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -411,6 +414,17 @@ TEST_F(TruckTest, SprayLoopIsLoudOnlyWhileSprayingInPlay)
         t->emitting = c.emitting;
         t->render(&renderer);
         EXPECT_EQ(t->sprayChannel->getVolume(), c.volume) << c.state;
+        // What the device mixes once the gain change has ramped in: the
+        // hiss, or silence.
+        audiotest::render(mSnd.audio.getDevice(), 4096);
+        std::vector<short> out = audiotest::render(mSnd.audio.getDevice(), 4096);
+        int peak = 0;
+        for (short v : out)
+            peak = std::max(peak, std::abs(int(v)));
+        if (c.volume > 0.0f)
+            EXPECT_GT(peak, 1000) << c.state;
+        else
+            EXPECT_LE(peak, 2) << c.state; // the mixer's dither
     }
 }
 
@@ -528,4 +542,62 @@ TEST_F(TruckTest, UpdateAndRenderBeforeInitDoNothing)
     mTruck->update();
     mTruck->render(&renderer);
     EXPECT_EQ(mTruck->vb.getCount(), 0);
+}
+
+// With two hoses the nozzle is the twin-nozzle quad of radius 0.23 around the
+// nozzle's pivot (painted here in plain green to find it), and the single
+// nozzle part is not drawn.
+TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
+{
+    struct Case
+    {
+        char const* conf;
+        bool twin;
+    } cases[] = { { "0", false }, { "1", true } };
+    for (Case const& c : cases)
+    {
+        VU_DELETE(mTruck);
+        Truck* t = settledTruck(c.conf);
+        t->twinNozzleTexture.init(4, 4, GL_RGBA);
+        unsigned char* p = t->twinNozzleTexture.getData();
+        for (int i = 0; i < 16; i++)
+        {
+            p[4 * i + 0] = 0;
+            p[4 * i + 1] = 255;
+            p[4 * i + 2] = 0;
+            p[4 * i + 3] = 255;
+        }
+        t->twinNozzleTexture.upload();
+
+        VuViewport view;
+        view.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        view.setModeOrtho();
+        VuVec2 n = t->parts[7].pos;
+        view.translate(VuVec3(-n.x, -n.y, 0.0f));
+        gViewport = &view;
+        VuRenderer renderer;
+        renderer.resetState();
+        renderer.setViewport(view);
+        renderer.clear(true, true);
+        t->render(&renderer);
+        EXPECT_EQ(view.getStackDepth(), 0) << c.conf;
+        std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
+        int green = 0;
+        for (int y = 0; y < gfxtest::FB_SIZE; y++)
+            for (int x = 0; x < gfxtest::FB_SIZE; x++)
+            {
+                gfxtest::Rgba q = gfxtest::pixelAt(pixels, x, y);
+                if (q.g > 200 && q.r < 40 && q.b < 40)
+                {
+                    green++;
+                    // Within the quad's corner radius of the pivot.
+                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f), 0.23f * 32.0f + 1.0f);
+                }
+            }
+        if (c.twin)
+            EXPECT_GT(green, 40) << c.conf;
+        else
+            EXPECT_EQ(green, 0) << c.conf;
+        gViewport = &mViewport;
+    }
 }
