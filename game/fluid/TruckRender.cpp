@@ -12,8 +12,8 @@
 
 namespace
 {
-// Boom behind the chassis, nozzle first so the chassis covers the boom's
-// foot, wheels last.
+// Boom and nozzle first, so that the chassis covers the boom's foot; the
+// wheels last, over the chassis.
 const int sDrawOrder[Truck::PART_COUNT] = { 3, 4, 5, 6, 7, 0, 8, 9, 1, 2 };
 const float sPartDepth[Truck::PART_COUNT] = { -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f };
 
