@@ -1,0 +1,101 @@
+#pragma once
+
+#include "game/fluid/Hose.h"
+
+#include "base/VuVec2.h"
+#include "gfx/VuIndexBuffer.h"
+#include "gfx/VuTexture.h"
+#include "gfx/VuVertexBuffer.h"
+#include "gfx/VuVertexFormat.h"
+
+class VuAudioBuffer;
+class VuAudioChannel;
+class VuRenderer;
+
+// The player's fire truck (gTruck), the only source of water in a level: ten
+// rigid textured parts (chassis, four wheels, four boom segments, nozzle)
+// placed by forward kinematics from constant tables, and one or two hoses
+// hanging from the nozzle. The touch control writes the wishes (emitting,
+// targetHeight, targetAngle, the held handles); update turns them into
+// motion, water, recoil and sound; render draws hoses, parts and hints.
+// init must run before the first update or render. Main thread only.
+class Truck
+{
+public:
+    enum { PART_COUNT = 10, NOZZLE = 7 };
+
+    struct Part
+    {
+        VuVec2 pos;      // world position of the pivot
+        float angle;     // world angle
+        VuVec2 pivot;    // joint point in truck units
+        VuVec2 quadMin;  // image rectangle corners in truck units, minus pivot
+        VuVec2 quadMax;
+        VuVec2 uvMin;
+        VuVec2 uvMax;
+        VuVec2 attach;   // where the pivot sits in the parent's frame
+        Part* parent;    // null for the chassis
+        float localAngle;
+    };
+
+    Truck();
+
+    void init();
+    void update();
+    void render(VuRenderer* renderer);
+    // Water left and playing.
+    bool canEmit() const;
+    void emit();
+    void collideHose(int i);
+    void updateHoseAttachment(int i);
+
+    Part parts[PART_COUNT];
+    Part* partList[PART_COUNT];
+    float boomLength;  // fold angle of the boom, in [0.3, 2.8]
+    float boomSpeed;
+    float aimAngle;
+    float wobble;
+    float wobbleSpeed;
+    float targetHeight;
+    float targetAngle;
+    float wheelAngle;
+    VuVec2 targetPos;
+    VuVec2 pos;
+    VuVertexFormat format;
+    VuVertexBuffer vb;
+    VuIndexBuffer ib;
+    VuTexture truckTexture;
+    VuTexture twinNozzleTexture;
+    Hose hoses[2];
+    bool emitting;
+    bool twoHoses;
+    VuAudioBuffer* spraySound;
+    VuAudioChannel* sprayChannel;
+    VuAudioBuffer* squeakSound;
+    VuAudioBuffer* aimSound;
+    VuAudioChannel* boomChannel;
+    float boomFade;
+    float aimFade;
+    VuTexture overlayTexture;
+    bool boomHandleHeld;
+    bool aimHandleHeld;
+    float boomHintAlpha;
+    float aimHintAlpha;
+
+private:
+    Truck(Truck const&) = delete;
+    Truck& operator=(Truck const&) = delete;
+
+    void updateMotionSound();
+    void renderParts(VuRenderer* renderer);
+    void renderHints(VuRenderer* renderer);
+};
+
+// Fills out from row i of the truck tables; a part with a parent starts at
+// the parent's position plus its (unrotated) attachment.
+void initPart(Truck* truck, Truck::Part* parent, Truck::Part* out, int i);
+
+// Water the player may still spend in this level: the level's "amountloose"
+// minus the particles emitted since the fluid's last init. Zero or negative
+// once spent (a burst may overshoot).
+int getParticlesLeft();

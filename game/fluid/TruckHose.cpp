@@ -1,0 +1,50 @@
+#include "game/fluid/Truck.h"
+
+#include <cmath>
+
+void Truck::updateHoseAttachment(int i)
+{
+    // The attachment turns with the nozzle's angle against the last boom
+    // segment, not with its world angle.
+    float a = parts[NOZZLE].localAngle;
+    float t;
+    if (!twoHoses)
+        t = a - 1.0471976f;
+    else
+        t = i == 0 ? a + 0.5f : a - 2.6415927f;
+    Hose& hose = hoses[i];
+    hose.start = parts[NOZZLE].pos - VuVec2(cosf(t), sinf(t)) * 0.06f;
+    hose.startDir = -VuVec2(cosf(a - 1.5707964f), sinf(a - 1.5707964f));
+    hose.end = VuVec2(parts[0].pos.x - 0.08f, parts[0].pos.y);
+    hose.endDir = VuVec2(-1.0f, 0.0f);
+    hose.updateAttachment();
+}
+
+void Truck::collideHose(int i)
+{
+    Part const& chassis = parts[0];
+    VuVec2 ex(cosf(chassis.angle), sinf(chassis.angle));
+    VuVec2 ey(-ex.y, ex.x);
+    Hose& hose = hoses[i];
+    // The last three points hang at the chassis anchor and are left alone.
+    for (int k = 0; k <= Hose::POINT_COUNT - 4; k++)
+    {
+        VuVec2& p = hose.points[k];
+        VuVec2 r = p - chassis.pos;
+        float y = r.dot(ey);
+        if (y < -0.05f)
+        {
+            p = p + ey * (-0.05f - y);
+            y = -0.05f;
+        }
+        float x = r.dot(ex);
+        if (x > -0.2f && y < 0.06f)
+        {
+            // Out by the nearer edge: the top, or (on a tie) the back.
+            if (0.06f - y < x + 0.2f)
+                p = p + ey * (0.06f - y);
+            else
+                p = p + ex * (-0.2f - x);
+        }
+    }
+}

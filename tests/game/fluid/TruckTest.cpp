@@ -1,0 +1,603 @@
+#include "game/fluid/Truck.h"
+
+#include "audio/VuAudioBuffer.h"
+#include "audio/VuAudioChannel.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/GameTestSupport.h"
+#include "game/ResourceManager.h"
+#include "game/Snd.h"
+#include "game/fluid/Fluid.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+
+#include <box2d/box2d.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const float kHalfPi = 1.5707964f;
+
+class CheckoutDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
+};
+
+// A level with flat ground whose top is y = -0.5 under the truck's place, a
+// fluid, a sound manager on a loopback device, the shared render resources
+// and an orthographic view from -1 to 1 moved so that the truck's chassis
+// stands at the centre.
+class TruckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        mPhysWorld = gPhysWorld;
+        mWorld = gWorld;
+        mFluid = gFluid;
+        mViewportBefore = gViewport;
+        mWaterSmoke = gWaterSmoke;
+        mTime = gTime;
+        gDevice = &mDevice;
+        gWaterSmoke = nullptr;
+        gTime = 0.0f;
+        gSnd = &mSnd;
+        audiotest::Loopback loopback;
+        ASSERT_NE(loopback.device, nullptr);
+        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        gResourceManager = mResources;
+
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        gWorld = new (VU_MEM_DEFAULT) World;
+        gWorld->init();
+        srand(11);
+        gFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        gFluid->init(VuVec2(0.0f, 0.0f));
+        gState = STATE_PLAY;
+
+        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        mViewport.setModeOrtho();
+        gViewport = &mViewport;
+    }
+
+    void TearDown() override
+    {
+        VU_DELETE(mTruck);
+        VU_DELETE(gFluid);
+        VU_DELETE(gWorld);
+        VU_DELETE(gPhysWorld);
+        VU_DELETE(mResources);
+        gPhysWorld = mPhysWorld;
+        gWorld = mWorld;
+        gFluid = mFluid;
+        gViewport = mViewportBefore;
+        gWaterSmoke = mWaterSmoke;
+        gTime = mTime;
+    }
+
+    // A static box in the physics world, turned by angle about its centre.
+    void ground(float cx, float cy, float hx, float hy, float angle = 0.0f)
+    {
+        b2BodyDef def;
+        b2Body* body = gPhysWorld->CreateBody(&def);
+        b2PolygonShape shape;
+        shape.SetAsBox(hx, hy, b2Vec2(cx, cy), angle);
+        body->CreateFixture(&shape, 0.0f);
+    }
+
+    Truck* makeTruck(char const* fluidconf = "0")
+    {
+        gWorld->properties.setString("fluidconf", fluidconf);
+        mTruck = new (VU_MEM_DEFAULT) Truck;
+        mTruck->init();
+        return mTruck;
+    }
+
+    // The truck standing still at its target, boom and aim settled.
+    Truck* settledTruck(char const* fluidconf = "0")
+    {
+        ground(0.0f, -1.0f, 3.0f, 0.5f);
+        Truck* t = makeTruck(fluidconf);
+        t->pos = t->targetPos;
+        for (int i = 0; i < 200; i++)
+            t->update();
+        return t;
+    }
+
+    gametest::GlobalsGuard mGuard;
+    CheckoutDevice mDevice;
+    Snd mSnd;
+    ResourceManager* mResources = nullptr;
+    VuViewport mViewport;
+    Truck* mTruck = nullptr;
+    b2World* mPhysWorld = nullptr;
+    World* mWorld = nullptr;
+    Fluid* mFluid = nullptr;
+    VuViewport* mViewportBefore = nullptr;
+    Smoke* mWaterSmoke = nullptr;
+    float mTime = 0.0f;
+};
+} // namespace
+
+TEST_F(TruckTest, ParticlesLeftFollowTheLevelBudget)
+{
+    EXPECT_EQ(getParticlesLeft(), 5000);
+    gFluid->emit(VuVec2(0.0f, 0.0f), VuVec2(0.0f, 0.0f)); // a burst of four
+    EXPECT_EQ(getParticlesLeft(), 4996);
+    gWorld->properties.setString("amountloose", "10");
+    gFluid->emit(VuVec2(0.0f, 0.0f), VuVec2(0.0f, 0.0f));
+    gFluid->emit(VuVec2(0.0f, 0.0f), VuVec2(0.0f, 0.0f));
+    EXPECT_EQ(getParticlesLeft(), -2); // a burst overshoots
+    gFluid->init(VuVec2(0.0f, 0.0f));
+    EXPECT_EQ(getParticlesLeft(), 10);
+}
+
+TEST_F(TruckTest, InitStandsOnTheGroundAndDrivesInAlongIt)
+{
+    struct Case
+    {
+        float angle; // of the ground box
+    } cases[] = { { 0.0f }, { 0.2f }, { -0.3f } };
+    for (Case const& c : cases)
+    {
+        VU_DELETE(gPhysWorld);
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        // A box whose top edge passes through (-1.1, -0.5) at the given slope.
+        VuVec2 n(-sinf(c.angle), cosf(c.angle));
+        ground(-1.1f - 0.5f * n.x, -0.5f - 0.5f * n.y, 3.0f, 0.5f, c.angle);
+        VU_DELETE(mTruck);
+        Truck* t = makeTruck();
+        VuVec2 hit(-1.1f, -0.5f);
+        // The ray goes straight down; on a slope through (-1.1, -0.5) it
+        // hits at that very point.
+        EXPECT_NEAR(t->targetPos.x, hit.x, 1e-4f) << c.angle;
+        EXPECT_NEAR(t->targetPos.y, hit.y + 0.065f, 1e-4f) << c.angle;
+        EXPECT_NEAR(t->pos.x, t->targetPos.x - 0.5f * n.y, 1e-4f) << c.angle;
+        EXPECT_NEAR(t->pos.y, t->targetPos.y + 0.5f * n.x, 1e-4f) << c.angle;
+        EXPECT_NEAR(t->parts[0].angle, c.angle, 1e-4f) << c.angle;
+        EXPECT_EQ(t->parts[0].pos.x, t->pos.x);
+        EXPECT_EQ(t->boomLength, 1.6f);
+        EXPECT_EQ(t->targetHeight, 0.5f);
+        EXPECT_FALSE(t->emitting);
+        EXPECT_FALSE(t->twoHoses);
+        for (int i = 0; i < Truck::PART_COUNT; i++)
+            EXPECT_EQ(t->partList[i], &t->parts[i]);
+    }
+}
+
+TEST_F(TruckTest, WithoutGroundTheTruckStandsUprightAtTheOrigin)
+{
+    Truck* t = makeTruck();
+    EXPECT_EQ(t->pos.x, 0.0f);
+    EXPECT_EQ(t->pos.y, 0.0f);
+    EXPECT_EQ(t->targetPos.x, 0.0f);
+    EXPECT_EQ(t->targetPos.y, 0.0f);
+    EXPECT_NEAR(t->parts[0].angle, 0.0f, 1e-6f);
+}
+
+TEST_F(TruckTest, PartsComeFromTheTables)
+{
+    Truck* t = makeTruck();
+    Truck::Part const& chassis = t->parts[0];
+    EXPECT_EQ(chassis.parent, nullptr);
+    EXPECT_NEAR(chassis.pivot.x, 195 * 0.65f / 255, 1e-6f);
+    EXPECT_NEAR(chassis.pivot.y, (1 - 234 / 255.0f) * 0.65f, 1e-6f);
+    EXPECT_NEAR(chassis.uvMin.x, 130 / 255.0f, 1e-6f);
+    EXPECT_NEAR(chassis.uvMin.y, 1 - 193 / 255.0f, 1e-6f);
+    EXPECT_NEAR(chassis.uvMax.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(chassis.quadMax.x, (255 - 195) * 0.65f / 255, 1e-6f);
+    Truck::Part const& nozzle = t->parts[7];
+    EXPECT_EQ(nozzle.parent, &t->parts[6]);
+    EXPECT_EQ(t->parts[4].parent, &t->parts[3]);
+    EXPECT_EQ(t->parts[8].parent, &t->parts[0]);
+    // Where the nozzle's pivot sits in segment 4's frame.
+    EXPECT_NEAR(nozzle.attach.x, (152 - 151) * 0.65f / 255, 1e-6f);
+    EXPECT_NEAR(nozzle.attach.y, (113 - 6) * 0.65f / 255, 1e-6f);
+    EXPECT_EQ(t->ib.getCount(), 60);
+}
+
+TEST_F(TruckTest, DrivesInAtFullSpeedThenSlowsDown)
+{
+    Truck* t = makeTruck();
+    t->pos = VuVec2(-0.5f, 0.0f);
+    t->targetPos = VuVec2(0.0f, 0.0f);
+    float wheel = t->wheelAngle;
+    int fullSteps = 0;
+    while (t->targetPos.x - t->pos.x > 0.0501f)
+    {
+        float before = t->pos.x;
+        t->update();
+        EXPECT_NEAR(t->pos.x - before, 0.005f, 1e-6f);
+        EXPECT_NEAR(wheel - t->wheelAngle, 0.07f, 1e-5f);
+        wheel = t->wheelAngle;
+        fullSteps++;
+        ASSERT_LT(fullSteps, 200);
+    }
+    EXPECT_EQ(fullSteps, 90);
+    for (int i = 0; i < 5; i++)
+    {
+        float gap = t->targetPos.x - t->pos.x;
+        t->update();
+        EXPECT_NEAR(t->targetPos.x - t->pos.x, 0.9f * gap, 1e-6f);
+    }
+    // Backwards the wheels turn the same way.
+    t->targetPos = VuVec2(-1.0f, 0.0f);
+    wheel = t->wheelAngle;
+    t->update();
+    EXPECT_NEAR(wheel - t->wheelAngle, 0.07f, 1e-5f);
+}
+
+TEST_F(TruckTest, AimIsClampedAndEased)
+{
+    Truck* t = makeTruck();
+    t->targetAngle = 3.0f;
+    t->update();
+    EXPECT_EQ(t->targetAngle, kHalfPi);
+    EXPECT_NEAR(t->aimAngle, 0.6f * kHalfPi, 1e-6f);
+    t->update();
+    EXPECT_NEAR(t->aimAngle, 0.84f * kHalfPi, 1e-6f);
+    t->targetAngle = -3.0f;
+    t->update();
+    EXPECT_EQ(t->targetAngle, -kHalfPi);
+    // The nozzle's drawn angle follows the aim with the wobble and a tilt.
+    EXPECT_NEAR(t->parts[7].angle, t->aimAngle + 0.8f * t->wobble - 0.1f, 1e-5f);
+}
+
+TEST_F(TruckTest, BoomRaisesTheNozzleToTheTargetHeight)
+{
+    Truck* t = settledTruck();
+    EXPECT_NEAR(t->parts[7].pos.y, 0.5f, 0.011f);
+    t->targetHeight = 0.2f;
+    for (int i = 0; i < 300; i++)
+        t->update();
+    EXPECT_NEAR(t->parts[7].pos.y, 0.2f, 0.011f);
+    EXPECT_EQ(t->boomFade, 0.0f); // at rest again
+}
+
+TEST_F(TruckTest, BoomStopsAtItsBoundsAndTheSqueakFades)
+{
+    Truck* t = settledTruck();
+    struct Case
+    {
+        float target;
+        float bound;
+    } cases[] = { { 5.0f, 0.3f }, { -5.0f, 2.8f } };
+    for (Case const& c : cases)
+    {
+        t->targetHeight = c.target;
+        bool rose = false;
+        for (int i = 0; i < 400; i++)
+        {
+            t->update();
+            rose = rose || t->boomFade > 0.0f;
+        }
+        EXPECT_TRUE(rose) << c.target;
+        EXPECT_EQ(t->boomLength, c.bound) << c.target;
+        EXPECT_EQ(t->boomFade, 0.0f) << c.target;
+        EXPECT_GT(fabsf(t->parts[7].pos.y - c.target), 1.0f) << c.target;
+    }
+}
+
+TEST_F(TruckTest, EmitsThroughTheNozzleIntoTheFluid)
+{
+    Truck* t = settledTruck();
+    t->targetAngle = 0.4f;
+    for (int i = 0; i < 40; i++)
+        t->update();
+    int before = gFluid->count;
+    t->emitting = true;
+    t->update();
+    EXPECT_EQ(gFluid->count, before + 4);
+    EXPECT_EQ(getParticlesLeft(), 5000 - 4);
+    EXPECT_TRUE(t->hoses[0].spraying);
+    EXPECT_NE(t->wobble, 0.0f); // the recoil
+    for (int i = before; i < gFluid->count; i++)
+    {
+        VuVec2 v = gFluid->velocities[i];
+        EXPECT_NEAR(v.length(), 0.05f, 1e-6f);
+        EXPECT_NEAR(atan2f(v.y, v.x), 0.4f, 0.0251f);
+    }
+}
+
+TEST_F(TruckTest, EmissionSpeedFallsWhenTheTankRunsLow)
+{
+    Truck* t = settledTruck();
+    struct Case
+    {
+        int left;
+        float speed;
+    } cases[] = { { 5000, 0.05f }, { 400, 0.05f }, { 399, 0.049925f }, { 1, 0.020075f } };
+    for (Case const& c : cases)
+    {
+        gFluid->totalEmitted = 5000 - c.left;
+        int before = gFluid->count;
+        t->emit();
+        ASSERT_EQ(gFluid->count, before + 4) << c.left;
+        EXPECT_NEAR(gFluid->velocities[before].length(), c.speed, 1e-6f) << c.left;
+        // Emitted just below the nozzle's pivot, within the burst's scatter.
+        VuVec2 d = gFluid->particles[before].pos - (t->parts[7].pos - VuVec2(0.0f, 0.01f));
+        EXPECT_LE(d.length(), 0.0201f) << c.left;
+    }
+}
+
+TEST_F(TruckTest, NoWaterOrNotPlayingStopsTheSpray)
+{
+    Truck* t = settledTruck();
+    EXPECT_TRUE(t->canEmit());
+    gFluid->totalEmitted = 5000;
+    EXPECT_FALSE(t->canEmit());
+    int before = gFluid->count;
+    t->emitting = true;
+    t->update();
+    EXPECT_FALSE(t->emitting);
+    EXPECT_EQ(gFluid->count, before);
+
+    gFluid->totalEmitted = 0;
+    gState = STATE_CLEARED;
+    EXPECT_FALSE(t->canEmit());
+    t->emitting = true;
+    t->targetHeight = 0.1f;
+    t->targetAngle = 1.0f;
+    t->update();
+    EXPECT_FALSE(t->emitting);
+    EXPECT_EQ(t->boomFade, 0.0f);
+    EXPECT_EQ(t->aimFade, 0.0f);
+    // Driving, aiming and the kinematics continue.
+    EXPECT_NEAR(t->aimAngle, 0.6f, 1e-5f);
+    EXPECT_EQ(t->boomChannel->getBuffer(), nullptr);
+    EXPECT_FALSE(t->boomChannel->isPlaying());
+}
+
+TEST_F(TruckTest, MotionSoundsFollowTheFades)
+{
+    Truck* t = settledTruck();
+    ASSERT_NE(t->boomChannel, nullptr);
+    ASSERT_NE(t->squeakSound, nullptr);
+    ASSERT_NE(t->aimSound, nullptr);
+    EXPECT_EQ(t->boomChannel->getBuffer(), nullptr);
+
+    // Turning only: the aim sound at pitch 1.
+    t->targetAngle = 1.0f;
+    t->update();
+    EXPECT_EQ(t->boomChannel->getBuffer(), t->aimSound);
+    EXPECT_TRUE(t->boomChannel->isPlaying());
+    EXPECT_EQ(t->boomChannel->getPitch(), 1.0f);
+    EXPECT_NEAR(t->boomChannel->getVolume(), 0.1f, 1e-6f);
+
+    // Both moving by the same amount: the squeak wins the tie.
+    t->targetHeight = 0.1f;
+    t->aimFade = 0.0f;
+    t->boomFade = 0.0f;
+    t->update();
+    EXPECT_EQ(t->boomFade, t->aimFade);
+    EXPECT_GT(t->boomFade, 0.0f);
+    EXPECT_EQ(t->boomChannel->getBuffer(), t->squeakSound);
+    EXPECT_NEAR(t->boomChannel->getPitch(), 0.8f + 0.1f * t->boomLength, 1e-6f);
+    EXPECT_NEAR(t->boomChannel->getVolume(), t->boomFade, 1e-6f);
+
+    // Still: silence and no buffer.
+    t->targetHeight = t->parts[7].pos.y;
+    t->targetAngle = t->aimAngle;
+    for (int i = 0; i < 200; i++)
+        t->update();
+    EXPECT_EQ(t->boomChannel->getBuffer(), nullptr);
+    EXPECT_FALSE(t->boomChannel->isPlaying());
+}
+
+TEST_F(TruckTest, SprayLoopIsLoudOnlyWhileSprayingInPlay)
+{
+    Truck* t = settledTruck();
+    ASSERT_NE(t->sprayChannel, nullptr);
+    EXPECT_TRUE(t->sprayChannel->isLooping());
+    EXPECT_TRUE(t->sprayChannel->isPlaying());
+    EXPECT_EQ(t->sprayChannel->getBuffer(), t->spraySound);
+    VuRenderer renderer;
+    renderer.setViewport(mViewport);
+    struct Case
+    {
+        int state;
+        bool emitting;
+        float volume;
+    } cases[] = { { STATE_PLAY, true, 0.5f }, { STATE_PLAY, false, 0.0f }, { STATE_PAUSE, true, 0.0f } };
+    for (Case const& c : cases)
+    {
+        gState = c.state;
+        t->emitting = c.emitting;
+        t->render(&renderer);
+        EXPECT_EQ(t->sprayChannel->getVolume(), c.volume) << c.state;
+        // What the device mixes once the gain change has ramped in: the
+        // hiss, or silence.
+        audiotest::render(mSnd.audio.getDevice(), 4096);
+        std::vector<short> out = audiotest::render(mSnd.audio.getDevice(), 4096);
+        int peak = 0;
+        for (short v : out)
+            peak = std::max(peak, std::abs(int(v)));
+        if (c.volume > 0.0f)
+            EXPECT_GT(peak, 1000) << c.state;
+        else
+            EXPECT_LE(peak, 2) << c.state; // the mixer's dither
+    }
+}
+
+TEST_F(TruckTest, HintsFadeInAndOut)
+{
+    Truck* t = settledTruck();
+    VuRenderer renderer;
+    renderer.setViewport(mViewport);
+    t->boomHandleHeld = true;
+    for (int i = 0; i < 12; i++)
+        t->render(&renderer);
+    EXPECT_EQ(t->boomHintAlpha, 1.0f);
+    EXPECT_EQ(t->aimHintAlpha, 0.0f);
+    t->boomHandleHeld = false;
+    t->aimHandleHeld = true;
+    for (int i = 0; i < 9; i++)
+    {
+        t->render(&renderer);
+        EXPECT_GT(t->boomHintAlpha, 0.0f) << i;
+    }
+    t->render(&renderer);
+    EXPECT_LE(t->boomHintAlpha, 1e-6f);
+    EXPECT_GT(t->aimHintAlpha, 0.99f);
+}
+
+TEST_F(TruckTest, OneHoseOrTwoByTheFluidConfiguration)
+{
+    struct Case
+    {
+        char const* conf;
+        bool two;
+        int vertices;
+    } cases[] = { { "0", false, 40 }, { "1", true, 36 }, { "3", true, 36 } };
+    for (Case const& c : cases)
+    {
+        VU_DELETE(mTruck);
+        Truck* t = settledTruck(c.conf);
+        EXPECT_EQ(t->twoHoses, c.two) << c.conf;
+        EXPECT_EQ(t->hoses[1].format.getFieldCount() != 0, c.two) << c.conf;
+        VuRenderer renderer;
+        renderer.setViewport(mViewport);
+        t->render(&renderer);
+        EXPECT_EQ(t->vb.getCount(), c.vertices) << c.conf;
+        EXPECT_EQ(mViewport.getStackDepth(), 0) << c.conf;
+        if (c.two)
+        {
+            // The two hoses leave the nozzle on opposite sides.
+            EXPECT_GT((t->hoses[0].start - t->hoses[1].start).length(), 0.1f) << c.conf;
+        }
+    }
+}
+
+// Pixels of the truck drawn with the view centred on its chassis, and of
+// the twin nozzle: something of the truck's red shows over the chassis, and
+// the twin nozzle's brass replaces the single nozzle.
+TEST_F(TruckTest, DrawsTheTruck)
+{
+    Truck* t = settledTruck();
+    VuRenderer renderer;
+    VuVec2 c = t->parts[0].pos;
+    mViewport.translate(VuVec3(-c.x, -c.y - 0.4f, 0.0f));
+    renderer.resetState();
+    renderer.setViewport(mViewport);
+    renderer.clear(true, true);
+    t->render(&renderer);
+    std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
+    int red = 0;
+    int drawn = 0;
+    for (int y = 0; y < gfxtest::FB_SIZE; y++)
+        for (int x = 0; x < gfxtest::FB_SIZE; x++)
+        {
+            gfxtest::Rgba p = gfxtest::pixelAt(pixels, x, y);
+            if (p.r + p.g + p.b > 30)
+                drawn++;
+            if (p.r > 150 && p.g < 80 && p.b < 80)
+                red++;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_LT(drawn, gfxtest::FB_SIZE * gfxtest::FB_SIZE / 2);
+    // The chassis: the view's centre is 0.4 above its pivot, the body a
+    // little above and right of the pivot lies at column 33, row 20.
+    gfxtest::Rgba body = gfxtest::pixelAt(pixels, 33, 20);
+    EXPECT_GT(body.r, 150);
+    EXPECT_LT(body.g, 80);
+}
+
+TEST_F(TruckTest, MissingFilesFallBack)
+{
+    gametest::ScratchDir empty;
+    gametest::FolderDevice device(empty.path(), empty.path());
+    gDevice = &device;
+    gametest::LogCapture log;
+    Truck* t = makeTruck();
+    EXPECT_EQ(t->spraySound, nullptr);
+    EXPECT_EQ(t->squeakSound, nullptr);
+    EXPECT_NE(log.all().find("Couldn't find sound "), std::string::npos);
+    t->targetHeight = 0.0f;
+    t->targetAngle = 1.0f;
+    t->emitting = true;
+    VuRenderer renderer;
+    renderer.setViewport(mViewport);
+    for (int i = 0; i < 5; i++)
+    {
+        t->update();
+        t->render(&renderer);
+    }
+    EXPECT_GT(t->boomFade + t->aimFade, 0.0f);
+    gDevice = &mDevice;
+}
+
+TEST_F(TruckTest, UpdateAndRenderBeforeInitDoNothing)
+{
+    mTruck = new (VU_MEM_DEFAULT) Truck;
+    VuRenderer renderer;
+    mTruck->update();
+    mTruck->render(&renderer);
+    EXPECT_EQ(mTruck->vb.getCount(), 0);
+}
+
+// With two hoses the nozzle is the twin-nozzle quad of radius 0.23 around the
+// nozzle's pivot (painted here in plain green to find it), and the single
+// nozzle part is not drawn.
+TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
+{
+    struct Case
+    {
+        char const* conf;
+        bool twin;
+    } cases[] = { { "0", false }, { "1", true } };
+    for (Case const& c : cases)
+    {
+        VU_DELETE(mTruck);
+        Truck* t = settledTruck(c.conf);
+        t->twinNozzleTexture.init(4, 4, GL_RGBA);
+        unsigned char* p = t->twinNozzleTexture.getData();
+        for (int i = 0; i < 16; i++)
+        {
+            p[4 * i + 0] = 0;
+            p[4 * i + 1] = 255;
+            p[4 * i + 2] = 0;
+            p[4 * i + 3] = 255;
+        }
+        t->twinNozzleTexture.upload();
+
+        VuViewport view;
+        view.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        view.setModeOrtho();
+        VuVec2 n = t->parts[7].pos;
+        view.translate(VuVec3(-n.x, -n.y, 0.0f));
+        gViewport = &view;
+        VuRenderer renderer;
+        renderer.resetState();
+        renderer.setViewport(view);
+        renderer.clear(true, true);
+        t->render(&renderer);
+        EXPECT_EQ(view.getStackDepth(), 0) << c.conf;
+        std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
+        int green = 0;
+        for (int y = 0; y < gfxtest::FB_SIZE; y++)
+            for (int x = 0; x < gfxtest::FB_SIZE; x++)
+            {
+                gfxtest::Rgba q = gfxtest::pixelAt(pixels, x, y);
+                if (q.g > 200 && q.r < 40 && q.b < 40)
+                {
+                    green++;
+                    // Within the quad's corner radius of the pivot.
+                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f), 0.23f * 32.0f + 1.0f);
+                }
+            }
+        if (c.twin)
+            EXPECT_GT(green, 40) << c.conf;
+        else
+            EXPECT_EQ(green, 0) << c.conf;
+        gViewport = &mViewport;
+    }
+}
