@@ -1,0 +1,78 @@
+#include "PlatformTestSupport.h"
+
+#include "platform/linux/SafeUrl.h"
+
+using namespace platformtest;
+
+TEST(SafeUrlTest, OnlyPlainHttpHttpsAndMailtoLinks)
+{
+    struct Case
+    {
+        char const* url;
+        bool safe;
+    };
+    Case const cases[] = {
+        {"http://example.com", true},
+        {"https://example.com/a?b=c&d=e#f", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"mailto:someone@example.com", true},
+        {"MailTo:someone@example.com?subject=Dribbo", true},
+        {"http://", false},
+        {"mailto:", false},
+        {"", false},
+        {"example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com", false},
+        {"-n http://example.com", false},
+        {"--help", false},
+        {"http:example.com", false},
+        {" http://example.com", false},
+        {"http://example.com/a b", false},
+        {"http://example.com/\nhttp://other", false},
+        {"http://example.com/\t", false},
+        {"http://example.com/\x7f", false},
+        {"https://example.com/caf\xc3\xa9", true},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(isSafeUrl(c.url), c.safe) << c.url;
+    EXPECT_FALSE(isSafeUrl(nullptr));
+}
+
+namespace
+{
+class UiApplicationTest : public PlatformTest
+{
+};
+} // namespace
+
+TEST_F(UiApplicationTest, LinksAreLoggedOutsideTheWindow)
+{
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    EXPECT_EQ(UiApplication::getUrlMode(), UiApplication::URL_LOG);
+    EXPECT_TRUE(UiApplication::openUrl("mailto:dribbo@example.com"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Open link mailto:dribbo@example.com\n");
+}
+
+TEST_F(UiApplicationTest, UnsafeLinksAreRefusedInEveryModeWithoutEchoingThem)
+{
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    // Nothing is launched for a refused link, so the open mode is safe to try.
+    for (UiApplication::UrlMode mode : {UiApplication::URL_LOG, UiApplication::URL_OPEN})
+    {
+        UiApplication::setUrlMode(mode);
+        log.lines.clear();
+        EXPECT_FALSE(UiApplication::openUrl("file:///etc/passwd"));
+        EXPECT_FALSE(UiApplication::openUrl("http://x/\nforged line"));
+        EXPECT_FALSE(UiApplication::openUrl(nullptr));
+        ASSERT_EQ(log.lines.size(), 3u);
+        for (std::string const& line : log.lines)
+        {
+            EXPECT_EQ(line.find("passwd"), std::string::npos);
+            EXPECT_EQ(line.find("forged"), std::string::npos);
+        }
+    }
+}
