@@ -76,3 +76,62 @@ TEST_F(UiApplicationTest, UnsafeLinksAreRefusedInEveryModeWithoutEchoingThem)
         }
     }
 }
+
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/stat.h>
+
+TEST_F(UiApplicationTest, WindowHandsTheLinkToXdgOpenAsOneArgument)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string fifo = dir.path + "/said";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A stand-in xdg-open that reports how many arguments it got and the first.
+    std::string program = dir.path + "/xdg-open";
+    {
+        std::ofstream out(program);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << fifo << "'\n";
+    }
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    EnvGuard path("PATH");
+    path.set(dir.path.c_str());
+
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Shell words in a link stay one literal argument: no shell ever sees it.
+    char const* url = "https://example.com/?a=1;b=$(id)&c='d'|e`f`";
+    UiApplication::setUrlMode(UiApplication::URL_OPEN);
+    EXPECT_TRUE(UiApplication::openUrl(url));
+
+    std::string said;
+    for (;;)
+    {
+        // A guard against a launch that never happens, not a measurement.
+        pollfd p = {reader, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0)
+            break;
+        char buffer[256];
+        ssize_t n = read(reader, buffer, sizeof(buffer));
+        if (n <= 0 && (p.revents & POLLHUP))
+            break;
+        if (n > 0)
+            said.append(buffer, (size_t)n);
+    }
+    close(reader);
+    EXPECT_EQ(said, std::string("1\n") + url + "\n");
+}
+
+TEST_F(UiApplicationTest, MissingXdgOpenIsLogged)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    EnvGuard path("PATH");
+    path.set(dir.path.c_str());
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    UiApplication::setUrlMode(UiApplication::URL_OPEN);
+    EXPECT_FALSE(UiApplication::openUrl("https://example.com"));
+    EXPECT_TRUE(log.contains("Couldn't find xdg-open"));
+}
