@@ -1,0 +1,147 @@
+#include "platform/ios/TouchPass.h"
+
+#include "platform/linux/UiTouch.h"
+#include "platform/linux/UiTouchSet.h"
+
+TouchPass::TouchPass() : mLocationX(0.0f), mLocationY(0.0f)
+{
+    for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+    {
+        mOldTouchPos[k][0] = 0;
+        mOldTouchPos[k][1] = 0;
+    }
+    clear();
+}
+
+void TouchPass::clear()
+{
+    for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+        mTouches[k] = nullptr;
+}
+
+void TouchPass::locate(UiTouch const* touch, float scale, int pos[2])
+{
+    mLocationX = touch->getX();
+    mLocationY = touch->getY();
+    pos[0] = (int)(mLocationX * scale);
+    pos[1] = (int)(mLocationY * scale);
+}
+
+void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float scale)
+{
+    Device::Input& in = device.input;
+    for (int i = 0; i < touches.getCount(); ++i)
+    {
+        UiTouch const* touch = touches.get(i);
+        int p[2];
+        locate(touch, scale, p);
+        // The first free slot; an ended touch keeps its slot until after the
+        // next frame. With every slot taken the touch is ignored for its
+        // whole life.
+        int k = 0;
+        while (k < Device::MAX_TOUCHES && in.touchActive[k])
+            ++k;
+        if (k == Device::MAX_TOUCHES)
+            continue;
+        in.touchActive[k] = true;
+        in.touchHeld[k] = true;
+        in.touchPressed[k] = true;
+        in.touchPos[k][0] = p[0];
+        in.touchPos[k][1] = p[1];
+        // A new touch starts without movement.
+        mOldTouchPos[k][0] = p[0];
+        mOldTouchPos[k][1] = p[1];
+        mTouches[k] = touch;
+    }
+}
+
+void TouchPass::touchesMoved(UiTouchSet const& touches, Device& device, float scale)
+{
+    Device::Input& in = device.input;
+    for (int i = 0; i < touches.getCount(); ++i)
+    {
+        UiTouch const* touch = touches.get(i);
+        int p[2];
+        locate(touch, scale, p);
+        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+        {
+            if (mTouches[k] == touch)
+            {
+                in.touchPos[k][0] = p[0];
+                in.touchPos[k][1] = p[1];
+                break;
+            }
+        }
+    }
+}
+
+void TouchPass::touchesEnded(UiTouchSet const& touches, Device& device, float scale)
+{
+    Device::Input& in = device.input;
+    for (int i = 0; i < touches.getCount(); ++i)
+    {
+        UiTouch const* touch = touches.get(i);
+        int p[2];
+        locate(touch, scale, p);
+        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+        {
+            if (mTouches[k] != touch)
+                continue;
+            // Still active until after the next frame, so that the game sees
+            // the release at the last position.
+            in.touchHeld[k] = false;
+            in.touchReleased[k] = true;
+            in.touchPos[k][0] = p[0];
+            in.touchPos[k][1] = p[1];
+            mTouches[k] = nullptr;
+        }
+    }
+}
+
+void TouchPass::touchesCancelled(UiTouchSet const& touches, Device& device, float scale)
+{
+    touchesEnded(touches, device, scale);
+}
+
+void TouchPass::updateDeltas(Device& device)
+{
+    Device::Input& in = device.input;
+    for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+    {
+        in.touchDelta[k][0] = in.touchPos[k][0] - mOldTouchPos[k][0];
+        in.touchDelta[k][1] = in.touchPos[k][1] - mOldTouchPos[k][1];
+        mOldTouchPos[k][0] = in.touchPos[k][0];
+        mOldTouchPos[k][1] = in.touchPos[k][1];
+    }
+}
+
+void TouchPass::beforeFrame(Device& device, double const accel[3], int screenWidth, int screenHeight)
+{
+    Device::Input& in = device.input;
+    in.accel[0] = (float)(accel[0] + 0.5);
+    in.accel[1] = (float)accel[1];
+    in.accel[2] = (float)accel[2];
+    in.screenWidth = screenWidth;
+    in.screenHeight = screenHeight;
+    in.touchCount = 0;
+    for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+    {
+        if (in.touchActive[k])
+            in.touchList[in.touchCount++] = k;
+    }
+    updateDeltas(device);
+}
+
+void TouchPass::afterFrame(Device& device)
+{
+    Device::Input& in = device.input;
+    // The frame put the real positions back, so these deltas come out zero.
+    updateDeltas(device);
+    for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+    {
+        in.touchPressed[k] = false;
+        in.touchReleased[k] = false;
+        if (!in.touchHeld[k])
+            in.touchActive[k] = false;
+    }
+}

@@ -1,0 +1,266 @@
+#include "platform/linux/Foundation.h"
+
+#include "base/VuDebugStream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+enum
+{
+    PATH_SIZE = 4096
+};
+
+char sResourcePath[PATH_SIZE];
+char sDocumentsPath[PATH_SIZE];
+int sProcessorCount = 0;
+VuDebugStream* sLogStream = nullptr;
+
+bool isFolder(char const* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies a path without its trailing slashes ("/" stays "/"); false when it
+// does not fit, so that a pin is never silently cut to another folder.
+bool copyPath(char* to, char const* from)
+{
+    size_t length = strlen(from);
+    while (length > 1 && from[length - 1] == '/')
+        --length;
+    if (length >= PATH_SIZE)
+        return false;
+    memcpy(to, from, length);
+    to[length] = 0;
+    return true;
+}
+
+bool holdsData(char const* folder)
+{
+    char path[PATH_SIZE + 8];
+    snprintf(path, sizeof(path), "%s/data", folder);
+    return isFolder(path);
+}
+
+// Walks up from folder (which is changed) to the nearest one holding data/.
+bool findDataAbove(char* folder)
+{
+    for (;;)
+    {
+        if (holdsData(folder))
+            return true;
+        char* slash = strrchr(folder, '/');
+        if (!slash)
+            return false;
+        if (slash == folder)
+        {
+            if (folder[1] == 0)
+                return false;
+            folder[1] = 0;
+        }
+        else
+            *slash = 0;
+    }
+}
+
+bool findResourcePath(char* out)
+{
+    char const* root = getenv("DRIBBO_ROOT");
+    if (root && root[0] && copyPath(out, root) && holdsData(out))
+        return true;
+
+    char exe[PATH_SIZE];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n > 0)
+    {
+        exe[n] = 0;
+        char* slash = strrchr(exe, '/');
+        if (slash && slash != exe)
+        {
+            *slash = 0;
+            if (findDataAbove(exe))
+                return copyPath(out, exe);
+        }
+    }
+
+    char cwd[PATH_SIZE];
+    if (getcwd(cwd, sizeof(cwd)) && findDataAbove(cwd))
+        return copyPath(out, cwd);
+    return false;
+}
+
+// Like mkdir -p; new folders are private to the user, as the XDG rules ask
+// of the data folder.
+bool makeFolders(char const* path)
+{
+    char partial[PATH_SIZE];
+    if (!copyPath(partial, path))
+        return false;
+    for (char* p = partial + 1;; ++p)
+    {
+        if (*p == '/' || *p == 0)
+        {
+            char c = *p;
+            *p = 0;
+            if (mkdir(partial, 0700) != 0 && errno != EEXIST)
+                return false;
+            *p = c;
+            if (c == 0)
+                break;
+        }
+    }
+    return isFolder(path);
+}
+
+char const* userHome()
+{
+    char const* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    struct passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return nullptr;
+}
+
+void logFailure(char const* what, char const* path)
+{
+    char line[PATH_SIZE + 64];
+    snprintf(line, sizeof(line), "%s%s", what, path);
+    Foundation::log(line);
+}
+
+// "de_DE.UTF-8@euro" -> "de-DE"; "C" and "POSIX" say nothing.
+bool languageFrom(char const* value, char* out, size_t size)
+{
+    if (!value)
+        return false;
+    size_t length = strcspn(value, ":.@");
+    if (length == 0 || length >= size)
+        return false;
+    memcpy(out, value, length);
+    out[length] = 0;
+    if (strcmp(out, "C") == 0 || strcmp(out, "POSIX") == 0)
+        return false;
+    for (char* p = out; *p; ++p)
+    {
+        if (*p == '_')
+            *p = '-';
+    }
+    return true;
+}
+} // namespace
+
+VuString Foundation::getResourcePath()
+{
+    if (sResourcePath[0])
+        return VuString(sResourcePath);
+    char found[PATH_SIZE];
+    if (findResourcePath(found))
+        return VuString(found);
+    return VuString(".");
+}
+
+void Foundation::setResourcePath(char const* path)
+{
+    sResourcePath[0] = 0;
+    if (path && path[0] && !copyPath(sResourcePath, path))
+    {
+        sResourcePath[0] = 0;
+        logFailure("Resource path too long: ", path);
+    }
+}
+
+VuString Foundation::getDocumentsPath()
+{
+    char path[PATH_SIZE];
+    if (sDocumentsPath[0])
+        copyPath(path, sDocumentsPath);
+    else
+    {
+        // The XDG rules ignore a relative XDG_DATA_HOME.
+        char const* data = getenv("XDG_DATA_HOME");
+        char const* home = userHome();
+        int n;
+        if (data && data[0] == '/')
+            n = snprintf(path, sizeof(path), "%s/dribbo", data);
+        else if (home)
+            n = snprintf(path, sizeof(path), "%s/.local/share/dribbo", home);
+        else
+            n = snprintf(path, sizeof(path), "./dribbo");
+        if (n < 0 || n >= (int)sizeof(path))
+            snprintf(path, sizeof(path), "./dribbo");
+        size_t length = strlen(path);
+        while (length > 1 && path[length - 1] == '/')
+            path[--length] = 0;
+    }
+    if (!isFolder(path) && !makeFolders(path))
+        logFailure("Couldn't create the documents folder ", path);
+    return VuString(path);
+}
+
+void Foundation::setDocumentsPath(char const* path)
+{
+    sDocumentsPath[0] = 0;
+    if (path && path[0] && !copyPath(sDocumentsPath, path))
+    {
+        sDocumentsPath[0] = 0;
+        logFailure("Documents path too long: ", path);
+    }
+}
+
+VuString Foundation::getPreferredLanguage()
+{
+    char language[64];
+    if (languageFrom(getenv("LANGUAGE"), language, sizeof(language)) ||
+        languageFrom(getenv("LANG"), language, sizeof(language)))
+        return VuString(language);
+    return VuString("en");
+}
+
+int Foundation::getProcessorCount()
+{
+    if (sProcessorCount > 0)
+        return sProcessorCount;
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? (int)n : 1;
+}
+
+void Foundation::setProcessorCount(int count)
+{
+    sProcessorCount = count > 0 ? count : 0;
+}
+
+void Foundation::log(char const* line)
+{
+    if (sLogStream)
+    {
+        size_t length = strlen(line);
+        if (length > 0 && line[length - 1] == '\n')
+            sLogStream->print(line);
+        else
+            sLogStream->print((VuString(line) + "\n").getCString());
+        return;
+    }
+    fprintf(stderr, "Dribbo: %s\n", line);
+}
+
+void Foundation::setLogStream(VuDebugStream* stream)
+{
+    sLogStream = stream;
+}
+
+void Foundation::reset()
+{
+    sResourcePath[0] = 0;
+    sDocumentsPath[0] = 0;
+    sProcessorCount = 0;
+    sLogStream = nullptr;
+}

@@ -1,0 +1,309 @@
+#include "platform/linux/HeadlessScript.h"
+
+#include "platform/linux/Foundation.h"
+#include "platform/linux/UiApplicationDelegate.h"
+#include "platform/linux/UiTouchSet.h"
+#include "platform/linux/UiView.h"
+
+#include "base/VuString.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+struct KindName
+{
+    char const* name;
+    int kind;
+    bool touch;
+};
+
+// Same order as HeadlessScript's kinds.
+KindName const KINDS[] = {
+    {"down", 0, true},       {"move", 1, true},        {"up", 2, true},
+    {"cancel", 3, true},     {"resign", 4, false},     {"background", 5, false},
+    {"foreground", 6, false}, {"active", 7, false},    {"terminate", 8, false},
+};
+
+void logLine(char const* what, int line)
+{
+    Foundation::log((VuString(what) + line).getCString());
+}
+
+// The next word of [p, end), or false at the end.
+bool nextWord(char const*& p, char const* end, char* word, int size)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    if (p >= end)
+        return false;
+    int n = 0;
+    while (p < end && *p != ' ' && *p != '\t' && *p != '\r')
+    {
+        if (n + 1 >= size)
+            return false;
+        word[n++] = *p++;
+    }
+    word[n] = 0;
+    return true;
+}
+
+bool toInt(char const* word, int& out)
+{
+    char* stop = nullptr;
+    errno = 0;
+    long value = strtol(word, &stop, 10);
+    if (errno || *stop || value < 0 || value > INT_MAX)
+        return false;
+    out = (int)value;
+    return true;
+}
+
+bool toFloat(char const* word, float& out)
+{
+    char* stop = nullptr;
+    errno = 0;
+    float value = strtof(word, &stop);
+    if (errno || *stop || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+} // namespace
+
+HeadlessScript::HeadlessScript()
+{
+    for (Live& live : mLive)
+    {
+        live.used = false;
+        live.id = 0;
+    }
+}
+
+bool HeadlessScript::parseLine(char const* p, char const* end, int lineNumber, Event& event)
+{
+    char const* hash = static_cast<char const*>(memchr(p, '#', end - p));
+    if (hash)
+        end = hash;
+    char word[64];
+    if (!nextWord(p, end, word, sizeof(word)))
+        return false; // blank
+    event.line = lineNumber;
+    bool good = toInt(word, event.frame) && nextWord(p, end, word, sizeof(word));
+    int kind = -1;
+    bool touch = false;
+    if (good)
+    {
+        for (KindName const& k : KINDS)
+        {
+            if (strcmp(word, k.name) == 0)
+            {
+                kind = k.kind;
+                touch = k.touch;
+            }
+        }
+        good = kind >= 0;
+    }
+    event.kind = kind;
+    event.id = 0;
+    event.x = event.y = 0.0f;
+    if (good && touch)
+    {
+        good = nextWord(p, end, word, sizeof(word)) && toInt(word, event.id) &&
+               nextWord(p, end, word, sizeof(word)) && toFloat(word, event.x) &&
+               nextWord(p, end, word, sizeof(word)) && toFloat(word, event.y);
+    }
+    if (good && nextWord(p, end, word, sizeof(word)))
+        good = false;
+    if (!good)
+    {
+        logLine("Touch script: unreadable line ", lineNumber);
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessScript::loadText(char const* text)
+{
+    mEvents.clear();
+    for (Live& live : mLive)
+        live.used = false;
+    if (!text)
+        return false;
+    int lineNumber = 0;
+    char const* p = text;
+    while (*p)
+    {
+        char const* end = strchr(p, '\n');
+        if (!end)
+            end = p + strlen(p);
+        ++lineNumber;
+        Event event;
+        if (parseLine(p, end, lineNumber, event))
+        {
+            // Kept in frame order, lines of one frame in script order.
+            mEvents.add(event);
+            int i = mEvents.getCount() - 1;
+            while (i > 0 && mEvents[i - 1].frame > event.frame)
+            {
+                mEvents[i] = mEvents[i - 1];
+                --i;
+            }
+            mEvents[i] = event;
+        }
+        p = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+bool HeadlessScript::loadFile(char const* path)
+{
+    FILE* file = path ? fopen(path, "rb") : nullptr;
+    if (!file)
+    {
+        Foundation::log((VuString("Couldn't open touch script ") + (path ? path : "")).getCString());
+        loadText("");
+        return false;
+    }
+    VuArray<char> text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            // A stray NUL would end the text early; it reads as a space.
+            text.add(buffer[i] ? buffer[i] : ' ');
+        }
+    }
+    fclose(file);
+    text.add(0);
+    return loadText(text.getData());
+}
+
+int HeadlessScript::getLastFrame() const
+{
+    int count = mEvents.getCount();
+    return count > 0 ? mEvents[count - 1].frame : -1;
+}
+
+HeadlessScript::Live* HeadlessScript::findLive(int id)
+{
+    for (Live& live : mLive)
+    {
+        if (live.used && live.id == id)
+            return &live;
+    }
+    return nullptr;
+}
+
+HeadlessScript::Live* HeadlessScript::takeLive(int id)
+{
+    for (Live& live : mLive)
+    {
+        if (!live.used)
+        {
+            live.used = true;
+            live.id = id;
+            return &live;
+        }
+    }
+    return nullptr;
+}
+
+void HeadlessScript::deliver(int frame, UiView& view, UiApplicationDelegate* delegate)
+{
+    UiTouchSet set;
+    int setKind = -1;
+    Live* ending[UiTouchSet::MAX_TOUCHES];
+    int endingCount = 0;
+
+    auto flush = [&]()
+    {
+        if (set.getCount() > 0)
+        {
+            if (setKind == KIND_DOWN)
+                view.touchesBegan(set);
+            else if (setKind == KIND_MOVE)
+                view.touchesMoved(set);
+            else if (setKind == KIND_UP)
+                view.touchesEnded(set);
+            else
+                view.touchesCancelled(set);
+        }
+        // Ended touches give their objects back only once the view has seen
+        // them end.
+        for (int i = 0; i < endingCount; ++i)
+            ending[i]->used = false;
+        endingCount = 0;
+        set = UiTouchSet();
+        setKind = -1;
+    };
+
+    for (Event const& event : mEvents)
+    {
+        if (event.frame != frame)
+            continue;
+        if (event.kind > KIND_CANCEL)
+        {
+            flush();
+            if (!delegate)
+                continue;
+            switch (event.kind)
+            {
+            case KIND_RESIGN: delegate->willResignActive(); break;
+            case KIND_BACKGROUND: delegate->didEnterBackground(); break;
+            case KIND_FOREGROUND: delegate->willEnterForeground(); break;
+            case KIND_ACTIVE: delegate->didBecomeActive(); break;
+            default: delegate->willTerminate(); break;
+            }
+            continue;
+        }
+        if (event.kind != setKind || set.getCount() == UiTouchSet::MAX_TOUCHES)
+            flush();
+        Live* live = findLive(event.id);
+        bool inSet = false;
+        for (int i = 0; live && i < set.getCount(); ++i)
+            inSet = inSet || set.get(i) == &live->touch;
+        if (event.kind == KIND_DOWN)
+        {
+            if (live)
+            {
+                logLine("Touch script: touch already down, line ", event.line);
+                continue;
+            }
+            live = takeLive(event.id);
+            if (!live)
+            {
+                logLine("Touch script: too many touches down, line ", event.line);
+                continue;
+            }
+        }
+        else if (!live || inSet)
+        {
+            // A touch once per set: a second event of it waits for a set of
+            // its own.
+            if (live)
+            {
+                flush();
+                live = findLive(event.id);
+            }
+            if (!live)
+            {
+                logLine("Touch script: touch not down, line ", event.line);
+                continue;
+            }
+        }
+        live->touch.setLocation(event.x, event.y);
+        set.add(&live->touch);
+        setKind = event.kind;
+        if (event.kind == KIND_UP || event.kind == KIND_CANCEL)
+            ending[endingCount++] = live;
+    }
+    flush();
+}

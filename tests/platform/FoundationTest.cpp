@@ -1,0 +1,142 @@
+#include "PlatformTestSupport.h"
+
+#include <sys/stat.h>
+
+using namespace platformtest;
+
+namespace
+{
+bool isFolder(std::string const& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class FoundationTest : public PlatformTest
+{
+};
+} // namespace
+
+TEST_F(FoundationTest, ResourcePathIsTheFolderHoldingData)
+{
+    // From a checkout (DRIBBO_ROOT set by the test run, or found above the
+    // executable) the answer is the repository root.
+    VuString path = Foundation::getResourcePath();
+    EXPECT_STREQ(path.getCString(), DRIBBO_SOURCE_DIR);
+
+    EnvGuard root("DRIBBO_ROOT");
+    root.set(nullptr);
+    EXPECT_STREQ(Foundation::getResourcePath().getCString(), DRIBBO_SOURCE_DIR);
+}
+
+TEST_F(FoundationTest, ResourcePathCanBePinnedAndEnvironmentChosen)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    ASSERT_EQ(mkdir((dir.path + "/data").c_str(), 0700), 0);
+
+    EnvGuard root("DRIBBO_ROOT");
+    root.set(dir.path.c_str());
+    EXPECT_EQ(std::string(Foundation::getResourcePath().getCString()), dir.path);
+
+    // A root without data/ is passed over.
+    root.set("/nonexistent-dribbo-root");
+    EXPECT_STREQ(Foundation::getResourcePath().getCString(), DRIBBO_SOURCE_DIR);
+
+    Foundation::setResourcePath((dir.path + "/pinned///").c_str());
+    EXPECT_EQ(std::string(Foundation::getResourcePath().getCString()), dir.path + "/pinned");
+    Foundation::setResourcePath(nullptr);
+    EXPECT_STREQ(Foundation::getResourcePath().getCString(), DRIBBO_SOURCE_DIR);
+}
+
+TEST_F(FoundationTest, DocumentsFolderFollowsXdgAndIsCreated)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    EnvGuard data("XDG_DATA_HOME");
+    EnvGuard home("HOME");
+
+    data.set((dir.path + "/xdg").c_str());
+    std::string expected = dir.path + "/xdg/dribbo";
+    EXPECT_EQ(std::string(Foundation::getDocumentsPath().getCString()), expected);
+    EXPECT_TRUE(isFolder(expected));
+
+    // Unset or relative XDG_DATA_HOME: the default below the home folder.
+    for (char const* value : {(char const*)nullptr, "", "relative/share"})
+    {
+        data.set(value);
+        home.set((dir.path + "/home").c_str());
+        std::string fallback = dir.path + "/home/.local/share/dribbo";
+        EXPECT_EQ(std::string(Foundation::getDocumentsPath().getCString()), fallback);
+        EXPECT_TRUE(isFolder(fallback));
+    }
+}
+
+TEST_F(FoundationTest, DocumentsFolderCanBePinnedAndIsNeverEmpty)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    Foundation::setDocumentsPath((dir.path + "/a/b/").c_str());
+    EXPECT_EQ(std::string(Foundation::getDocumentsPath().getCString()), dir.path + "/a/b");
+    EXPECT_TRUE(isFolder(dir.path + "/a/b"));
+
+    // A folder that cannot be made is still named, and the failure logged.
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    Foundation::setDocumentsPath("/proc/dribbo-cannot-be-here");
+    EXPECT_STREQ(Foundation::getDocumentsPath().getCString(), "/proc/dribbo-cannot-be-here");
+    EXPECT_TRUE(log.contains("Couldn't create the documents folder /proc/dribbo-cannot-be-here"));
+}
+
+TEST_F(FoundationTest, LanguageFromTheEnvironment)
+{
+    struct Case
+    {
+        char const* language;
+        char const* lang;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {nullptr, nullptr, "en"},
+        {nullptr, "", "en"},
+        {nullptr, "C", "en"},
+        {nullptr, "POSIX", "en"},
+        {nullptr, "de_DE.UTF-8", "de-DE"},
+        {nullptr, "fr", "fr"},
+        {nullptr, "ca_ES@valencia", "ca-ES"},
+        {"", "it_IT.UTF-8", "it-IT"},
+        {"pt_BR:pt:en", "de_DE.UTF-8", "pt-BR"},
+        {"sv", nullptr, "sv"},
+        {"C", "nl_NL", "nl-NL"},
+    };
+    EnvGuard language("LANGUAGE");
+    EnvGuard lang("LANG");
+    for (Case const& c : cases)
+    {
+        language.set(c.language);
+        lang.set(c.lang);
+        EXPECT_STREQ(Foundation::getPreferredLanguage().getCString(), c.expected)
+            << (c.language ? c.language : "(unset)") << " / " << (c.lang ? c.lang : "(unset)");
+    }
+}
+
+TEST_F(FoundationTest, ProcessorCountFromTheSystemUnlessPinned)
+{
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    EXPECT_EQ(Foundation::getProcessorCount(), online > 0 ? (int)online : 1);
+    Foundation::setProcessorCount(2);
+    EXPECT_EQ(Foundation::getProcessorCount(), 2);
+    Foundation::setProcessorCount(0);
+    EXPECT_EQ(Foundation::getProcessorCount(), online > 0 ? (int)online : 1);
+}
+
+TEST_F(FoundationTest, LogLinesEndInOneNewline)
+{
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    Foundation::log("Failed to make complete framebuffer object 8cd6");
+    Foundation::log("already ended\n");
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], "Failed to make complete framebuffer object 8cd6\n");
+    EXPECT_EQ(log.lines[1], "already ended\n");
+}
