@@ -459,3 +459,40 @@ TEST_F(ThreadsTest, LongThreadedRunWithMainThreadWork)
     EXPECT_EQ(getPendingPhysicsChanges(), 0);
     end();
 }
+
+TEST_F(ThreadsTest, TheSnapshotFeedsTheWorldBoxTestAndSprayThrowing)
+{
+    begin(0);
+    fluid->count = 1;
+    FluidParticle& p = fluid->particles[0];
+    memset(static_cast<void*>(&p), 0, sizeof(p));
+    p.pos = VuVec2(0.0f, 0.5f);
+    p.density = 3.4f; // at the surface
+    p.life = 7.0f;
+    p.alive = true;
+    fluid->velocities[0] = VuVec2(0.0f, 0.06f); // rising fast: always throws
+    fluid->takeSnapshot();
+
+    // What a running step would do to the live particle meanwhile.
+    p.pos = VuVec2(gWorldMaxX + 0.5f, 0.5f);
+    p.density = 4.0f;
+    fluid->velocities[0] = VuVec2(0.0f, 0.0f);
+
+    fluid->collideFluid();
+    EXPECT_TRUE(p.alive);
+    fluid->updateSpray();
+    int thrown = -1;
+    for (int s = 0; s < fluid->maxSpray; s++)
+    {
+        if (fluid->sprays[s].life >= 1.0f)
+            thrown = s;
+    }
+    ASSERT_GE(thrown, 0);
+    EXPECT_EQ(fluid->sprays[thrown].pos.y, 0.5f);
+    EXPECT_FLOAT_EQ(fluid->sprays[thrown].vel.y, 0.06f * 1.1f + 0.002f);
+
+    fluid->releaseSnapshot();
+    fluid->collideFluid();
+    EXPECT_FALSE(p.alive);
+    end();
+}
