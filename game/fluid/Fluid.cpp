@@ -62,7 +62,7 @@ Fluid::Fluid(bool threaded)
     : sprayCursor(0), count(0), renderCountSource(nullptr), renderCount(0), particleHash(kRadius),
       sprayHash(kRadius), maxParticles(FLUID_MAX_PARTICLES), maxSpray(FLUID_MAX_SPRAY), particleLife(7.0f),
       emitCount(4.0f), surgeSound(nullptr), surgeChannel(nullptr), backgroundTexture(nullptr), totalEmitted(0),
-      renderParticles(nullptr), renderVelocities(nullptr), renderSprays(nullptr)
+      renderParticles(nullptr), renderVelocities(nullptr), renderSprays(nullptr), snapshotTaken(false)
 {
     memset(static_cast<void*>(particles), 0, sizeof(particles));
     memset(static_cast<void*>(velocities), 0, sizeof(velocities));
@@ -70,6 +70,7 @@ Fluid::Fluid(bool threaded)
     memset(static_cast<void*>(particleCopy), 0, sizeof(particleCopy));
     memset(static_cast<void*>(velocityCopy), 0, sizeof(velocityCopy));
     memset(static_cast<void*>(sprayCopy), 0, sizeof(sprayCopy));
+    memset(static_cast<void*>(snapshot), 0, sizeof(snapshot));
 
     // The surge loops silently from the start; render() only turns it up.
     if (gSnd)
@@ -193,12 +194,30 @@ void Fluid::collideFluid()
     for (int i = 0; i < count; i++)
     {
         FluidParticle& p = particles[i];
-        if (p.pos.x < minX || p.pos.x > maxX)
+        const VuVec2& pos = snapshotTaken ? snapshot[i].pos : p.pos;
+        if (pos.x < minX || pos.x > maxX)
             p.alive = false;
         p.life -= 0.016f;
-        if (p.pos.y < minY || p.life < 0.0f)
+        if (pos.y < minY || p.life < 0.0f)
             p.alive = false;
     }
+}
+
+void Fluid::takeSnapshot()
+{
+    for (int i = 0; i < count; i++)
+    {
+        FluidSnapshotParticle& s = snapshot[i];
+        s.pos = particles[i].pos;
+        s.vel = velocities[i];
+        s.density = particles[i].density;
+    }
+    snapshotTaken = true;
+}
+
+void Fluid::releaseSnapshot()
+{
+    snapshotTaken = false;
 }
 
 void Fluid::bringOutTheDead()
@@ -234,10 +253,11 @@ bool Fluid::inFluid(const VuVec2& point, float radius, VuVec2* outVel, int* outI
     float r2 = radius * radius;
     for (int i = 0; i < count; i++)
     {
-        if ((particles[i].pos - point).lengthSquared() < r2)
+        const VuVec2& pos = snapshotTaken ? snapshot[i].pos : particles[i].pos;
+        if ((pos - point).lengthSquared() < r2)
         {
             if (outVel)
-                *outVel = velocities[i];
+                *outVel = snapshotTaken ? snapshot[i].vel : velocities[i];
             if (outIndex)
                 *outIndex = i;
             return true;

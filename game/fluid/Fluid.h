@@ -44,6 +44,12 @@ public:
 
     void updateSpray();
 
+    // Saves position, velocity and density of every particle in use. Until
+    // releaseSnapshot, collideFluid, updateSpray and inFluid read the saved
+    // values instead of the live arrays, which a running step rewrites.
+    void takeSnapshot();
+    void releaseSnapshot();
+
     void unlock();
     void computeMesh();
     void lock();
@@ -87,6 +93,8 @@ public:
     // Scratch of the neighbour build (FluidHash::selfCollide); meaningless
     // outside it.
     FluidPairSums pairSums[FLUID_MAX_PARTICLES];
+    FluidSnapshotParticle snapshot[FLUID_MAX_PARTICLES];
+    bool snapshotTaken;
 
 private:
     Fluid(const Fluid&) = delete;

@@ -51,6 +51,17 @@ struct FluidPairSums
     int32_t count;
 };
 
+// What the main thread reads of a particle while the simulation thread may be
+// stepping: position, velocity and density as they were just before the step
+// started (after the dead were removed and new water emitted, so indices
+// match the live arrays).
+struct FluidSnapshotParticle
+{
+    VuVec2 pos;
+    VuVec2 vel;
+    float density;
+};
+
 // A free ballistic droplet; one whose life fell below 0.1 may be reused.
 struct SprayParticle
 {

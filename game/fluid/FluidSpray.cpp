@@ -34,10 +34,13 @@ void Fluid::updateSpray()
     VuVec2 up = gl > 0.0f ? -g / gl : VuVec2(0.0f, 1.0f);
     for (int i = 0; i < count; i++)
     {
-        const FluidParticle& p = particles[i];
-        if (p.density >= 3.5f)
+        // While a step may run, the particles are read from the snapshot.
+        const FluidSnapshotParticle* saved = snapshotTaken ? &snapshot[i] : nullptr;
+        const float density = saved ? saved->density : particles[i].density;
+        if (density >= 3.5f)
             continue;
-        const VuVec2& v = velocities[i];
+        const VuVec2& v = saved ? saved->vel : velocities[i];
+        const VuVec2& pos = saved ? saved->pos : particles[i].pos;
         float threshold = VuRnd(-0.0f, 0.05f);
         if (up.dot(v) <= threshold)
             continue;
@@ -56,7 +59,7 @@ void Fluid::updateSpray()
         if (!slot)
             continue;
 
-        slot->pos = p.pos;
+        slot->pos = pos;
         slot->vel = v * 1.1f - g * 2.0f;
         float t = VuRnd(0.0f, 1.0f);
         slot->size = 0.3f + 0.7f * t * t * t;

@@ -1,0 +1,35 @@
+#pragma once
+
+// Changes of physics bodies and their Convex records (transforms, fixtures,
+// filters, types, velocities, creation, destruction) asked for while the
+// simulation thread steps the water. That thread reads the bodies' pieces
+// and writes the velocities of dynamic bodies until its step is done, so
+// such a change is kept here and applied on the main thread right after the
+// step-done wait, in the order asked; with no step running it is applied at
+// once. Main thread only.
+
+typedef void (*PhysicsChangeFn)(void* object, float const* args);
+
+enum
+{
+    PHYSICS_CHANGE_ARGS = 4
+};
+
+// Runs fn(object, args) now when no step runs, else after the step. args are
+// copied; the object must live until then (see cancelPhysicsChanges).
+void requestPhysicsChange(PhysicsChangeFn fn, void* object, float a0 = 0.0f, float a1 = 0.0f, float a2 = 0.0f,
+                          float a3 = 0.0f);
+
+// Drops the changes still queued for an object that is going away.
+void cancelPhysicsChanges(void* object);
+
+// Whether a step runs on the simulation thread, so that changes are queued.
+bool isSimStepRunning();
+
+// Changes waiting for the end of the step.
+int getPendingPhysicsChanges();
+
+// The hand-off calls these: from the start signal on changes are queued;
+// after the step-done wait they are applied and the queue is emptied.
+void holdPhysicsChanges();
+void applyPhysicsChanges();

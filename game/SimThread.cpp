@@ -1,0 +1,168 @@
+#include "game/SimThread.h"
+
+#include "game/DrawThread.h"
+#include "game/FluidContacts.h"
+#include "game/Globals.h"
+#include "game/PhysicsQueue.h"
+#include "game/fluid/Fluid.h"
+
+#include "base/VuMemory.h"
+
+namespace
+{
+
+const unsigned long kStackSize = 1048576;
+
+// Where the current step stands, as the main thread sees it.
+enum
+{
+    STEP_IDLE,
+    STEP_STARTED,
+    STEP_QUERIES_DONE
+};
+
+// The worker's step after setupParticles and the contact queries.
+void solveAndIntegrate(Fluid* fluid)
+{
+    fluid->solveFluid();
+    solveContacts();
+    fluid->solveFluid();
+    solveContacts();
+    fluid->integrateFluid();
+}
+
+} // namespace
+
+SimThread::SimThread() : stepState(STEP_IDLE)
+{
+}
+
+SimThread::~SimThread()
+{
+}
+
+void SimThread::quit()
+{
+    signalQuit();
+    startCondition.signal();
+    wait();
+}
+
+void SimThread::run()
+{
+    while (!shouldQuit())
+    {
+        startCondition.wait();
+        if (shouldQuit())
+            break;
+        Fluid* fluid = gFluid;
+        fluid->setupParticles();
+        queryContacts();
+        queriesDone.signal();
+        solveAndIntegrate(fluid);
+        stepDone.signal();
+    }
+}
+
+int workerThreadCountFor(int processorCount)
+{
+    if (processorCount > 2)
+        return 2;
+    if (processorCount == 2)
+        return 1;
+    return 0;
+}
+
+void startWorkerThreads(int count)
+{
+    gWorkerThreadCount = count < 0 ? 0 : (count > 2 ? 2 : count);
+    gSimThread = nullptr;
+    gDrawThread = nullptr;
+    if (gWorkerThreadCount >= 1)
+    {
+        gSimThread = new (VU_MEM_DEFAULT) SimThread;
+        gSimThread->start(kStackSize);
+    }
+    if (gWorkerThreadCount >= 2)
+    {
+        gDrawThread = new (VU_MEM_DEFAULT) DrawThread;
+        gDrawThread->start(kStackSize);
+    }
+}
+
+void stopWorkerThreads()
+{
+    finishFluidStep();
+    if (isFluidMeshRunning())
+        finishFluidMesh();
+    if (gSimThread)
+    {
+        gSimThread->quit();
+        VU_DELETE(gSimThread);
+        gSimThread = nullptr;
+    }
+    if (gDrawThread)
+    {
+        gDrawThread->quit();
+        VU_DELETE(gDrawThread);
+        gDrawThread = nullptr;
+    }
+    gWorkerThreadCount = 0;
+}
+
+void startFluidStep()
+{
+    if (!gSimThread || !gFluid || gSimThread->stepState != STEP_IDLE)
+        return;
+    // Indices in the snapshot match the live arrays: the dead are already
+    // gone and the truck has emitted.
+    gFluid->takeSnapshot();
+    holdPhysicsChanges();
+    gSimThread->stepState = STEP_STARTED;
+    gSimThread->startCondition.signal();
+    simCollide();
+}
+
+void waitFluidQueries()
+{
+    if (!gSimThread || gSimThread->stepState != STEP_STARTED)
+        return;
+    gSimThread->queriesDone.wait();
+    gSimThread->stepState = STEP_QUERIES_DONE;
+}
+
+void finishFluidStep()
+{
+    if (isFluidStepRunning())
+    {
+        // Both signals are consumed, so none is left over for the next step.
+        if (gSimThread->stepState == STEP_STARTED)
+            gSimThread->queriesDone.wait();
+        gSimThread->stepDone.wait();
+        gSimThread->stepState = STEP_IDLE;
+    }
+    // The inline step keeps its snapshot until here too, so the fire reads
+    // the same water with or without a worker.
+    if (gFluid)
+        gFluid->releaseSnapshot();
+    applyPhysicsChanges();
+}
+
+void runInlineFluidStep()
+{
+    Fluid* fluid = gFluid;
+    if (!fluid || isFluidStepRunning())
+        return;
+    // The main-thread share reads the same snapshot as with a worker, so
+    // both ways give the same water; finishFluidStep ends it.
+    fluid->takeSnapshot();
+    fluid->setupParticles();
+    queryContacts();
+    simCollide();
+    solveAndIntegrate(fluid);
+}
+
+bool isFluidStepRunning()
+{
+    return gSimThread && gSimThread->stepState != STEP_IDLE;
+}
