@@ -41,6 +41,8 @@ def hut_sheet(rng):
     roof loses its thatch, and the whole shape sinks as it burns."""
     cell = 64
     sheet = Image.new("RGBA", (cell * 8, cell * 8), (0, 0, 0, 0))
+    # The same holes in every cell, so that damage only ever grows.
+    spots = [(int(rng.integers(8, 56)), rng.uniform(0.0, 1.0), int(rng.integers(2, 5))) for _ in range(14)]
     for index in range(64):
         burnt = index / 63.0
         img = Image.new("RGBA", (cell, cell), (0, 0, 0, 0))
@@ -57,10 +59,8 @@ def hut_sheet(rng):
             d.polygon([(4, top + 2), (32, roof_peak), (60, top + 2)], fill=roof)
         # Charred holes grow with the damage.
         holes = int(burnt * 14)
-        for _ in range(holes):
-            x = int(rng.integers(8, 56))
-            y = int(rng.integers(roof_peak + 4, 60))
-            r = int(rng.integers(2, 5))
+        for x, height, r in spots[:holes]:
+            y = int(roof_peak + 4 + height * (56 - roof_peak))
             d.ellipse([x - r, y - r, x + r, y + r], fill=(0, 0, 0, 0))
         # The ground line stays so the hut never floats.
         d.rectangle([8, 60, 55, 63], fill=mix((90, 70, 50, 255), (34, 30, 28, 255), burnt))
