@@ -276,8 +276,8 @@ TEST_F(LianaRenderTest, StripIsFourteenHundredthsWideWithLeavesOnItsLeft)
     // The rope fills the middle of the strip, the vine its left edge, and
     // nothing lies beyond 0.07 to either side.
     EXPECT_TRUE(rope(at(fb, 0.0f, 0.3f)));
-    EXPECT_TRUE(leaf(at(fb, -0.055f, 0.3f)));
-    EXPECT_TRUE(clear(at(fb, 0.055f, 0.3f)));
+    EXPECT_TRUE(leaf(at(fb, -0.045f, 0.3f)));
+    EXPECT_TRUE(clear(at(fb, 0.045f, 0.3f)));
     EXPECT_TRUE(clear(at(fb, -0.09f, 0.3f)));
     EXPECT_TRUE(clear(at(fb, 0.09f, 0.3f)));
 }
@@ -288,8 +288,8 @@ TEST_F(LianaRenderTest, UpperTypesAreMirrored)
     Liana::render(&mRenderer);
     std::vector<unsigned char> fb = gfxtest::readFramebuffer();
     EXPECT_TRUE(rope(at(fb, 0.0f, 0.3f)));
-    EXPECT_TRUE(leaf(at(fb, 0.055f, 0.3f)));
-    EXPECT_TRUE(clear(at(fb, -0.055f, 0.3f)));
+    EXPECT_TRUE(leaf(at(fb, 0.045f, 0.3f)));
+    EXPECT_TRUE(clear(at(fb, -0.045f, 0.3f)));
 }
 
 TEST_F(LianaRenderTest, MoreLianasThanTheBuffersHoldAreLeftOut)
