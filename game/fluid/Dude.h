@@ -67,6 +67,9 @@ public:
     // Looks for a safe spot nearby and jumps there; stays put when none.
     void safeJump();
 
+    // Steps of a jump that leaves at speed v and rises (or falls) by dy.
+    static int flightSteps(float v, float dy);
+
     // Burning probes counted along the ground in one direction.
     float danger(float step, int count);
 

@@ -70,6 +70,8 @@ void World::destroyObjects()
         destroyMaterial(materials[0]);
     while (handles.getCount() > 0)
         destroyHandle(handles[0]);
+    while (dudes.getCount() > 0)
+        destroyDude(dudes[0]);
     while (lianas.getCount() > 0)
         destroyLiana(lianas[0]);
 }

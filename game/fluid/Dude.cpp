@@ -1,0 +1,584 @@
+#include "game/fluid/Dude.h"
+
+#include "base/VuMemory.h"
+#include "base/VuRnd.h"
+#include "game/Globals.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Smoke.h"
+#include "game/world/Body.h"
+#include "game/world/PointTest.h"
+#include "game/world/Raycast.h"
+#include "game/world/World.h"
+
+#include <box2d/b2_world.h>
+
+#include <cmath>
+
+namespace
+{
+const float STEP_TIME = 0.016f;
+// Feet above the ground along its normal; also the dude's half width.
+const float FOOT = 0.04f;
+// Reach of the rays that look for ground below a point.
+const float GROUND_PROBE = 0.08f;
+// Flatter than this (normal y) is too steep to stand on.
+const float FLAT = 0.8f;
+const float JUMP_GRAVITY = 0.0015f;
+const float TWO_PI = 6.2831855f;
+
+VuVec2 rotate(VuVec2 const& v, float angle)
+{
+    float c = cosf(angle);
+    float s = sinf(angle);
+    return VuVec2(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+
+VuVec2 toWorldPoint(Body const* body, VuVec2 const& p)
+{
+    return body ? body->pos + rotate(p, body->angle) : p;
+}
+
+VuVec2 toWorldDir(Body const* body, VuVec2 const& d)
+{
+    return body ? rotate(d, body->angle) : d;
+}
+
+VuVec2 toLocalPoint(Body const* body, VuVec2 const& p)
+{
+    return body ? rotate(p - body->pos, -body->angle) : p;
+}
+
+VuVec2 toLocalDir(Body const* body, VuVec2 const& d)
+{
+    return body ? rotate(d, -body->angle) : d;
+}
+
+bool chance(float p)
+{
+    return VuRnd(0.0f, 1.0f) < p;
+}
+
+bool inFlames(VuVec2 const& p, float radius)
+{
+    return gFire && gFire->inFlames(p, radius);
+}
+
+// The nearest fixture along the segment. A segment of no length finds
+// nothing (the physics library refuses to cast one).
+bool castRay(VuVec2 const& from, VuVec2 const& to, Raycast& ray)
+{
+    ray.origin = from;
+    if (!gPhysWorld || (to - from).lengthSquared() <= 0.0f)
+        return false;
+    gPhysWorld->RayCast(&ray, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
+    return ray.hit;
+}
+
+// Which fixture holds the point; test.hit also tells fixtures without a body.
+void testPoint(VuVec2 const& p, PointTest& test)
+{
+    test.point = p;
+    if (!gPhysWorld)
+        return;
+    b2AABB box;
+    box.lowerBound = b2Vec2(p.x, p.y);
+    box.upperBound = b2Vec2(p.x, p.y);
+    gPhysWorld->QueryAABB(&test, box);
+}
+
+bool insideFixture(VuVec2 const& p)
+{
+    PointTest test;
+    testPoint(p, test);
+    return test.hit;
+}
+} // namespace
+
+int gAnimOffset[Dude::STATE_COUNT];
+int gAnimFrames[Dude::STATE_COUNT];
+float gAnimPingPing[Dude::STATE_COUNT];
+int gAnimDelay[Dude::STATE_COUNT];
+
+static void fillAnimationTables()
+{
+    static const int offsets[Dude::STATE_COUNT] = { 0, 28, 28, 60, 170, 126, 136, 200, 77, 92, 109, 237 };
+    static const int frames[Dude::STATE_COUNT] = { 27, 31, 31, 16, 29, 9, 33, 36, 14, 16, 16, 12 };
+    static const float pingPong[Dude::STATE_COUNT] = { 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0 };
+    static const int delays[Dude::STATE_COUNT] = { 0, 0, 0, 0, 0, 42, 0, 0, 0, 28, 28, 0 };
+    for (int i = 0; i < Dude::STATE_COUNT; i++)
+    {
+        gAnimOffset[i] = offsets[i];
+        gAnimFrames[i] = frames[i];
+        gAnimPingPing[i] = pingPong[i];
+        gAnimDelay[i] = delays[i];
+    }
+}
+
+Dude* World::createDude()
+{
+    Dude* dude = new (VU_MEM_DEFAULT) Dude;
+    if (dude)
+        dudes.add(dude);
+    return dude;
+}
+
+void World::destroyDude(Dude* dude)
+{
+    if (!dude)
+        return;
+    dudes.removeValue(dude);
+    VU_DELETE(dude);
+}
+
+Dude::Dude()
+    : state(DUDE_IDLE), body(nullptr), jumpVelX(0.0f), jumpVelY(0.0f), jumpSteps(0), jumpAngle(0.0f),
+      jumpSpin(0.0f), jumpBody(nullptr), facing(true), stateTimer(0.0f), stateSteps(0), waterVel(0.0f),
+      waterPush(0.0f), blocked(BLOCKED_NONE), timeSinceWet(1000.0f)
+{
+    fillAnimationTables();
+}
+
+VuVec2 Dude::getWorldPos() const
+{
+    return toWorldPoint(body, pos);
+}
+
+VuVec2 Dude::getWorldNormal() const
+{
+    return toWorldDir(body, normal);
+}
+
+void Dude::standOn(Body* onBody, VuVec2 const& worldPos, VuVec2 const& worldNormal)
+{
+    body = onBody;
+    pos = toLocalPoint(onBody, worldPos);
+    normal = toLocalDir(onBody, worldNormal);
+}
+
+void Dude::land(Body* onBody, VuVec2 const& worldPos, VuVec2 const& worldNormal)
+{
+    standOn(onBody, worldPos, worldNormal);
+    state = DUDE_IDLE;
+    jumpAngle = 0.0f;
+    playFrom(sLand, LAND_SOUNDS, 1.0f);
+}
+
+void Dude::setInitialPos(VuVec2 const& p)
+{
+    initialPos = p;
+    // A restart finds the dude as the last attempt left it (in the air,
+    // cheering, wet); it starts over standing and idle.
+    state = DUDE_IDLE;
+    jumpSteps = 0;
+    jumpAngle = 0.0f;
+    jumpSpin = 0.0f;
+    jumpBody = nullptr;
+    stateTimer = 0.0f;
+    stateSteps = 0;
+    waterVel = 0.0f;
+    waterPush = 0.0f;
+    blocked = BLOCKED_NONE;
+    timeSinceWet = 1000.0f;
+
+    Raycast ray;
+    if (castRay(VuVec2(p.x, p.y + 0.1f), VuVec2(p.x, p.y - 1.9f), ray))
+    {
+        standOn(ray.body, ray.point + ray.normal * FOOT, ray.normal);
+    }
+    else
+    {
+        body = nullptr;
+        pos = VuVec2(0.0f, 0.0f);
+        normal = VuVec2(0.0f, 0.0f);
+    }
+}
+
+void Dude::update()
+{
+    stateTimer -= STEP_TIME;
+    stateSteps += 1;
+    timeSinceWet += STEP_TIME;
+
+    VuVec2 p = getWorldPos();
+    if (p.x > gWorldMaxX + 0.08f || p.x < gWorldMinX - 0.08f || p.y > gWorldMaxY + 0.08f ||
+        p.y < gWorldMinY - 0.08f)
+        return;
+
+    VuVec2 vel(0.0f, 0.0f);
+    if (gFluid && gFluid->inFluid(p, FOOT, &vel, nullptr))
+    {
+        timeSinceWet = 0.0f;
+        waterVel = vel.x;
+    }
+    else
+    {
+        waterVel = 0.0f;
+    }
+
+    if (state == DUDE_JUMP)
+    {
+        flightStep();
+        return;
+    }
+
+    // Fire along the ground on either side.
+    float d1 = danger(-0.04f, 4);
+    float d2 = danger(0.04f, 4);
+    if (d1 != 0.0f || d2 != 0.0f)
+    {
+        state = (d1 > 1.0f || d2 > 1.0f) ? DUDE_RUN : DUDE_FLEE;
+        facing = d1 > d2;
+    }
+
+    if (state == DUDE_IDLE && chance(0.002f))
+    {
+        state = DUDE_WALK;
+        facing = VuRnd(0.0f, 1.0f) < 0.5f;
+        stateTimer = VuRnd(1.0f, 3.0f);
+    }
+    if (state == DUDE_WALK && stateTimer < 0.0f)
+        state = DUDE_IDLE;
+
+    if (inFlames(getWorldPos(), 0.08f))
+        safeJump();
+    if (getWorldNormal().y < FLAT)
+        safeJump();
+
+    // Buried by a loose body: climb out on top of it.
+    {
+        VuVec2 w = getWorldPos();
+        PointTest test;
+        testPoint(w, test);
+        Body* over = test.body;
+        if (over && over->dynamic != 0 && !over->rock)
+        {
+            for (int i = 0; i <= 8; i += 2)
+            {
+                VuVec2 from(w.x, w.y + 0.04f * float(i));
+                Raycast ray;
+                if (castRay(from, from - VuVec2(0.0f, GROUND_PROBE), ray) && ray.body == over &&
+                    ray.normal.y > FLAT)
+                    jumpTo(over, ray.point, ray.normal);
+            }
+        }
+    }
+
+    if (state == DUDE_IDLE && gWorld)
+    {
+        VuVec2 w = getWorldPos();
+        for (Dude* other : gWorld->dudes)
+        {
+            if (other == this)
+                continue;
+            VuVec2 o = other->getWorldPos();
+            if ((o - w).lengthSquared() < 0.04f * 0.04f)
+            {
+                state = DUDE_FLEE;
+                facing = w.x > o.x;
+            }
+        }
+    }
+
+    if (state == DUDE_WALK || state == DUDE_FLEE || state == DUDE_RUN)
+    {
+        float speed = VuRnd(0.2f, 2.0f) * (state == DUDE_RUN ? 3.0f : 1.7f);
+        if (!move(facing ? 0.001f * speed : -0.001f * speed))
+        {
+            state = DUDE_IDLE;
+        }
+        else if (state == DUDE_RUN || (state == DUDE_FLEE && chance(0.01f)))
+        {
+            float behind = facing ? d1 : d2;
+            if (behind == 0.0f)
+                state = DUDE_IDLE;
+        }
+    }
+
+    if ((state == DUDE_WORRY || state == DUDE_CHEER || state == DUDE_SAD) && stateTimer < 0.0f)
+        state = DUDE_IDLE;
+
+    if (gState == STATE_CLEARED)
+    {
+        if (state != DUDE_JUMP)
+            state = DUDE_CHEER;
+    }
+    else if (gState == STATE_FAILED)
+    {
+        if (state != DUDE_JUMP)
+            state = DUDE_SAD;
+    }
+    else if (state == DUDE_IDLE)
+    {
+        if (chance(0.03f) && timeSinceWet > 1.0f && timeSinceWet < 3.0f)
+        {
+            state = DUDE_SPIT;
+            stateSteps = 0;
+            playFrom(sSpit, SPIT_SOUNDS, 1.0f);
+        }
+        if (state == DUDE_IDLE && chance(0.003f))
+        {
+            if (blocked == BLOCKED_EDGE_LEFT || blocked == BLOCKED_EDGE_RIGHT)
+            {
+                state = DUDE_BLOCKED_EDGE;
+                facing = blocked == BLOCKED_EDGE_LEFT;
+                stateSteps = 0;
+            }
+            else if (blocked == BLOCKED_WALL_LEFT || blocked == BLOCKED_WALL_RIGHT)
+            {
+                state = DUDE_BLOCKED_WALL;
+                facing = blocked == BLOCKED_WALL_LEFT;
+                stateSteps = 0;
+            }
+        }
+        if (state == DUDE_IDLE && chance(0.005f))
+        {
+            bool right = VuRnd(0.0f, 1.0f) < 0.5f;
+            VuVec2 n = getWorldNormal();
+            VuVec2 t(n.y, -n.x);
+            VuVec2 q = right ? getWorldPos() + t * 0.3f : getWorldPos() - t * 0.3f;
+            if (inFlames(q, 0.3f))
+            {
+                state = DUDE_POINT;
+                facing = right;
+                stateSteps = 0;
+                playFrom(sPoint, POINT_SOUNDS, 1.0f);
+            }
+        }
+    }
+
+    if ((state == DUDE_SPIT || state == DUDE_BLOCKED_WALL || state == DUDE_BLOCKED_EDGE || state == DUDE_POINT) &&
+        stateSteps > 60)
+    {
+        state = DUDE_IDLE;
+    }
+    else if (state == DUDE_SPIT)
+    {
+        if (chance(0.2f) && gWaterSmoke)
+            gWaterSmoke->emit(getWorldPos(), VuVec2::random(0.001f));
+    }
+    else if ((state == DUDE_WALK || state == DUDE_FLEE) && stateSteps % gAnimFrames[DUDE_WALK] == 26)
+    {
+        playFrom(sLand, LAND_SOUNDS, VuRnd(0.5f, 1.0f));
+    }
+
+    float push = (waterVel - waterPush) * 0.1f;
+    push = push < -0.003f ? -0.003f : (push > 0.003f ? 0.003f : push);
+    waterPush += push;
+}
+
+void Dude::flightStep()
+{
+    jumpSteps -= 1;
+    pos += VuVec2(jumpVelX, jumpVelY);
+    jumpVelY -= JUMP_GRAVITY;
+    jumpAngle += jumpSpin;
+
+    if (jumpSteps <= 0)
+    {
+        // Arrived: jumpPos and jumpNormal are already in jumpBody's frame.
+        body = jumpBody;
+        pos = jumpPos;
+        normal = jumpNormal;
+        state = DUDE_IDLE;
+        jumpAngle = 0.0f;
+        playFrom(sLand, LAND_SOUNDS, 1.0f);
+        return;
+    }
+
+    // Falling onto flat, fire-free ground on the way lands early.
+    if (jumpVelY < 0.0f)
+    {
+        Raycast ray;
+        if (castRay(pos, pos - VuVec2(0.0f, GROUND_PROBE), ray) && ray.normal.y > FLAT &&
+            !inFlames(ray.point, 0.16f) && !insideFixture(pos))
+            land(ray.body, ray.point + ray.normal * FOOT, ray.normal);
+    }
+}
+
+bool Dude::move(float dx)
+{
+    blocked = BLOCKED_NONE;
+    VuVec2 p = getWorldPos();
+    VuVec2 n = getWorldNormal();
+    VuVec2 t(n.y, -n.x);
+    float e = dx + (dx > 0.0f ? FOOT : (dx < 0.0f ? -FOOT : 0.0f));
+
+    Raycast wall;
+    if (castRay(p, p + t * e, wall))
+    {
+        blocked = dx > 0.0f ? BLOCKED_WALL_RIGHT : BLOCKED_WALL_LEFT;
+        return false;
+    }
+
+    VuVec2 q = p + t * e;
+    Raycast ahead;
+    if (!castRay(q, q - n * GROUND_PROBE, ahead))
+    {
+        blocked = dx > 0.0f ? BLOCKED_EDGE_RIGHT : BLOCKED_EDGE_LEFT;
+        return false;
+    }
+
+    if ((dx > 0.0f && p.x + FOOT > gWorldMaxX) || (dx < 0.0f && p.x - FOOT < gWorldMinX))
+        return false;
+
+    VuVec2 m = p + t * dx;
+    Raycast ground;
+    if (!castRay(m, m - n * GROUND_PROBE, ground) || ground.normal.y < FLAT)
+        return false;
+
+    standOn(ground.body, ground.point + ground.normal * FOOT, ground.normal);
+    return true;
+}
+
+int Dude::flightSteps(float v, float dy)
+{
+    float a = v / JUMP_GRAVITY;
+    int n = int(a + sqrtf(a * a + (2.0f / JUMP_GRAVITY) * fabsf(dy)));
+    return n < 13 ? 13 : n;
+}
+
+void Dude::jumpTo(Body* toBody, VuVec2 const& point, VuVec2 const& groundNormal)
+{
+    jumpBody = toBody;
+    jumpPos = point + groundNormal * FOOT;
+    jumpNormal = groundNormal;
+
+    if (body)
+    {
+        pos = getWorldPos();
+        normal = getWorldNormal();
+        body = nullptr;
+    }
+
+    float dy = jumpPos.y - pos.y;
+    float v = VuRnd(0.01f, 0.02f);
+    int n = flightSteps(v, dy);
+    jumpVelY = dy >= 0.0f ? JUMP_GRAVITY * float(n) - v : v;
+    jumpSteps = n;
+    jumpVelX = (jumpPos.x - pos.x) / float(n);
+
+    float spin = atan2f(jumpNormal.y, jumpNormal.x) - atan2f(normal.y, normal.x);
+    if (n > 30)
+    {
+        spin += VuRnd(0.0f, 1.0f) > 0.5f ? TWO_PI : -TWO_PI;
+        playFrom(sJump, JUMP_SOUNDS, 0.25f);
+    }
+    jumpAngle = 0.0f;
+    jumpSpin = spin / float(n);
+
+    if (jumpBody)
+    {
+        jumpPos = toLocalPoint(jumpBody, jumpPos);
+        jumpNormal = toLocalDir(jumpBody, jumpNormal);
+    }
+
+    state = DUDE_JUMP;
+    stateSteps = 0;
+    playFrom(sJump, JUMP_SOUNDS, 1.0f);
+}
+
+void Dude::safeJump()
+{
+    VuVec2 p = getWorldPos();
+    float r = 0.08f;
+    float a = 0.0f;
+    // A spiral outwards: one candidate every 0.08 of arc, the radius
+    // growing by 0.08 a turn.
+    for (int i = 0; i < 1000; i++)
+    {
+        float k = 78.539818f * r;
+        a += TWO_PI / k;
+        r += 0.08f / k;
+        VuVec2 q = p + VuVec2(cosf(a), sinf(a)) * r;
+
+        if (insideFixture(q))
+            continue;
+        Raycast ray;
+        if (!castRay(q, q - VuVec2(0.0f, GROUND_PROBE), ray) || ray.normal.y <= FLAT || inFlames(ray.point, 0.08f))
+            continue;
+        if (ray.body && ray.body->dynamic != 0 && ray.body->getPointVelocity(ray.point).length() > 0.1f)
+            continue;
+        jumpTo(ray.body, ray.point, ray.normal);
+        return;
+    }
+}
+
+float Dude::danger(float step, int count)
+{
+    float r = fabsf(2.0f * step);
+    VuVec2 probe = getWorldPos();
+    float result = 0.0f;
+    for (int rays = 0; rays < count; rays++)
+    {
+        if (inFlames(probe, r))
+            result += 1.0f;
+        VuVec2 from(probe.x + step, probe.y);
+        Raycast ray;
+        if (!castRay(from, from - VuVec2(0.0f, r), ray))
+            break;
+        probe = ray.point + ray.normal * FOOT;
+    }
+    return result;
+}
+
+// Reactions of the dudes near c (not those in the air): a new state for a
+// while, the animation started at a random frame so that neighbours do not
+// move in step.
+static int reactNear(VuVec2 const& c, float range, int newState, float seconds)
+{
+    int count = 0;
+    if (!gWorld)
+        return count;
+    for (Dude* dude : gWorld->dudes)
+    {
+        if (dude->state == Dude::DUDE_JUMP || (dude->getWorldPos() - c).lengthSquared() >= range * range)
+            continue;
+        dude->state = newState;
+        dude->stateTimer = seconds;
+        dude->stateSteps = VuRnd(0, 50);
+        count++;
+    }
+    return count;
+}
+
+void Dude::rockDown(VuVec2 const& c)
+{
+    for (int n = reactNear(c, 0.8f, DUDE_WORRY, 2.0f); n > 0; n--)
+    {
+        playFrom(sScream, SCREAM_SOUNDS, 1.0f);
+        playFrom(sWorry, WORRY_SOUNDS, 1.0f);
+    }
+}
+
+void Dude::fireTakenOut(VuVec2 const& c)
+{
+    for (int n = reactNear(c, 0.5f, DUDE_CHEER, 2.0f); n > 0; n--)
+        playFrom(sYeay, YEAY_SOUNDS, 1.0f);
+}
+
+void Dude::hutBurning(VuVec2 const& c)
+{
+    for (int n = reactNear(c, 0.5f, DUDE_WORRY, 3.0f); n > 0; n--)
+        playFrom(sWorry, WORRY_SOUNDS, 1.0f);
+}
+
+// The end of a level: the game state turns every dude sad or cheering, and
+// each one starts its animation at its own frame.
+static void startOutOfStep()
+{
+    if (!gWorld)
+        return;
+    for (Dude* dude : gWorld->dudes)
+        dude->stateSteps = VuRnd(0, 50);
+}
+
+void Dude::failed()
+{
+    startOutOfStep();
+}
+
+void Dude::cleared()
+{
+    startOutOfStep();
+}
