@@ -72,6 +72,8 @@ void World::destroyObjects()
         destroyHandle(handles[0]);
     while (dudes.getCount() > 0)
         destroyDude(dudes[0]);
+    while (huts.getCount() > 0)
+        destroyHut(huts[0]);
     while (lianas.getCount() > 0)
         destroyLiana(lianas[0]);
 }
