@@ -60,6 +60,8 @@ void World::clear()
 // emptied by destroying its first element until none is left.
 void World::destroyObjects()
 {
+    while (rocks.getCount() > 0)
+        destroyRock(rocks[0]);
     while (joints.getCount() > 0)
         destroyJoint(joints[0]);
     while (targets.getCount() > 0)
