@@ -60,6 +60,8 @@ void World::clear()
 // emptied by destroying its first element until none is left.
 void World::destroyObjects()
 {
+    while (rocks.getCount() > 0)
+        destroyRock(rocks[0]);
     while (joints.getCount() > 0)
         destroyJoint(joints[0]);
     while (targets.getCount() > 0)
@@ -72,6 +74,10 @@ void World::destroyObjects()
         destroyHandle(handles[0]);
     while (dudes.getCount() > 0)
         destroyDude(dudes[0]);
+    while (huts.getCount() > 0)
+        destroyHut(huts[0]);
+    while (lianas.getCount() > 0)
+        destroyLiana(lianas[0]);
 }
 
 Material* World::createMaterial()

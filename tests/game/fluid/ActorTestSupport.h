@@ -1,0 +1,83 @@
+#pragma once
+
+// A physics scene for the hut and rock tests: the body test scene with a
+// sound manager on a loopback device, the shared render resources and a
+// fire of its own (gFire). Every global it sets is put back afterwards.
+
+#include "base/VuMemory.h"
+#include "audio/VuAudioChannel.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/ResourceManager.h"
+#include "game/Snd.h"
+#include "game/fluid/Fire.h"
+#include "game/world/BodyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace actortest
+{
+class Scene : public bodytest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        bodytest::Scene::SetUp();
+        mFireBefore = gFire;
+        mTimeBefore = gTime;
+        gSnd = &mSnd;
+        audiotest::Loopback loopback;
+        ASSERT_NE(loopback.device, nullptr);
+        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        gResourceManager = mResources;
+        mFire = new (VU_MEM_DEFAULT) Fire;
+        gFire = mFire;
+        gState = STATE_PLAY;
+        gTime = 0.0f;
+    }
+
+    void TearDown() override
+    {
+        // Objects of the level go before the fire and the sounds they use.
+        gWorld->clear();
+        VU_DELETE(mFire);
+        gFire = mFireBefore;
+        gTime = mTimeBefore;
+        bodytest::Scene::TearDown();
+        VU_DELETE(mResources);
+    }
+
+    // A free burning point placed by hand.
+    FirePoint& flame(VuVec2 const& pos, float intensity = 1.0f)
+    {
+        FirePoint& p = mFire->points[mFire->pointCount++];
+        p.pos = pos;
+        p.normal = VuVec2(0.0f, 1.0f);
+        p.intensity = intensity;
+        p.body = nullptr;
+        return p;
+    }
+
+    // How many of the sound manager's channels play a one-shot sound (the
+    // fire's loops do not count).
+    int playingChannels()
+    {
+        int n = 0;
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+        {
+            VuAudioChannel* c = mSnd.audio.getPoolChannel(i);
+            if (c->isPlaying() && !c->isLooping())
+                n++;
+        }
+        return n;
+    }
+
+    Snd mSnd;
+    ResourceManager* mResources = nullptr;
+    Fire* mFire = nullptr;
+    Fire* mFireBefore = nullptr;
+    float mTimeBefore = 0.0f;
+};
+} // namespace actortest
