@@ -6,6 +6,7 @@
 #include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
 #include "game/Globals.h"
+#include "game/PhysicsQueue.h"
 #include "game/Snd.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -38,6 +39,23 @@ static bool rockFlying(const Rock* rock)
     return rock && !rock->landed;
 }
 
+// The rock's body changes, as the physics queue runs them: at once, or after
+// the water's step when one is running.
+static void buildRockBody(void* rock, float const* args)
+{
+    static_cast<Rock*>(rock)->buildBody(args[0] != 0.0f);
+}
+
+static void flyRock(void* rock, float const* args)
+{
+    static_cast<Rock*>(rock)->fly(args[0]);
+}
+
+static void landRock(void* rock, float const* args)
+{
+    static_cast<Rock*>(rock)->land(args[0], args[1]);
+}
+
 Rock::Rock()
     : body(nullptr), from(0.0f, 0.0f), to(0.0f, 0.0f), finalLayer(0), time(0.0f), lastFraction(0.0f), landed(false),
       fallChannel(nullptr)
@@ -46,6 +64,7 @@ Rock::Rock()
 
 Rock::~Rock()
 {
+    cancelPhysicsChanges(this);
     releaseFallChannel();
     if (body && hasBody())
     {
@@ -80,7 +99,7 @@ void Rock::init(const VuVec2& f, const VuVec2& t, int layer, bool dynamic)
     from = f;
     to = t;
     finalLayer = layer;
-    buildBody(dynamic);
+    requestPhysicsChange(&buildRockBody, this, dynamic ? 1.0f : 0.0f);
 
     releaseFallChannel();
     if (gSnd && sSndFall)
@@ -147,7 +166,7 @@ void Rock::update()
     float f = t * t;
     if (f < 1.0f)
     {
-        fly(f);
+        requestPhysicsChange(&flyRock, this, f);
     }
     else
     {
@@ -155,7 +174,7 @@ void Rock::update()
         if (gSnd && sSndCrash)
             gSnd->audio.play(sSndCrash, 1.0f, 1.0f);
         shakeCamera(CRASH_SHAKE);
-        land(f);
+        requestPhysicsChange(&landRock, this, f, lastFraction);
         Dude::rockDown(to);
         landed = true;
     }
@@ -173,7 +192,7 @@ void Rock::fly(float f)
         body->physBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 }
 
-void Rock::land(float f)
+void Rock::land(float f, float previous)
 {
     if (!body || !body->physBody)
         return;
@@ -183,7 +202,7 @@ void Rock::land(float f)
     body->updateLayer();
     if (body->properties.getString("dynamic").toInt() != 0)
     {
-        VuVec2 v = (to - from) * ((f - lastFraction) * PER_PHYSICS_STEP);
+        VuVec2 v = (to - from) * ((f - previous) * PER_PHYSICS_STEP);
         phys->SetLinearVelocity(b2Vec2(v.x, v.y));
         if (v.x != 0.0f || v.y != 0.0f)
             phys->SetAwake(true);

@@ -26,14 +26,15 @@ public:
     // One step of 0.016 s: along the path, or the crash once 1.5 s are up.
     void update();
 
-    // The body changes of a rock.
+    // The body changes of a rock. init and update ask for them through the
+    // physics queue, so none happens while the water's step runs.
     // Creates the hexagon at from, collision-free, and lights it.
     void buildBody(bool dynamic);
     // Puts the body at fraction f of the path, at rest.
     void fly(float f);
     // Puts the body at to on the final layer; a dynamic one keeps the speed
-    // of the last flight step.
-    void land(float f);
+    // of the last flight step, from fraction previous to f.
+    void land(float f, float previous);
 
     // Start-up: the fall and crash sounds, and the fire's question whether a
     // rock still flies.

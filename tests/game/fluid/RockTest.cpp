@@ -2,6 +2,7 @@
 
 #include "audio/VuAudioChannel.h"
 #include "game/fluid/ActorTestSupport.h"
+#include "game/PhysicsQueue.h"
 #include "game/fluid/Dude.h"
 #include "game/world/World.h"
 
@@ -294,4 +295,42 @@ TEST_F(RockTest, TheCrashWorriesTheDudesNearby)
     EXPECT_EQ(near->state, Dude::DUDE_WORRY);
     EXPECT_FLOAT_EQ(near->stateTimer, 2.0f);
     EXPECT_EQ(far->state, Dude::DUDE_IDLE);
+}
+
+TEST_F(RockTest, DuringTheWatersStepItsBodyChangesWaitForTheEnd)
+{
+    VuVec2 from(-0.5f, 0.8f), to(0.3f, -0.2f);
+    holdPhysicsChanges(); // as the hand-off does from the start signal on
+    Rock* rock = spawn(from, to, 3, true);
+    EXPECT_EQ(rock->body, nullptr);
+    applyPhysicsChanges(); // after the step-done wait
+    ASSERT_NE(rock->body, nullptr);
+
+    rock->update(); // fraction 0: the start point
+    rock->update();
+    holdPhysicsChanges();
+    VuVec2 before = where(rock);
+    rock->update();
+    EXPECT_EQ(where(rock).x, before.x);
+    EXPECT_EQ(getPendingPhysicsChanges(), 1);
+    applyPhysicsChanges();
+    EXPECT_NE(where(rock).x, before.x);
+
+    // The crash asked for mid-step keeps the speed of the last flight step.
+    while (rock->time < 1.5f)
+        rock->update();
+    holdPhysicsChanges();
+    rock->update();
+    EXPECT_TRUE(rock->landed);
+    applyPhysicsChanges();
+    EXPECT_NEAR(where(rock).x, to.x, 1e-6f);
+    EXPECT_GT(rock->body->physBody->GetLinearVelocity().Length(), 0.0f);
+
+    // A rock destroyed with a change still queued drops it.
+    Rock* other = spawn(from, to, 3, true);
+    holdPhysicsChanges();
+    other->update();
+    gWorld->destroyRock(other);
+    EXPECT_EQ(getPendingPhysicsChanges(), 0);
+    applyPhysicsChanges();
 }
