@@ -6,6 +6,7 @@
 #include "game/ImageFixtures.h"
 #include "game/ResourceManager.h"
 #include "game/TexRect.h"
+#include "game/fluid/Fluid.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
@@ -405,4 +406,29 @@ TEST_F(SceneRenderTest, NothingIsDrawnWithoutALevelOrAViewport)
             for (int x = 0; x < gfxtest::FB_SIZE; x += 5)
                 ASSERT_TRUE(near(pixelAt(fb, x, y), { 0, 0, 0, 255 })) << k.what << " " << x << ", " << y;
     }
+}
+
+TEST_F(SceneRenderTest, TheFluidMeshIsCollectedWhetherOrNotTheWorldShows)
+{
+    Fluid* fluid = new (VU_MEM_DEFAULT) Fluid(false);
+    gFluid = fluid;
+    unsigned char const tc[4] = { 0, 0, 255, 255 };
+    struct Case
+    {
+        char const* what;
+        float menuAlpha;
+    } cases[] = { { "main menu shown", 1.0f }, { "playing", 0.0f } };
+    for (Case const& k : cases)
+    {
+        // A batch left over from an earlier frame; the water itself is empty.
+        fluid->renderers[1].begin();
+        fluid->renderers[1].addParticle(VuVec2(0.0f, 0.0f), 0.1f, 255, tc);
+        fluid->renderers[1].end();
+        ASSERT_EQ(fluid->renderers[1].getCount(), 1);
+        sMenuAlpha = k.menuAlpha;
+        renderScene();
+        EXPECT_EQ(fluid->renderers[1].getCount(), 0) << k.what;
+    }
+    gFluid = nullptr;
+    VU_DELETE(fluid);
 }
