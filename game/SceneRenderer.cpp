@@ -1,0 +1,149 @@
+#include "game/SceneRenderer.h"
+
+#include "base/VuQuat.h"
+#include "base/VuRnd.h"
+#include "base/VuVec3.h"
+#include "game/DrawThread.h"
+#include "game/Globals.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Liana.h"
+#include "game/fluid/Smoke.h"
+#include "game/fluid/Truck.h"
+#include "game/world/Body.h"
+#include "game/world/Handle.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+
+#include <cmath>
+
+SceneHooks gSceneHooks = { nullptr, nullptr, nullptr, nullptr, nullptr };
+
+static float mainMenuAlpha()
+{
+    return gSceneHooks.mainMenuAlpha ? gSceneHooks.mainMenuAlpha() : 0.0f;
+}
+
+void applyCameraEffects(VuViewport& viewport)
+{
+    if (gCamZoom)
+    {
+        // 1.6 s in all: a quarter sine in over the first 0.48 s, hold, and a
+        // straight fall back over the last 0.32 s.
+        gCamZoomTimer += 0.016f;
+        float b = gCamZoomTimer * 0.625f;
+        float a = b < 0.3f ? sinf(b * 5.2359877f) : 1.0f;
+        if (b > 0.8f)
+            a = (1.0f - b) * 5.0f;
+        viewport.translate(VuVec3(-gCamPoi.x * a, -gCamPoi.y * a, 0.0f));
+        float s = 1.0f + a * gCamZoomAmount;
+        viewport.scale(VuVec3(s, s, s));
+        if (b > 1.0f)
+            gCamZoom = false;
+    }
+
+    if (gShakeTimer > 0.0f)
+    {
+        // Strength fades with the time left; the sines keep it shaking even
+        // when the random part happens to be small.
+        float e = gShakeTimer * gShakeAmount * 0.01f;
+        float rx = VuRnd(-0.5f, 0.5f);
+        float ry = VuRnd(-0.5f, 0.5f);
+        float dx = (rx + sinf(gTime * 100.0f)) * e;
+        float dy = (ry + sinf(gTime * 63.0f)) * e;
+        viewport.translate(VuVec3(dx, dy, 0.0f));
+        VuQuat q;
+        q.setAxisAngle(VuVec3::Z, -0.5f * dx);
+        viewport.rotate(q);
+        viewport.scale(VuVec3(1.0f + e, 1.0f + e, 1.0f + e));
+        gShakeTimer -= 0.016f;
+    }
+}
+
+// Waits for (or makes) this frame's fluid mesh and closes its render sets.
+static void collectFluidMesh()
+{
+    if (!gFluid)
+        return;
+    if (gDrawThread)
+    {
+        gDrawThread->meshDone.wait();
+    }
+    else
+    {
+        gFluid->unlock();
+        gFluid->computeMesh();
+    }
+    gFluid->lock();
+}
+
+void renderScene()
+{
+    VuRenderer* r = gRenderer;
+    if (!gViewport || !r)
+        return;
+
+    gViewport->push();
+    applyCameraEffects(*gViewport);
+
+    r->resetState();
+    r->setViewport(*gViewport);
+    // During play the background covers the whole view; only the first
+    // second after a level start and the scripted sequences need a clear.
+    r->clear(gState == STATE_SCRIPTED || gTime < 1.0f, true);
+
+    bool menuShown = mainMenuAlpha() >= 1.0f;
+    bool drawWorld = !menuShown && gState != STATE_SCRIPTED && gWorld;
+
+    if (drawWorld)
+    {
+        gWorld->background.render(r, VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY), 1.0f);
+        if (gSceneHooks.scriptDrawFirst)
+            gSceneHooks.scriptDrawFirst(r);
+        Hut::render(r);
+        Body::render(r);
+        Handle::render(r);
+    }
+
+    collectFluidMesh();
+
+    if (drawWorld)
+    {
+        if (gFluid)
+        {
+            gFluid->render(r);
+            gFluid->renderBubbles(r);
+        }
+        if (gFire)
+            gFire->render(r);
+        Dude::render(r);
+        if (gSmoke)
+            gSmoke->render(r);
+        if (gWaterSmoke)
+            gWaterSmoke->render(r);
+        if (gTruck && gState >= STATE_PLAY && gState <= STATE_FAILED)
+            gTruck->render(r);
+        Liana::render(r);
+        if (gWorld->properties.getString("foreground").getLength() > 0)
+        {
+            float c = 0.3f * gWorldMaxY + 0.7f * gCropY;
+            gWorld->foreground.render(r, VuVec2(gWorldMinX, -c), VuVec2(gWorldMaxX, c), 1.0f);
+        }
+    }
+
+    if (!menuShown && gSceneHooks.scriptDraw)
+        gSceneHooks.scriptDraw(r);
+
+    gViewport->pop();
+    r->setViewport(*gViewport);
+
+    if (gSceneHooks.hudRender)
+        gSceneHooks.hudRender(r);
+    if (!menuShown && gSceneHooks.scriptDrawOnTop)
+        gSceneHooks.scriptDrawOnTop(r);
+
+    r->resetState();
+}
