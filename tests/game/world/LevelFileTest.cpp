@@ -236,3 +236,24 @@ TEST_F(LevelFileTest, HostileValuesFallBackInsteadOfReachingThePhysics)
     EXPECT_NE(all.find("Bad number pair in level vertex: inf 0, using 0.0 0.0\n"), std::string::npos) << all;
     EXPECT_NE(all.find("Bad number pair in level dude: inf inf, using 0.0 0.0\n"), std::string::npos) << all;
 }
+
+TEST_F(LevelFileTest, LaterNumbersWinAndEveryShapeChildIsAVertex)
+{
+    load("<level><material name=\"wood\"/>"
+         "<body id=\"5\" name=\"first\"><shape><v>0 0</v><v>1 0</v><v>0 1</v></shape></body>"
+         "<body id=\"5\" name=\"second\"><shape><p>0 0</p><q/></shape><shape><v> 1   1 </v></shape></body>"
+         "<joint type=\"revolute\" body0=\"5\" body1=\"6\" point0=\"0 0\" point1=\"0 0\"/>"
+         "<joint type=\"Revolute\" body0=\"5\"/>"
+         "</level>");
+    World& w = *gWorld;
+    ASSERT_EQ(w.bodies.getCount(), 2);
+    Body* second = w.bodies[1];
+    ASSERT_EQ(second->outline.getCount(), 3);
+    EXPECT_EQ(second->outline[1].x, 0.0f);
+    EXPECT_EQ(second->outline[1].y, 0.0f);
+    EXPECT_EQ(second->outline[2].x, 1.0f);
+    EXPECT_EQ(second->outline[2].y, 1.0f);
+    ASSERT_EQ(w.joints.getCount(), 1);
+    EXPECT_EQ(w.joints[0]->body0, second);
+    EXPECT_EQ(w.joints[0]->body1, nullptr);
+}
