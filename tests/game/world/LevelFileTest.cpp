@@ -4,6 +4,7 @@
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Liana.h"
+#include "game/fluid/Rock.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
 #include "game/world/Target.h"
@@ -256,4 +257,14 @@ TEST_F(LevelFileTest, LaterNumbersWinAndEveryShapeChildIsAVertex)
     ASSERT_EQ(w.joints.getCount(), 1);
     EXPECT_EQ(w.joints[0]->body0, second);
     EXPECT_EQ(w.joints[0]->body1, nullptr);
+}
+
+TEST_F(LevelFileTest, FallingRocksAreNotWritten)
+{
+    load(sSource);
+    Rock* rock = gWorld->createRock();
+    ASSERT_NE(rock, nullptr);
+    rock->init(VuVec2(0.0f, 5.0f), VuVec2(0.0f, 0.0f), 3, true);
+    ASSERT_EQ(gWorld->bodies.getCount(), 3);
+    EXPECT_EQ(save(), expectedDocument());
 }
