@@ -1,0 +1,416 @@
+#include "game/world/World.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuXmlParser.h"
+#include "base/VuXmlWriter.h"
+#include "game/Globals.h"
+#include "game/LoadTexture.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Liana.h"
+#include "game/world/Body.h"
+#include "game/world/Handle.h"
+#include "game/world/Joint.h"
+#include "game/world/Target.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Real outlines have a few dozen vertices; a file with far more is broken or
+// hostile, and the decomposition would take far too long on it.
+const int MAX_OUTLINE_VERTICES = 1024;
+
+void logLine(VuString const& text)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((text + "\n").getCString());
+}
+
+bool same(VuString const& text, char const* other)
+{
+    return strcmp(text.getCString(), other) == 0;
+}
+
+bool isKey(Property const* p, char const* key)
+{
+    return same(p->key, key);
+}
+
+bool finitePair(VuString const& text)
+{
+    return std::isfinite(text.getWord(0).toFloat()) && std::isfinite(text.getWord(1).toFloat());
+}
+
+// x and y from words 0 and 1; a word that is no finite number would poison
+// the physics world, so the pair falls back to (0, 0).
+VuVec2 readPair(VuString const& text, char const* what)
+{
+    if (!finitePair(text))
+    {
+        logLine(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
+        return VuVec2(0.0f, 0.0f);
+    }
+    return VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
+}
+
+// Only plain data-relative names: an absolute path or a ".." step would let
+// a level file reach outside the data folder.
+bool safeDataPath(VuString const& path)
+{
+    char const* s = path.getCString();
+    if (s[0] == '/')
+        return false;
+    for (char const* p = s; *p; p++)
+    {
+        if (p[0] == '.' && p[1] == '.' && (p == s || p[-1] == '/') && (p[2] == '/' || p[2] == 0))
+            return false;
+    }
+    return true;
+}
+
+// Reads the element's attributes into the bag. Values that the owner will
+// read as numbers and that are not finite, and paths that leave the data
+// folder, go back to what the bag held before (its defaults), logged.
+void readBag(VuXmlParser& parser, PropertyBag& bag, char const* const* textKeys, char const* const* pathKeys,
+             char const* what)
+{
+    PropertyBag before;
+    for (Property const* p : bag.properties)
+        before.add(p->key, p->value);
+
+    bag.readXml(parser);
+
+    for (int i = 0; i < bag.properties.getCount() && i < before.properties.getCount(); i++)
+    {
+        Property* p = bag.properties[i];
+        bool text = false;
+        for (char const* const* k = textKeys; *k; k++)
+            text = text || isKey(p, *k);
+        bool path = false;
+        for (char const* const* k = pathKeys; *k; k++)
+            path = path || isKey(p, *k);
+
+        bool bad = path ? !safeDataPath(p->value) : (!text && !finitePair(p->value));
+        if (bad)
+        {
+            logLine(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
+                    before.properties[i]->value);
+            p->value = before.properties[i]->value;
+        }
+    }
+}
+
+char const* const sNoKeys[] = { nullptr };
+char const* const sLevelPaths[] = { "background", "foreground", "script", nullptr };
+char const* const sBodyTexts[] = { "name", "material", nullptr };
+
+struct BodyNumber
+{
+    int number;
+    Body* body;
+};
+
+Body* lookUp(VuArray<BodyNumber> const& numbers, int number)
+{
+    for (BodyNumber const& n : numbers)
+    {
+        if (n.number == number)
+            return n.body;
+    }
+    return nullptr;
+}
+
+void enterNumber(VuArray<BodyNumber>& numbers, int number, Body* body)
+{
+    for (BodyNumber& n : numbers)
+    {
+        if (n.number == number)
+        {
+            n.body = body;
+            return;
+        }
+    }
+    BodyNumber n = { number, body };
+    numbers.add(n);
+}
+
+void readBody(VuXmlParser& parser, Body* body)
+{
+    readBag(parser, body->properties, sBodyTexts, sNoKeys, "body");
+
+    bool tooMany = false;
+    parser.enter();
+    while (parser.isValid())
+    {
+        if (same(parser.getName(), "shape"))
+        {
+            parser.enter();
+            while (parser.isValid())
+            {
+                if (body->outline.getCount() < MAX_OUTLINE_VERTICES)
+                    body->outline.add(readPair(parser.getValue(), "vertex"));
+                else
+                    tooMany = true;
+                parser.next();
+            }
+            parser.leave();
+        }
+        parser.next();
+    }
+    parser.leave();
+
+    if (tooMany)
+        logLine(VuString("Too many outline vertices on body ") + body->properties.getString("name") + ", keeping " +
+                MAX_OUTLINE_VERTICES);
+    body->loadFromProperties();
+}
+
+void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers)
+{
+    VuString tag = parser.getName();
+    if (same(tag, "material"))
+    {
+        Material* m = world.createMaterial();
+        if (!m)
+            return;
+        m->name = parser.getAttribute("name");
+        m->texturePath = parser.getAttribute("texture");
+        if (!safeDataPath(m->texturePath))
+        {
+            logLine(VuString("Bad texture path in level material ") + m->name + ": " + m->texturePath);
+            m->texturePath = "";
+        }
+        float values[3];
+        char const* keys[3] = { "density", "friction", "restitution" };
+        for (int i = 0; i < 3; i++)
+        {
+            values[i] = parser.getAttribute(keys[i]).toFloat();
+            if (!std::isfinite(values[i]))
+            {
+                logLine(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ", using 0.0");
+                values[i] = 0.0f;
+            }
+        }
+        m->density = values[0];
+        m->friction = values[1];
+        m->restitution = values[2];
+    }
+    else if (same(tag, "body"))
+    {
+        Body* body = world.createBody();
+        if (!body)
+            return;
+        enterNumber(numbers, parser.getAttribute("id").toInt(), body);
+        readBody(parser, body);
+    }
+    else if (same(tag, "joint"))
+    {
+        if (!same(parser.getAttribute("type"), "revolute"))
+            return;
+        Body* body0 = lookUp(numbers, parser.getAttribute("body0").toInt());
+        Body* body1 = lookUp(numbers, parser.getAttribute("body1").toInt());
+        VuVec2 point0 = readPair(parser.getAttribute("point0"), "joint");
+        VuVec2 point1 = readPair(parser.getAttribute("point1"), "joint");
+        if (Joint* joint = world.createJoint())
+            joint->initRevolute(body0, body1, point0, point1);
+    }
+    else if (same(tag, "handle"))
+    {
+        // Drawing, picking and dragging all read the handle's body, so a
+        // handle on no body is of no use and is left out.
+        VuString number = parser.getAttribute("body");
+        Body* body = lookUp(numbers, number.toInt());
+        if (!body)
+        {
+            logLine(VuString("Handle on no body in level (body ") + number + "), skipped");
+            return;
+        }
+        VuVec2 pos = readPair(parser.getAttribute("pos"), "handle");
+        if (Handle* handle = world.createHandle())
+        {
+            handle->body = body;
+            handle->x = pos.x;
+            handle->y = pos.y;
+        }
+    }
+    else if (same(tag, "target"))
+    {
+        if (Target* target = world.createTarget())
+        {
+            readBag(parser, target->properties, sNoKeys, sNoKeys, "target");
+            target->init();
+        }
+    }
+    else if (same(tag, "dude"))
+    {
+        VuVec2 pos = readPair(parser.getAttribute("pos"), "dude");
+        if (Dude* dude = world.createDude())
+            dude->initialPos = pos;
+    }
+    else if (same(tag, "hut"))
+    {
+        if (Hut* hut = world.createHut())
+        {
+            readBag(parser, hut->properties, sNoKeys, sNoKeys, "hut");
+            hut->init();
+        }
+    }
+    else if (same(tag, "liana"))
+    {
+        if (Liana* liana = world.createLiana())
+        {
+            readBag(parser, liana->properties, sNoKeys, sNoKeys, "liana");
+            liana->init();
+        }
+    }
+}
+
+VuString pairText(float x, float y)
+{
+    return VuString() + x + " " + y;
+}
+
+// Bodies are numbered from 1 in array order, leaving out the bodies of
+// falling rocks, which scripts make during play and which the file does not
+// hold. 0 stands for no body (the ground).
+int numberOf(World const& world, Body const* body)
+{
+    if (!body)
+        return 0;
+    int number = 0;
+    for (Body const* b : world.bodies)
+    {
+        if (b->rock)
+            continue;
+        number++;
+        if (b == body)
+            return number;
+    }
+    return 0;
+}
+} // namespace
+
+void World::loadLevel(VuInputStream& stream, int size)
+{
+    clear();
+
+    VuXmlParser parser;
+    bool parsed = parser.parse(stream, size);
+    // A root of another name must not be read as if it were the level.
+    if (!parsed || !parser.select("level"))
+    {
+        logLine(parsed ? "Level file has no level element, loading an empty level"
+                       : "Couldn't parse level file, loading an empty level");
+    }
+    else
+    {
+        readBag(parser, properties, sNoKeys, sLevelPaths, "settings");
+
+        VuArray<BodyNumber> numbers;
+        enterNumber(numbers, 0, nullptr);
+
+        parser.enter();
+        while (parser.isValid())
+        {
+            readElement(*this, parser, numbers);
+            parser.next();
+        }
+        parser.leave();
+    }
+
+    updateLevel();
+
+    for (Material* m : materials)
+    {
+        loadTexture(m->texture, getPath(m->texturePath));
+        m->texture.enableRepeat(true);
+    }
+}
+
+void World::saveLevel(VuOutputStream& stream)
+{
+    VuXmlWriter writer;
+    writer.enter("level");
+    properties.writeXml(writer);
+
+    for (Material const* m : materials)
+    {
+        writer.enter("material");
+        writer.setAttribute("name", m->name);
+        writer.setAttribute("texture", m->texturePath);
+        writer.setAttribute("density", VuString() + m->density);
+        writer.setAttribute("friction", VuString() + m->friction);
+        writer.setAttribute("restitution", VuString() + m->restitution);
+        writer.leave();
+    }
+
+    int number = 0;
+    for (Body const* b : bodies)
+    {
+        if (b->rock)
+            continue;
+        number++;
+        writer.enter("body");
+        writer.setAttribute("id", VuString() + number);
+        b->properties.writeXml(writer);
+        writer.enter("shape");
+        for (VuVec2 const& v : b->outline)
+        {
+            writer.enter("v");
+            writer.setValue(pairText(v.x, v.y));
+            writer.leave();
+        }
+        writer.leave();
+        writer.leave();
+    }
+
+    for (Joint const* j : joints)
+    {
+        writer.enter("joint");
+        writer.setAttribute("type", "revolute");
+        writer.setAttribute("body0", VuString() + numberOf(*this, j->body0));
+        writer.setAttribute("body1", VuString() + numberOf(*this, j->body1));
+        writer.setAttribute("point0", pairText(j->point0.x, j->point0.y));
+        writer.setAttribute("point1", pairText(j->point1.x, j->point1.y));
+        writer.leave();
+    }
+
+    for (Handle const* h : handles)
+    {
+        writer.enter("handle");
+        writer.setAttribute("body", VuString() + numberOf(*this, h->body));
+        writer.setAttribute("pos", pairText(h->x, h->y));
+        writer.leave();
+    }
+
+    for (Target const* t : targets)
+    {
+        writer.enter("target");
+        t->properties.writeXml(writer);
+        writer.leave();
+    }
+    for (Dude const* d : dudes)
+    {
+        writer.enter("dude");
+        writer.setAttribute("pos", pairText(d->initialPos.x, d->initialPos.y));
+        writer.leave();
+    }
+    for (Hut const* h : huts)
+    {
+        writer.enter("hut");
+        h->properties.writeXml(writer);
+        writer.leave();
+    }
+    for (Liana const* l : lianas)
+    {
+        writer.enter("liana");
+        l->properties.writeXml(writer);
+        writer.leave();
+    }
+
+    writer.leave();
+    writer.write(stream);
+}

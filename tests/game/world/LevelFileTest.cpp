@@ -1,0 +1,270 @@
+#include "base/VuMemoryStream.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Liana.h"
+#include "game/fluid/Rock.h"
+#include "game/world/Handle.h"
+#include "game/world/Joint.h"
+#include "game/world/Target.h"
+#include "game/world/BodyTestSupport.h"
+
+#include <string>
+
+using gametest::LogCapture;
+
+namespace
+{
+class LevelFileTest : public bodytest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        mFluidBefore = gFluid;
+        gFluid = nullptr;
+        Scene::SetUp();
+        mReady = true;
+    }
+
+    void TearDown() override
+    {
+        if (!mReady)
+            return;
+        Scene::TearDown();
+        gFluid = mFluidBefore;
+    }
+
+    static void load(std::string const& text)
+    {
+        VuMemoryStream<4096> in;
+        in.writeBuffer(text.data(), (unsigned long)text.size());
+        gWorld->loadLevel(in, int(text.size()));
+    }
+
+    static std::string save()
+    {
+        VuMemoryStream<4096> out;
+        gWorld->saveLevel(out);
+        return std::string(out.getData(), size_t(out.getSize()));
+    }
+
+    Fluid* mFluidBefore = nullptr;
+    bool mReady = false;
+};
+
+// Written by hand: unknown elements and attributes, a joint of another type,
+// a handle on no body, settings left out, numbers in short forms.
+const char* const sSource =
+    "<level bogus=\"x\" amountwin=\"2500\">\n"
+    "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
+    " restitution=\"0.1\" shiny=\"1\"/>\n"
+    "  <body id=\"7\" name=\"plank\" dynamic=\"1\" pos=\"1 2\" colour=\"red\">\n"
+    "    <shape><v>0 0</v><v>1 0</v><v>1 0.5</v><v>0 0.5</v></shape>\n"
+    "    <extra/>\n"
+    "  </body>\n"
+    "  <body id=\"9\" name=\"floor\" pos=\"0 -1\">\n"
+    "    <shape><v>-3 -0.25</v><v>3 -0.25</v><v>3 0.25</v><v>-3 0.25</v></shape>\n"
+    "  </body>\n"
+    "  <unknown a=\"1\"/>\n"
+    "  <joint type=\"revolute\" body0=\"7\" body1=\"0\" point0=\"0.5 0.25\" point1=\"1.5 2.25\"/>\n"
+    "  <joint type=\"weld\" body0=\"7\" body1=\"9\"/>\n"
+    "  <handle body=\"7\" pos=\"0.25 0.25\"/>\n"
+    "  <handle body=\"42\" pos=\"0 0\"/>\n"
+    "  <target pos=\"-1.5 2\"/>\n"
+    "  <dude pos=\"2 -0.75\"/>\n"
+    "  <hut pos=\"0 -0.75\"/>\n"
+    "  <liana pos=\"1 3\" size=\"0.8\"/>\n"
+    "</level>\n";
+
+const char* const sBodyTail =
+    " rot=\"0.0\" material=\"wood\" density=\"-1\" friction=\"-1\" restitution=\"-1\" texScale=\"1.0 1.0\""
+    " texOffset=\"0.0 0.0\" burnable=\"0\" layer=\"3\" thickness=\"0.02\" z=\"0.0\">\n";
+
+std::string expectedDocument()
+{
+    return std::string("<level background=\"data/gfx/background.jpg\" foreground=\"\" script=\"\" firespeed=\"1.0\""
+                       " firegrow=\"1.0\" fluidconf=\"0\" amountwin=\"2500\" amountloose=\"5000\">\n"
+                       "    <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2.0\""
+                       " friction=\"0.4\" restitution=\"0.1\" />\n"
+                       "    <body id=\"1\" name=\"plank\" dynamic=\"1\" hidden=\"0\" pos=\"1 2\"") +
+           sBodyTail +
+           "        <shape>\n"
+           "            <v>0.0 0.0</v>\n"
+           "            <v>1.0 0.0</v>\n"
+           "            <v>1.0 0.5</v>\n"
+           "            <v>0.0 0.5</v>\n"
+           "        </shape>\n"
+           "    </body>\n"
+           "    <body id=\"2\" name=\"floor\" dynamic=\"0\" hidden=\"0\" pos=\"0 -1\"" +
+           sBodyTail +
+           "        <shape>\n"
+           "            <v>-3.0 -0.25</v>\n"
+           "            <v>3.0 -0.25</v>\n"
+           "            <v>3.0 0.25</v>\n"
+           "            <v>-3.0 0.25</v>\n"
+           "        </shape>\n"
+           "    </body>\n"
+           "    <joint type=\"revolute\" body0=\"1\" body1=\"0\" point0=\"0.5 0.25\" point1=\"1.5 2.25\" />\n"
+           "    <handle body=\"1\" pos=\"0.25 0.25\" />\n"
+           "    <target pos=\"-1.5 2\" />\n"
+           "    <dude pos=\"2.0 -0.75\" />\n"
+           "    <hut pos=\"0 -0.75\" />\n"
+           "    <liana pos=\"1 3\" size=\"0.8\" type=\"0\" />\n"
+           "</level>\n";
+}
+} // namespace
+
+TEST_F(LevelFileTest, ReadsEveryKindAndWritesItBackInTheWritersForm)
+{
+    LogCapture log;
+    load(sSource);
+
+    World& w = *gWorld;
+    ASSERT_EQ(w.materials.getCount(), 1);
+    ASSERT_EQ(w.bodies.getCount(), 2);
+    ASSERT_EQ(w.joints.getCount(), 1);
+    ASSERT_EQ(w.handles.getCount(), 1);
+    ASSERT_EQ(w.targets.getCount(), 1);
+    ASSERT_EQ(w.dudes.getCount(), 1);
+    ASSERT_EQ(w.huts.getCount(), 1);
+    ASSERT_EQ(w.lianas.getCount(), 1);
+
+    Body* plank = w.bodies[0];
+    Body* floor = w.bodies[1];
+    EXPECT_EQ(plank->material, w.materials[0]);
+    EXPECT_EQ(plank->outline.getCount(), 4);
+    EXPECT_FLOAT_EQ(plank->pos.x, 1.0f);
+    EXPECT_FLOAT_EQ(plank->pos.y, 2.0f);
+    EXPECT_NE(plank->physBody, nullptr);
+    EXPECT_EQ(w.joints[0]->body0, plank);
+    EXPECT_EQ(w.joints[0]->body1, nullptr);
+    EXPECT_EQ(w.handles[0]->body, plank);
+    EXPECT_FLOAT_EQ(w.targets[0]->x, -1.5f);
+    EXPECT_FLOAT_EQ(w.dudes[0]->initialPos.y, -0.75f);
+    EXPECT_EQ(w.huts[0]->body, floor);
+    EXPECT_TRUE(w.materials[0]->texture.getWidth() > 32);
+    EXPECT_NE(log.all().find("Handle on no body in level (body 42), skipped"), std::string::npos) << log.all();
+
+    std::string first = save();
+    EXPECT_EQ(first, expectedDocument());
+
+    load(first);
+    EXPECT_EQ(save(), first);
+}
+
+TEST_F(LevelFileTest, BrokenDocumentsLeaveAnEmptyLevelAndSaySo)
+{
+    struct Case
+    {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "", "Couldn't parse level file, loading an empty level\n" },
+        { "<level amountwin=\"1\"><body id=\"1\">", "Couldn't parse level file, loading an empty level\n" },
+        { "plain text", "Couldn't parse level file, loading an empty level\n" },
+        { "<menu amountwin=\"1\"><material name=\"m\"/></menu>", "Level file has no level element, loading an empty level\n" },
+    };
+    for (Case const& c : cases)
+    {
+        load(sSource);
+        LogCapture log;
+        load(c.text);
+        EXPECT_EQ(gWorld->bodies.getCount() + gWorld->materials.getCount() + gWorld->joints.getCount() +
+                      gWorld->handles.getCount() + gWorld->huts.getCount() + gWorld->lianas.getCount() +
+                      gWorld->dudes.getCount() + gWorld->targets.getCount(),
+                  0)
+            << c.text;
+        EXPECT_STREQ(gWorld->properties.getString("amountwin").getCString(), "3000") << c.text;
+        ASSERT_FALSE(log.mLines.empty()) << c.text;
+        EXPECT_EQ(log.mLines[0], c.line) << c.text;
+    }
+}
+
+TEST_F(LevelFileTest, HostileValuesFallBackInsteadOfReachingThePhysics)
+{
+    std::string many = "<level><body id=\"3\" name=\"ring\"><shape>";
+    for (int i = 0; i < 1100; i++)
+        many += "<v>" + std::to_string(i % 7) + " " + std::to_string(i % 5) + "</v>";
+    many += "</shape></body></level>";
+    LogCapture manyLog;
+    load(many);
+    ASSERT_EQ(gWorld->bodies.getCount(), 1);
+    EXPECT_EQ(gWorld->bodies[0]->outline.getCount(), 1024);
+    EXPECT_NE(manyLog.all().find("Too many outline vertices on body ring, keeping 1024\n"), std::string::npos);
+
+    LogCapture log;
+    load("<level background=\"../../secret.jpg\" firespeed=\"nan\">"
+         "<body name=\"early\" pos=\"nan 1\" rot=\"1e999\"><shape><v>inf 0</v><v>1 0</v><v>1 1</v><v/></shape></body>"
+         "<material name=\"wood\" density=\"x\"/>"
+         "<body pos=\"  1.5 \t -2  \" material=\"wood\"><shape><v>0 0</v><v>1 0</v><v>0 1</v></shape></body>"
+         "<joint type=\"revolute\" body0=\"0\" point0=\"0 nan\" point1=\"0 0\"/>"
+         "<handle body=\"0\" pos=\"0.1 0.2\"/>"
+         "<dude pos=\"inf inf\"/>"
+         "</level>");
+    World& w = *gWorld;
+    EXPECT_STREQ(w.properties.getString("background").getCString(), "data/gfx/background.jpg");
+    EXPECT_STREQ(w.properties.getString("firespeed").getCString(), "1.0");
+    ASSERT_EQ(w.bodies.getCount(), 2);
+    Body* early = w.bodies[0];
+    EXPECT_STREQ(early->properties.getString("pos").getCString(), "0.0 0.0");
+    EXPECT_STREQ(early->properties.getString("rot").getCString(), "0.0");
+    ASSERT_EQ(early->outline.getCount(), 4);
+    EXPECT_EQ(early->outline[0].x, 0.0f);
+    EXPECT_EQ(early->outline[3].x, 0.0f);
+    EXPECT_EQ(early->outline[3].y, 0.0f);
+    EXPECT_EQ(w.materials[0]->density, 0.0f);
+
+    // No id is number 0: the joint and the handle after it name this body.
+    Body* spaced = w.bodies[1];
+    EXPECT_FLOAT_EQ(spaced->pos.x, 1.5f);
+    EXPECT_FLOAT_EQ(spaced->pos.y, -2.0f);
+    ASSERT_EQ(w.joints.getCount(), 1);
+    EXPECT_EQ(w.joints[0]->body0, spaced);
+    EXPECT_EQ(w.joints[0]->point0.y, 0.0f);
+    ASSERT_EQ(w.handles.getCount(), 1);
+    EXPECT_EQ(w.handles[0]->body, spaced);
+    EXPECT_EQ(w.dudes[0]->initialPos.x, 0.0f);
+
+    std::string all = log.all();
+    EXPECT_NE(all.find("No material in the level, using a built-in one\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Bad value in level settings for background: ../../secret.jpg, using data/gfx/background.jpg\n"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Bad value in level body for pos: nan 1, using 0.0 0.0\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Bad number pair in level vertex: inf 0, using 0.0 0.0\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Bad number pair in level dude: inf inf, using 0.0 0.0\n"), std::string::npos) << all;
+}
+
+TEST_F(LevelFileTest, LaterNumbersWinAndEveryShapeChildIsAVertex)
+{
+    load("<level><material name=\"wood\"/>"
+         "<body id=\"5\" name=\"first\"><shape><v>0 0</v><v>1 0</v><v>0 1</v></shape></body>"
+         "<body id=\"5\" name=\"second\"><shape><p>0 0</p><q/></shape><shape><v> 1   1 </v></shape></body>"
+         "<joint type=\"revolute\" body0=\"5\" body1=\"6\" point0=\"0 0\" point1=\"0 0\"/>"
+         "<joint type=\"Revolute\" body0=\"5\"/>"
+         "</level>");
+    World& w = *gWorld;
+    ASSERT_EQ(w.bodies.getCount(), 2);
+    Body* second = w.bodies[1];
+    ASSERT_EQ(second->outline.getCount(), 3);
+    EXPECT_EQ(second->outline[1].x, 0.0f);
+    EXPECT_EQ(second->outline[1].y, 0.0f);
+    EXPECT_EQ(second->outline[2].x, 1.0f);
+    EXPECT_EQ(second->outline[2].y, 1.0f);
+    ASSERT_EQ(w.joints.getCount(), 1);
+    EXPECT_EQ(w.joints[0]->body0, second);
+    EXPECT_EQ(w.joints[0]->body1, nullptr);
+}
+
+TEST_F(LevelFileTest, FallingRocksAreNotWritten)
+{
+    load(sSource);
+    Rock* rock = gWorld->createRock();
+    ASSERT_NE(rock, nullptr);
+    rock->init(VuVec2(0.0f, 5.0f), VuVec2(0.0f, 0.0f), 3, true);
+    ASSERT_EQ(gWorld->bodies.getCount(), 3);
+    EXPECT_EQ(save(), expectedDocument());
+}
