@@ -337,4 +337,44 @@ TEST_F(TouchControlTest, ThirtyTwoSlotsGrabAndLetGoIndependently)
         EXPECT_EQ(bodies[i]->grabbed, i % 2 == 0) << i;
     }
 }
+class PhoneDevice : public bodytest::CheckoutDevice
+{
+public:
+    bool isPhone() const override { return true; }
+};
+
+TEST_F(TouchControlTest, PickingTakesTheNearestHandleWithinTheRadius)
+{
+    Handle* far = nullptr;
+    Handle* nearer = nullptr;
+    Handle* twin = nullptr;
+    Body* a = box(VuVec2(0.1f, 0.0f), "1", true, &far);
+    Body* b = box(VuVec2(-0.05f, 0.0f), "1", true, &nearer);
+    box(VuVec2(0.05f, 0.0f), "1", true, &twin); // as near as the second, but later
+    Handle* out = nullptr;
+    EXPECT_EQ(gWorld->findBody(VuVec2(0.0f, 0.0f), &out), b);
+    EXPECT_EQ(out, nearer);
+
+    // 0.18 away: outside a tablet's 0.15, inside a phone's 0.22.
+    out = nullptr;
+    EXPECT_EQ(gWorld->findBody(VuVec2(0.28f, 0.0f), &out), nullptr);
+    EXPECT_EQ(out, nullptr);
+    PhoneDevice phone;
+    gDevice = &phone;
+    EXPECT_EQ(gWorld->findBody(VuVec2(0.28f, 0.0f), &out), a);
+    EXPECT_EQ(out, far);
+    gDevice = &mDevice;
+    (void)twin;
+}
+
+TEST_F(TouchControlTest, PickingWithoutHandleFindsCounterClockwiseOutlines)
+{
+    Body* ccw = makeBox(-0.1f, -0.1f, 0.1f, 0.1f, { { "dynamic", "0" }, { "pos", "0.5 0.0" } });
+    Body* cw = makeBody({ VuVec2(-0.1f, -0.1f), VuVec2(-0.1f, 0.1f), VuVec2(0.1f, 0.1f), VuVec2(0.1f, -0.1f) },
+                        { { "dynamic", "0" }, { "pos", "-0.5 0.0" } });
+    EXPECT_EQ(gWorld->findBody(VuVec2(0.55f, 0.05f), nullptr), ccw);
+    EXPECT_EQ(gWorld->findBody(VuVec2(0.75f, 0.0f), nullptr), nullptr);
+    EXPECT_EQ(gWorld->findBody(VuVec2(-0.5f, 0.0f), nullptr), nullptr);
+    (void)cw;
+}
 } // namespace
