@@ -17,17 +17,13 @@ animations (first cell, frame count) are fixed by the game: see ANIMS.
 """
 
 import math
-import os
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
 from PIL import Image, ImageDraw
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RATE = 22050
+from datagen import RATE, out, write_ogg
+
 CELL = 32
 SCALE = 4  # drawn large, then shrunk for soft edges
 
@@ -45,12 +41,6 @@ ANIMS = {
     "sad": (200, 36),
     "spit": (237, 12),
 }
-
-
-def out(*parts):
-    path = os.path.join(ROOT, *parts)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
 
 
 # ---------------------------------------------------------------- poses
@@ -287,19 +277,6 @@ def point(rng):
 # The families and their sizes, as the game loads them.
 FAMILIES = [("jump", 4, jump), ("land", 1, land), ("scream", 3, scream), ("worry", 4, worry),
             ("yeay", 4, yeay), ("idle", 8, chatter), ("spit", 4, spit), ("point", 2, point)]
-
-
-def write_ogg(samples, path, serial):
-    data = (np.clip(samples, -1.0, 1.0) * 32767).astype("<i2").tobytes()
-    with tempfile.TemporaryDirectory() as tmp:
-        wav_path = os.path.join(tmp, "sound.wav")
-        with wave.open(wav_path, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(data)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", str(serial), "--discard-comments",
-                        "-o", path, wav_path], check=True)
 
 
 def main():

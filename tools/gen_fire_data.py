@@ -8,23 +8,13 @@ needs. The output is committed; running it again gives the same picture and
 the same sounds (fixed random seeds, fixed Ogg serial numbers).
 """
 
-import os
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
 from PIL import Image
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RATE = 22050
+from datagen import RATE, out, write_ogg
 
-
-def out(*parts):
-    path = os.path.join(ROOT, *parts)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
 
 
 def flame(size, rng, width, lean, tongues):
@@ -125,19 +115,6 @@ def hiss():
     pcm = high * flutter
     pcm /= np.max(np.abs(pcm)) / 0.6
     return pcm
-
-
-def write_ogg(samples, path, serial):
-    data = (np.clip(samples, -1.0, 1.0) * 32767).astype("<i2").tobytes()
-    with tempfile.TemporaryDirectory() as tmp:
-        wav_path = os.path.join(tmp, "sound.wav")
-        with wave.open(wav_path, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(data)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", str(serial), "--discard-comments",
-                        "-o", path, wav_path], check=True)
 
 
 def main():
