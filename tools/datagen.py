@@ -35,3 +35,31 @@ def write_ogg(samples, path, serial):
             w.writeframes(data)
         subprocess.run(["oggenc", "-Q", "-q", "3", "-s", str(serial), "--discard-comments",
                         "-o", path, wav_path], check=True)
+
+
+def lowpass(signal, cutoff):
+    """One-pole low-pass filter at RATE."""
+    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
+    y = 0.0
+    result = np.empty_like(signal)
+    for i, s in enumerate(signal):
+        y += k * (s - y)
+        result[i] = y
+    return result
+
+
+def loop_lowpass(signal, cutoff):
+    """The same filter run twice around a loop, so that the loop has no start."""
+    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
+    y = 0.0
+    for _ in range(2):
+        result = np.empty_like(signal)
+        for i, s in enumerate(signal):
+            y += k * (s - y)
+            result[i] = y
+    return result
+
+
+def normalise(pcm, peak):
+    """Scales the samples so that the loudest one has the given peak."""
+    return pcm * (peak / max(np.max(np.abs(pcm)), 1e-9))

@@ -15,7 +15,7 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
-from datagen import RATE, out, write_ogg
+from datagen import RATE, lowpass, normalise, out, write_ogg
 
 
 
@@ -96,20 +96,6 @@ def lianas(rng):
 
 
 # ------------------------------------------------------------------ sounds
-
-def lowpass(signal, cutoff):
-    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
-    y = 0.0
-    result = np.empty_like(signal)
-    for i, s in enumerate(signal):
-        y += k * (s - y)
-        result[i] = y
-    return result
-
-
-def normalise(pcm, peak):
-    return pcm * (peak / max(np.max(np.abs(pcm)), 1e-9))
-
 
 def hut_alarm():
     """Three quick high-low beeps."""

@@ -15,7 +15,7 @@ import sys
 import numpy as np
 from PIL import Image
 
-from datagen import RATE, out, write_ogg
+from datagen import RATE, lowpass, normalise, out, write_ogg
 
 TEX = 256
 
@@ -123,20 +123,6 @@ def handle():
 
 
 # ------------------------------------------------------------------ sounds
-
-def lowpass(signal, cutoff):
-    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
-    y = 0.0
-    result = np.empty_like(signal)
-    for i, s in enumerate(signal):
-        y += k * (s - y)
-        result[i] = y
-    return result
-
-
-def normalise(pcm, peak):
-    return pcm * (peak / max(np.max(np.abs(pcm)), 1e-9))
-
 
 def impact(rng, seconds, modes, noise_cutoff, noise_amount, decay):
     """A knock: a few decaying resonances plus a short filtered noise burst."""

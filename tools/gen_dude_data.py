@@ -22,7 +22,7 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
-from datagen import RATE, out, write_ogg
+from datagen import RATE, normalise, out, write_ogg
 
 CELL = 32
 SCALE = 4  # drawn large, then shrunk for soft edges
@@ -206,10 +206,6 @@ def tone(freq_curve, harmonics):
 def smooth_noise(rng, n, width):
     kernel = np.ones(width) / width
     return np.convolve(rng.uniform(-1.0, 1.0, n), kernel, mode="same")
-
-
-def normalise(pcm, peak):
-    return pcm * (peak / max(np.max(np.abs(pcm)), 1e-9))
 
 
 def syllable(rng, seconds, f0, f1, bright):

@@ -13,7 +13,7 @@ import sys
 import numpy as np
 from PIL import Image
 
-from datagen import RATE, out, write_ogg
+from datagen import RATE, loop_lowpass, out, write_ogg
 
 
 
@@ -67,25 +67,13 @@ def flames():
     Image.fromarray(pixels, "RGBA").save(out("data", "gfx", "flames.png"), optimize=True)
 
 
-def lowpass(signal, cutoff):
-    """One-pole low-pass, run twice around the loop so that it has no start."""
-    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
-    y = 0.0
-    for _ in range(2):
-        result = np.empty_like(signal)
-        for i, s in enumerate(signal):
-            y += k * (s - y)
-            result[i] = y
-    return result
-
-
 def crackle():
     """Two seconds of a burning fire that loop without a seam: a low roar of
     filtered noise and scattered short cracks, each a decaying burst of
     bright noise, placed around the loop so that the last ones wrap."""
     rng = np.random.default_rng(20240613)
     n = 2 * RATE
-    roar = lowpass(rng.uniform(-1.0, 1.0, n), 250.0)
+    roar = loop_lowpass(rng.uniform(-1.0, 1.0, n), 250.0)
     roar /= np.max(np.abs(roar))
     cracks = np.zeros(n)
     for _ in range(38):
@@ -95,7 +83,7 @@ def crackle():
         burst = rng.uniform(-1.0, 1.0, length) * np.exp(-np.arange(length) / (length * 0.25))
         idx = (start + np.arange(length)) % n
         cracks[idx] += burst * strength
-    bright = cracks - lowpass(cracks, 1500.0)
+    bright = cracks - loop_lowpass(cracks, 1500.0)
     t = np.arange(n) / n
     swell = 0.8 + 0.2 * np.sin(2.0 * np.pi * 2.0 * t + 0.4)
     pcm = roar * 0.55 * swell + bright * 0.9
@@ -109,7 +97,7 @@ def hiss():
     rng = np.random.default_rng(20240614)
     n = 2 * RATE
     noise = rng.uniform(-1.0, 1.0, n)
-    high = noise - lowpass(noise, 2500.0)
+    high = noise - loop_lowpass(noise, 2500.0)
     t = np.arange(n) / n
     flutter = 0.8 + 0.2 * np.sin(2.0 * np.pi * 5.0 * t) * np.sin(2.0 * np.pi * t + 1.1)
     pcm = high * flutter

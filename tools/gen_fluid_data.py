@@ -13,7 +13,7 @@ import sys
 import numpy as np
 from PIL import Image
 
-from datagen import RATE, out, write_ogg
+from datagen import RATE, loop_lowpass, out, write_ogg
 
 
 
@@ -40,18 +40,6 @@ def bubble():
     Image.fromarray(rgba, "RGBA").save(out("data", "gfx", "bubble.png"), optimize=True)
 
 
-def lowpass(signal, cutoff):
-    """One-pole low-pass, run twice around the loop so that it has no start."""
-    k = 1.0 - np.exp(-2.0 * np.pi * cutoff / RATE)
-    y = 0.0
-    for _ in range(2):
-        result = np.empty_like(signal)
-        for i, s in enumerate(signal):
-            y += k * (s - y)
-            result[i] = y
-    return result
-
-
 def surge():
     """Two seconds of rushing water that loops without a seam: low-passed
     noise with a slow swell, made periodic by the two-pass filter and a
@@ -59,8 +47,8 @@ def surge():
     rng = np.random.default_rng(20240611)
     n = 2 * RATE
     noise = rng.uniform(-1.0, 1.0, n)
-    body = lowpass(noise, 600.0)
-    hiss = lowpass(noise, 3000.0) - body
+    body = loop_lowpass(noise, 600.0)
+    hiss = loop_lowpass(noise, 3000.0) - body
     t = np.arange(n) / n
     swell = 0.75 + 0.25 * np.sin(2.0 * np.pi * 3.0 * t) * np.sin(2.0 * np.pi * t + 0.7)
     pcm = (body * 2.2 + hiss * 0.5) * swell
