@@ -5,6 +5,7 @@
 #include "game/world/Handle.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -16,6 +17,14 @@ VuVec2 unitOrX(VuVec2 const& v)
     return VuVec2(v.x / len, v.y / len);
 }
 } // namespace
+
+Body* World::findBody(VuString const& name)
+{
+    for (Body* body : bodies)
+        if (strcmp(body->name.getCString(), name.getCString()) == 0)
+            return body;
+    return nullptr;
+}
 
 Body* World::findBody(VuVec2 const& point, Handle** handle)
 {

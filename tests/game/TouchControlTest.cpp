@@ -377,4 +377,15 @@ TEST_F(TouchControlTest, PickingWithoutHandleFindsCounterClockwiseOutlines)
     EXPECT_EQ(gWorld->findBody(VuVec2(-0.5f, 0.0f), nullptr), nullptr);
     (void)cw;
 }
+
+TEST_F(TouchControlTest, FindingByNameTakesTheFirstOfEqualNames)
+{
+    Body* first = makeBox(-0.1f, -0.1f, 0.1f, 0.1f, { { "name", "plank" } });
+    makeBox(-0.1f, -0.1f, 0.1f, 0.1f, { { "name", "plank" } });
+    Body* beam = makeBox(-0.1f, -0.1f, 0.1f, 0.1f, { { "name", "Beam" } });
+    EXPECT_EQ(gWorld->findBody(VuString("plank")), first);
+    EXPECT_EQ(gWorld->findBody(VuString("Beam")), beam);
+    EXPECT_EQ(gWorld->findBody(VuString("beam")), nullptr);
+    EXPECT_EQ(gWorld->findBody(VuString("")), nullptr);
+}
 } // namespace
