@@ -412,7 +412,6 @@ TEST_F(SceneRenderTest, TheFluidMeshIsCollectedWhetherOrNotTheWorldShows)
 {
     Fluid* fluid = new (VU_MEM_DEFAULT) Fluid(false);
     gFluid = fluid;
-    unsigned char const tc[4] = { 0, 0, 255, 255 };
     struct Case
     {
         char const* what;
@@ -422,7 +421,7 @@ TEST_F(SceneRenderTest, TheFluidMeshIsCollectedWhetherOrNotTheWorldShows)
     {
         // A batch left over from an earlier frame; the water itself is empty.
         fluid->renderers[1].begin();
-        fluid->renderers[1].addParticle(VuVec2(0.0f, 0.0f), 0.1f, 255, tc);
+        fluid->renderers[1].addParticle(VuVec2(0.0f, 0.0f), 0.1f, 255, TC_FULL);
         fluid->renderers[1].end();
         ASSERT_EQ(fluid->renderers[1].getCount(), 1);
         sMenuAlpha = k.menuAlpha;
