@@ -16,30 +16,11 @@
 
 namespace
 {
-// The scene with a sound manager on a loopback device, the shared render
-// resources and the bodies' own start-up: the view is the orthographic
-// square from -1 to 1 in x and y.
-class BodyRenderTest : public bodytest::Scene
+// The render scene with the bodies' own start-up.
+class BodyRenderTest : public bodytest::RenderScene
 {
 protected:
-    void SetUp() override
-    {
-        GFX_REQUIRE_GL();
-        Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
-        Body::sInit();
-
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
-    }
+    void initShared() override { Body::sInit(); }
 
     void TearDown() override
     {
@@ -47,8 +28,7 @@ protected:
         memset(ContactSounds::sHitBuffers, 0, sizeof(ContactSounds::sHitBuffers));
         ContactSounds::sRubBuffer = nullptr;
         ContactSounds::sRubChannel = nullptr;
-        Scene::TearDown();
-        VU_DELETE(mResources);
+        RenderScene::TearDown();
     }
 
     // A repeating texture of the material: size by size pixels, the left
@@ -78,10 +58,6 @@ protected:
         return gfxtest::readFramebuffer();
     }
 
-    Snd mSnd;
-    ResourceManager* mResources = nullptr;
-    VuViewport mViewport;
-    VuRenderer mRenderer;
 };
 
 // The fixed light of the body shader on a front face.

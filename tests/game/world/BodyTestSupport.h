@@ -5,11 +5,17 @@
 // outlines and settings. Every global it sets is put back afterwards.
 
 #include "base/VuMemory.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
+#include "game/ResourceManager.h"
+#include "game/Snd.h"
 #include "game/Globals.h"
 #include "game/world/Body.h"
 #include "game/world/Material.h"
 #include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -103,5 +109,44 @@ protected:
     b2World* mPhysWorld = nullptr;
     b2Body* mStatic = nullptr;
     World* mWorldBefore = nullptr;
+};
+
+// The scene with a sound manager on a loopback device, the shared render
+// resources and a renderer on the orthographic square from -1 to 1 in x and
+// y. initShared runs the start-up of what the test draws.
+class RenderScene : public Scene
+{
+protected:
+    virtual void initShared() = 0;
+
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        Scene::SetUp();
+        gSnd = &mSnd;
+        audiotest::Loopback loopback;
+        ASSERT_NE(loopback.device, nullptr);
+        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        gResourceManager = mResources;
+        initShared();
+
+        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        mViewport.setModeOrtho();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+    }
+
+    void TearDown() override
+    {
+        Scene::TearDown();
+        VU_DELETE(mResources);
+    }
+
+    Snd mSnd;
+    ResourceManager* mResources = nullptr;
+    VuViewport mViewport;
+    VuRenderer mRenderer;
 };
 } // namespace bodytest

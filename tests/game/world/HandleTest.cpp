@@ -16,33 +16,10 @@
 
 namespace
 {
-class HandleTest : public bodytest::Scene
+class HandleTest : public bodytest::RenderScene
 {
 protected:
-    void SetUp() override
-    {
-        GFX_REQUIRE_GL();
-        Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
-        Handle::sInit();
-
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
-    }
-
-    void TearDown() override
-    {
-        Scene::TearDown();
-        VU_DELETE(mResources);
-    }
+    void initShared() override { Handle::sInit(); }
 
     // An image whose upper half is white on the left and black on the
     // right, and whose lower half is black: the idle look is white, the
@@ -80,10 +57,6 @@ protected:
                                 int((y + 1.0f) * 0.5f * gfxtest::FB_SIZE));
     }
 
-    Snd mSnd;
-    ResourceManager* mResources = nullptr;
-    VuViewport mViewport;
-    VuRenderer mRenderer;
 };
 } // namespace
 
