@@ -29,12 +29,6 @@ const int POSITION_ITERATIONS = 3;
 const int KEY_SPACE = 32;
 const float PI = 3.14159265f;
 
-VuVec2 rotate(VuVec2 const& v, float a)
-{
-    float c = cosf(a);
-    float s = sinf(a);
-    return VuVec2(v.x * c - v.y * s, v.x * s + v.y * c);
-}
 
 VuVec2 unit(VuVec2 const& v)
 {
@@ -124,12 +118,12 @@ void TouchControl::update(Device::Input const& input, Truck& truck, VuVec2 const
         if (d < BOOM_RADIUS)
         {
             grabEmitter = i;
-            grabEmitterPoint = rotate(w - n, -nozzle.angle);
+            grabEmitterPoint = VuRotate(w - n, -nozzle.angle);
         }
         else if (d < AIM_RADIUS)
         {
             grabEmitterAngle = i;
-            grabEmitterAnglePoint = rotate(w - n, -nozzle.angle);
+            grabEmitterAnglePoint = VuRotate(w - n, -nozzle.angle);
         }
     }
 
@@ -147,7 +141,7 @@ void TouchControl::update(Device::Input const& input, Truck& truck, VuVec2 const
         {
             // The grabbed point of the boom follows the finger vertically.
             VuVec2 w = worldPoint(input, grabEmitter);
-            VuVec2 g = rotate(grabEmitterPoint, nozzle.angle);
+            VuVec2 g = VuRotate(grabEmitterPoint, nozzle.angle);
             float h = w.y - g.y;
             float lo = 0.1f - gCropY;
             float hi = gCropY - 0.1f;
@@ -168,7 +162,7 @@ void TouchControl::update(Device::Input const& input, Truck& truck, VuVec2 const
             {
                 // Half-way every frame towards the finger, by the signed
                 // angle from the grabbed direction to it.
-                VuVec2 r = rotate(grabEmitterAnglePoint, nozzle.angle);
+                VuVec2 r = VuRotate(grabEmitterAnglePoint, nozzle.angle);
                 VuVec2 dv = w - n;
                 VuVec2 ur = unit(r);
                 VuVec2 ud = unit(dv);

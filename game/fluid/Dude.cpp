@@ -27,31 +27,25 @@ const float FLAT = 0.8f;
 const float JUMP_GRAVITY = 0.0015f;
 const float TWO_PI = 6.2831855f;
 
-VuVec2 rotate(VuVec2 const& v, float angle)
-{
-    float c = cosf(angle);
-    float s = sinf(angle);
-    return VuVec2(c * v.x - s * v.y, s * v.x + c * v.y);
-}
 
 VuVec2 toWorldPoint(Body const* body, VuVec2 const& p)
 {
-    return body ? body->pos + rotate(p, body->angle) : p;
+    return body ? body->pos + VuRotate(p, body->angle) : p;
 }
 
 VuVec2 toWorldDir(Body const* body, VuVec2 const& d)
 {
-    return body ? rotate(d, body->angle) : d;
+    return body ? VuRotate(d, body->angle) : d;
 }
 
 VuVec2 toLocalPoint(Body const* body, VuVec2 const& p)
 {
-    return body ? rotate(p - body->pos, -body->angle) : p;
+    return body ? VuRotate(p - body->pos, -body->angle) : p;
 }
 
 VuVec2 toLocalDir(Body const* body, VuVec2 const& d)
 {
-    return body ? rotate(d, -body->angle) : d;
+    return body ? VuRotate(d, -body->angle) : d;
 }
 
 bool chance(float p)

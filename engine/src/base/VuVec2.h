@@ -36,3 +36,11 @@ inline VuVec2 operator*(float s, VuVec2 const& v)
 {
     return VuVec2(v.x * s, v.y * s);
 }
+
+// v turned counter-clockwise by angle radians.
+inline VuVec2 VuRotate(VuVec2 const& v, float angle)
+{
+    float c = cosf(angle);
+    float s = sinf(angle);
+    return VuVec2(c * v.x - s * v.y, s * v.x + c * v.y);
+}
