@@ -97,14 +97,16 @@ def button(c, r, label, colour, selected, size=None):
     inner = [b[0] + 4 * SS, b[1] + 4 * SS, b[2] - 4 * SS, b[3] - 4 * SS]
     c.draw.rounded_rectangle(inner, rad * 0.85, fill=base + (255,))
     shine = [inner[0] + 6 * SS, inner[1] + 3 * SS, inner[2] - 6 * SS, inner[1] + (inner[3] - inner[1]) * 0.35]
-    c.draw.rounded_rectangle(shine, rad * 0.6, fill=(255, 255, 255, 45))
+    c.draw.rounded_rectangle(shine, rad * 0.6, fill=tuple(int(v + (255 - v) * 0.3) for v in base) + (255,))
     if label:
-        height = (r[3] - r[1])
-        c.text(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2), label, size or height * 0.42,
-               outline=rim, stroke=0.1)
+        size = size or (r[3] - r[1]) * 0.42
+        # Shrink a long label until it fits the button with a margin.
+        while font(size * c.unit()).getlength(label) > 0.84 * (b[2] - b[0]):
+            size *= 0.95
+        c.text(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2), label, size, outline=rim, stroke=0.1)
 
 
-def panel(c, r, colour, alpha=235):
+def panel(c, r, colour, alpha=255):
     b = c.box(r)
     rad = 40 * SS
     c.draw.rounded_rectangle([b[0] + 6 * SS, b[1] + 10 * SS, b[2] + 6 * SS, b[3] + 10 * SS], rad,

@@ -266,6 +266,8 @@ protected:
         for (int y = SCREEN_H - 1; y >= 0; y--)
             rows.insert(rows.end(), pixels.begin() + size_t(y) * SCREEN_W * 4,
                         pixels.begin() + size_t(y + 1) * SCREEN_W * 4);
+        for (size_t i = 3; i < rows.size(); i += 4)
+            rows[i] = 255; // the screen as shown: blending leaves the alpha channel meaningless
         std::vector<unsigned char> png = imagetest::png(SCREEN_W, SCREEN_H, 6, rows);
         std::string path = std::string(folder) + "/" + name + ".png";
         if (FILE* f = fopen(path.c_str(), "wb"))

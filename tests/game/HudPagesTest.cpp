@@ -1,0 +1,164 @@
+#include "game/HudTestSupport.h"
+
+using gfxtest::Rgba;
+using hudtest::HudTest;
+
+namespace
+{
+float pageWidth()
+{
+    return gWorldMaxX - gWorldMinX;
+}
+
+bool dark(Rgba p)
+{
+    return p.r + p.g + p.b < 60;
+}
+
+bool bright(Rgba p)
+{
+    return p.r + p.g + p.b > 500;
+}
+
+// A page's picture under a world point matches its own image (drawn over
+// black): some colour, not the black of an empty screen.
+::testing::AssertionResult drawn(Rgba p)
+{
+    if (!dark(p))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << p.r << ", " << p.g << ", " << p.b << ") is black";
+}
+} // namespace
+
+// Each page once, by the player's own touches, written out for a look by
+// eye when DRIBBO_HUD_FRAMES names a folder.
+TEST_F(HudTest, EveryPageIsDrawnInsideTheScreen)
+{
+    initMenu();
+    frames(10);
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "main_menu");
+    // The sky of the menu at the top, the level buttons, the world score.
+    EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(0.0f, 0.85f))));
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(0, min, max);
+    EXPECT_TRUE(drawn(pixelAt(screen, (min + max) * 0.5f)));
+    // Level 12 is locked: the padlock's dark plate at its lower corner.
+    mHud->worldBoxes[0].getSelectBounds(11, min, max);
+    Rgba lock = pixelAt(screen, VuVec2(min.x + 0.04f, min.y + 0.03f));
+    EXPECT_LT(lock.r + lock.g + lock.b, 400);
+
+    // Every world page, dragged to one by one.
+    for (int w = 1; w < 4; w++)
+    {
+        mProgression->worldAvailable[w] = true;
+        frame(hudtest::PRESS, VuVec2(1.0f, -0.8f));
+        for (int i = 0; i < 5; i++)
+            frame(hudtest::HOLD, VuVec2(1.0f - 0.4f * (i + 1), -0.8f));
+        frame(hudtest::RELEASE, VuVec2(-1.0f, -0.8f));
+        frames(60);
+        ASSERT_EQ(mProgression->world, w);
+        EXPECT_NEAR(mHud->scroll, -w * pageWidth(), 1e-3f);
+        screen = readScreen();
+        savePng(screen, (std::string("world_") + std::to_string(w + 1)).c_str());
+        mHud->worldBoxes[w].getSelectBounds(0, min, max);
+        EXPECT_TRUE(drawn(pixelAt(screen, (min + max) * 0.5f + VuVec2(-w * pageWidth(), 0.0f)))) << w;
+    }
+    mProgression->world = 0;
+    frames(80);
+
+    tap(centreOf(mHud->mainBox, "options"));
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "options");
+    EXPECT_TRUE(bright(pixelAt(screen, VuVec2(0.45f, -0.3f)))); // the page's white panel
+    frame(hudtest::PRESS, VuVec2(1.2f, 0.0f));
+    frame(hudtest::RELEASE, VuVec2(1.2f, 0.0f));
+    frames(20);
+
+    tap(mHud->moreIcon.center);
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "more");
+    EXPECT_TRUE(bright(pixelAt(screen, VuVec2(0.0f, -0.6f))));
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(-1.25f, 0.0f))) || pixelAt(screen, VuVec2(-1.25f, 0.0f)).b < 140);
+    frame(hudtest::PRESS, VuVec2(-1.25f, 0.0f));
+    frame(hudtest::RELEASE, VuVec2(-1.25f, 0.0f));
+    frames(20);
+
+    // Into the first level, the play overlay over an empty scene.
+    mHud->worldBoxes[0].getSelectBounds(0, min, max);
+    tap((min + max) * 0.5f);
+    ASSERT_EQ(gState, STATE_PLAY);
+    gFluid->totalEmitted = gWorld->properties.getString("amountloose").toInt() - 500; // low water
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "play_overlay");
+    EXPECT_TRUE(drawn(pixelAt(screen, mHud->gaugePos)));       // spray button
+    EXPECT_TRUE(drawn(pixelAt(screen, mHud->pauseBox.center))); // pause button
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(0.0f, 0.0f))));     // the level shows through
+
+    tap(mHud->pauseBox.center);
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "pause");
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->pauseMenu, "resume"))));
+    tap(centreOf(mHud->pauseMenu, "resume"));
+    frames(20);
+
+    gState = STATE_FAILED;
+    frames(80);
+    screen = readScreen();
+    savePng(screen, "failed");
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->failedBox, "restart"))));
+    tap(centreOf(mHud->failedBox, "restart"));
+    ASSERT_EQ(gState, STATE_PLAY);
+    frames(20);
+
+    gFluid->totalEmitted = gWorld->properties.getString("amountwin").toInt();
+    gState = STATE_CLEARED;
+    gWallClock = 1.0f;
+    frames(120);
+    ASSERT_EQ(mHud->dropsShown, 5);
+    gWallClock = 1.3f;
+    frames(2);
+    screen = readScreen();
+    savePng(screen, "cleared");
+    // The five drops lined up in the middle: blue over the page's tray.
+    for (int i = 0; i < 5; i++)
+    {
+        Rgba p = pixelAt(screen, VuVec2(-0.25f + 0.1f * i + 0.0425f, -0.12f + 0.04f));
+        EXPECT_GT(p.b, p.r + 40) << i;
+    }
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->clearedBox, "next"))));
+}
+
+TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
+{
+    mDevice.phone = true;
+    gCropY = 0.8889f;
+    mHud->init();
+    gWorld->properties.add("amountloose", "5000");
+    gFluid->totalEmitted = 4800;
+    gState = STATE_PLAY;
+    frames(3);
+    EXPECT_FLOAT_EQ(mHud->gaugePos.y, 0.18f - gCropY);
+    EXPECT_FLOAT_EQ(mHud->pauseBox.center.y, gCropY - 0.18f);
+    std::vector<unsigned char> screen = readScreen();
+    // The gauge frame, 0.15 further left than on a tablet: its solid top
+    // edge, and the screen clear where it would hang without the shift.
+    EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.3832f - 0.15f, mHud->gaugePos.y + 0.07f))));
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.1332f - 0.05f, mHud->gaugePos.y + 0.09f))));
+    // Every menu region of every box lies inside the 3:2 crop.
+    GuiBox* boxes[] = { &mHud->mainBox, &mHud->worldBoxes[0], &mHud->worldBoxes[3] };
+    for (GuiBox* box : boxes)
+    {
+        for (int i = 0; i < box->selections.getCount(); i++)
+        {
+            VuVec2 min, max;
+            box->getSelectBounds(i, min, max);
+            EXPECT_GE(min.y, -gCropY) << i;
+            EXPECT_LE(max.y, gCropY) << i;
+        }
+    }
+}
