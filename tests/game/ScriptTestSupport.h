@@ -117,31 +117,27 @@ protected:
     // Runs statements in the loaded script's state.
     void exec(std::string const& text) { ASSERT_TRUE(mHost->execute(VuString(text.c_str()))) << text; }
 
-    double number(char const* global)
+    // Reads a global of the running script's state.
+    template <class Read>
+    auto global(char const* name, Read read)
     {
         lua_State* L = mHost->getState();
-        lua_getglobal(L, global);
-        double v = lua_tonumber(L, -1);
+        lua_getglobal(L, name);
+        auto value = read(L);
         lua_pop(L, 1);
-        return v;
+        return value;
     }
-
-    bool isNil(char const* global)
+    double number(char const* name)
     {
-        lua_State* L = mHost->getState();
-        lua_getglobal(L, global);
-        bool nil = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return nil;
+        return global(name, [](lua_State* L) { return double(lua_tonumber(L, -1)); });
     }
-
-    bool boolean(char const* global)
+    bool isNil(char const* name)
     {
-        lua_State* L = mHost->getState();
-        lua_getglobal(L, global);
-        bool b = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        return b;
+        return global(name, [](lua_State* L) { return bool(lua_isnil(L, -1)); });
+    }
+    bool boolean(char const* name)
+    {
+        return global(name, [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
     }
 
     struct Saved
