@@ -86,6 +86,19 @@ VuString getPath(VuString const& name)
     return gDevice->getPath(name);
 }
 
+bool safeDataPath(VuString const& path)
+{
+    char const* s = path.getCString();
+    if (s[0] == '/')
+        return false;
+    for (char const* p = s; *p; p++)
+    {
+        if (p[0] == '.' && p[1] == '.' && (p == s || p[-1] == '/') && (p[2] == '/' || p[2] == 0))
+            return false;
+    }
+    return true;
+}
+
 VuVec2 toScreen(VuVec2 const& pixel)
 {
     VuVec3 world = gViewport->unproject(VuVec3(pixel.x, pixel.y, 0.0f));

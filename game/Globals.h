@@ -97,6 +97,11 @@ void setGameGlobals(Device& device, VuInput& input, VuViewport& viewport);
 // Full path of a data file ("data/gfx/hut.png"), as the device resolves it.
 VuString getPath(VuString const& name);
 
+// Whether a data file name stays inside the data folder: not absolute and
+// without a ".." step. Names that come from level files and scripts pass
+// through it before getPath.
+bool safeDataPath(VuString const& path);
+
 // The world point under a window pixel.
 VuVec2 toScreen(VuVec2 const& pixel);
 

@@ -1,8 +1,29 @@
-// Placeholder until the script host lands: no script ever runs.
 #include "game/Scripting.h"
 
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "game/Globals.h"
+#include "game/ScriptApi.h"
+#include "game/ScriptResource.h"
+
+#include <cstring>
+
+namespace
+{
+enum
+{
+    ENTRY_INIT,
+    ENTRY_FRAME,
+    ENTRY_DRAW_FIRST,
+    ENTRY_DRAW,
+    ENTRY_DRAW_ON_TOP
+};
+
+char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOnTop"};
+} // namespace
+
 Scripting::Scripting()
-    : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f)
+    : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mReported(0)
 {
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
     {
@@ -11,9 +32,59 @@ Scripting::Scripting()
         touchPos[i] = VuVec2(0.0f, 0.0f);
     }
 }
-Scripting::~Scripting() {}
-bool Scripting::load(VuString const&) { return true; }
-void Scripting::unload() {}
+
+Scripting::~Scripting()
+{
+    unload();
+}
+
+bool Scripting::load(VuString const& path)
+{
+    for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
+    {
+        touchDown[i] = false;
+        touchWasDown[i] = false;
+    }
+    unload();
+    mReported = 0;
+    if (!init())
+        return false;
+    userData = this;
+    if (path.getLength() == 0)
+        return true;
+
+    VuFileInputStream file;
+    if (!file.open(getPath(path).getCString()))
+    {
+        print((VuString("Could not load script: ") + path).getCString());
+        return false;
+    }
+    if (!VuScript::load(VuString(""), file, file.getSize()))
+    {
+        print((VuString("Error compiling script: ") + path).getCString());
+        return false;
+    }
+    registerScriptApi(this);
+    mPath = path;
+    // A failing init leaves the script loaded: its other entry points may
+    // still work.
+    run(ENTRY_INIT);
+    loaded = true;
+    return true;
+}
+
+void Scripting::unload()
+{
+    for (Resource* resource : resources)
+        VU_DELETE(resource);
+    resources.clear();
+    loaded = false;
+    mPath = VuString("");
+    // A script that switched the player's controls off must not leave them
+    // off once it is gone.
+    gControlsEnabled = true;
+}
+
 void Scripting::tick()
 {
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
@@ -21,7 +92,61 @@ void Scripting::tick()
         touchWasDown[i] = touchDown[i];
         touchDown[i] = false;
     }
+    if (!loaded)
+        return;
+    setGlobalFloat(VuString("time"), gWallClock);
+    run(ENTRY_FRAME);
 }
-void Scripting::drawFirst(VuRenderer*) {}
-void Scripting::draw(VuRenderer*) {}
-void Scripting::drawOnTop(VuRenderer*) {}
+
+void Scripting::drawFirst(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW_FIRST, r);
+}
+
+void Scripting::draw(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW, r);
+}
+
+void Scripting::drawOnTop(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW_ON_TOP, r);
+}
+
+Scripting::Resource* Scripting::findResource(VuString const& name, int type) const
+{
+    for (Resource* resource : resources)
+    {
+        if (strcmp(resource->name.getCString(), name.getCString()) == 0)
+            return resource->type == type ? resource : nullptr;
+    }
+    return nullptr;
+}
+
+void Scripting::runDraw(int entry, VuRenderer* r)
+{
+    if (!loaded)
+        return;
+    renderer = r;
+    cameraX = 0.0f;
+    cameraY = 0.0f;
+    cameraZoom = 1.0f;
+    run(entry);
+    renderer = nullptr;
+}
+
+void Scripting::run(int entry)
+{
+    VuString name(sEntryNames[entry]);
+    if (!hasFunction(name))
+        return;
+    VuString error;
+    if (call(name, error))
+        return;
+    gControlsEnabled = true;
+    unsigned bit = 1u << entry;
+    if (mReported & bit)
+        return;
+    mReported |= bit;
+    print((VuString("Script error in ") + name + " of " + mPath + ": " + error).getCString());
+}

@@ -9,11 +9,14 @@ class VuRenderer;
 
 // The game's one script host (gScripting): runs the level script, the intro
 // movie, the about page or the ending, one at a time, with the game's
-// functions registered in it.
+// functions registered in it. It owns what the script loads by name and the
+// per-frame state those functions share. Main thread only.
 class Scripting : public VuScript
 {
 public:
     class Resource;
+    class Texture;
+    class Sound;
 
     Scripting();
     ~Scripting();
@@ -27,6 +30,12 @@ public:
     void drawFirst(VuRenderer* renderer);
     void draw(VuRenderer* renderer);
     void drawOnTop(VuRenderer* renderer);
+
+    // The first resource of that name and type; null when there is none.
+    Resource* findResource(VuString const& name, int type) const;
+
+    // The path of the running script ("" when none).
+    VuString const& getScriptPath() const { return mPath; }
 
     enum
     {
@@ -42,4 +51,16 @@ public:
     bool touchDown[MAX_SCRIPT_TOUCHES];
     bool touchWasDown[MAX_SCRIPT_TOUCHES];
     VuVec2 touchPos[MAX_SCRIPT_TOUCHES];
+
+private:
+    Scripting(Scripting const&) = delete;
+    Scripting& operator=(Scripting const&) = delete;
+
+    // Calls the entry point when the script defines it; its first error
+    // after a load is printed.
+    void run(int entry);
+    void runDraw(int entry, VuRenderer* renderer);
+
+    VuString mPath;
+    unsigned mReported; // one bit per entry point whose error was printed
 };

@@ -4,6 +4,7 @@
 #include "game/FluidContacts.h"
 #include "game/Globals.h"
 #include "game/PhysicsQueue.h"
+#include "game/ScriptBodySnapshot.h"
 #include "game/fluid/Fluid.h"
 
 #include "base/VuMemory.h"
@@ -112,12 +113,18 @@ void stopWorkerThreads()
 
 void startFluidStep()
 {
-    if (!gSimThread || !gFluid || gSimThread->stepState != STEP_IDLE)
+    if (!gFluid || isFluidStepRunning())
+        return;
+    // Body changes wait for finishFluidStep with or without a worker, and
+    // scripts read the velocities of this moment, so that the frame's
+    // results do not depend on the worker count.
+    snapshotBodyVelocities();
+    holdPhysicsChanges();
+    if (!gSimThread)
         return;
     // Indices in the snapshot match the live arrays: the dead are already
     // gone and the truck has emitted.
     gFluid->takeSnapshot();
-    holdPhysicsChanges();
     gSimThread->stepState = STEP_STARTED;
     gSimThread->startCondition.signal();
     simCollide();

@@ -47,17 +47,19 @@ void stopWorkerThreads();
 
 // The frame driver's hand-off to the fluid step, main thread only. Each call
 // works with or without gSimThread. In a frame that is not paused:
-// startFluidStep after the truck has emitted (it does nothing without
-// gSimThread); runInlineFluidStep after the dudes, huts and rocks when there
+// startFluidStep after the truck has emitted (without gSimThread it only
+// starts holding body changes); runInlineFluidStep after the dudes, huts and rocks when there
 // is no gSimThread; waitFluidQueries before the fire; finishFluidStep after
 // it. Paused frames call none of them.
 //
 // From the start of the step to finishFluidStep the main thread reads
 // particles through the fluid's snapshot (inFluid, collideFluid and
-// updateSpray do so by themselves); while a worker steps it changes physics
-// bodies only through requestPhysicsChange.
+// updateSpray do so by themselves); it changes physics bodies only through
+// requestPhysicsChange, which holds them until finishFluidStep with or
+// without a worker.
 
-// Snapshot of the particles, start signal, then simCollide on this thread.
+// The body velocities noted and body changes held; with a worker, snapshot
+// of the particles, start signal, then simCollide on this thread.
 void startFluidStep();
 // Waits until the worker no longer queries the physics world.
 void waitFluidQueries();

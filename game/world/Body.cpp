@@ -2,6 +2,7 @@
 
 #include "base/VuMemory.h"
 #include "game/Globals.h"
+#include "game/PhysicsQueue.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
 #include "game/world/ReleaseBody.h"
@@ -163,6 +164,9 @@ void World::destroyBody(Body* body)
 {
     if (!body)
         return;
+    // A change queued for the body while the water stepped would otherwise
+    // run on freed memory.
+    cancelPhysicsChanges(body);
     releaseBody(body);
     for (int i = 0; i < joints.getCount();)
     {

@@ -56,21 +56,6 @@ VuVec2 readPair(VuString const& text, char const* what)
     return VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
 }
 
-// Only plain data-relative names: an absolute path or a ".." step would let
-// a level file reach outside the data folder.
-bool safeDataPath(VuString const& path)
-{
-    char const* s = path.getCString();
-    if (s[0] == '/')
-        return false;
-    for (char const* p = s; *p; p++)
-    {
-        if (p[0] == '.' && p[1] == '.' && (p == s || p[-1] == '/') && (p[2] == '/' || p[2] == 0))
-            return false;
-    }
-    return true;
-}
-
 // Reads the element's attributes into the bag. Values that the owner will
 // read as numbers and that are not finite, and paths that leave the data
 // folder, go back to what the bag held before (its defaults), logged.

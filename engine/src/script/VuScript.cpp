@@ -36,26 +36,26 @@ namespace
         return ret.getCount();
     }
 
-    // Prints the error object on top of the stack and pops it. Lua lets a
-    // script raise any value, so non-strings get a readable stand-in.
-    void printError(lua_State* L)
+    // The error object on top of the stack as text. Lua lets a script raise
+    // any value, so non-strings get a readable stand-in.
+    VuString errorText(lua_State* L)
     {
         int type = lua_type(L, -1);
         if (type == LUA_TSTRING)
-        {
-            VuScript::print(lua_tostring(L, -1));
-        }
-        else if (type == LUA_TNUMBER)
+            return VuString(lua_tostring(L, -1));
+        if (type == LUA_TNUMBER)
         {
             char text[64];
             snprintf(text, sizeof(text), "%.14g", double(lua_tonumber(L, -1)));
-            VuScript::print(text);
+            return VuString(text);
         }
-        else
-        {
-            VuString text = VuString("(error object is a ") + lua_typename(L, type) + " value)";
-            VuScript::print(text.getCString());
-        }
+        return VuString("(error object is a ") + lua_typename(L, type) + " value)";
+    }
+
+    // Prints the error object on top of the stack and pops it.
+    void printError(lua_State* L)
+    {
+        VuScript::print(errorText(L).getCString());
         lua_pop(L, 1);
     }
 
@@ -236,6 +236,12 @@ bool VuScript::hasFunction(VuString const& name)
 
 bool VuScript::call(VuString const& name)
 {
+    VuString error;
+    return call(name, error);
+}
+
+bool VuScript::call(VuString const& name, VuString& error)
+{
     lua_State* L = mImpl->mState;
     if (!L)
         return false;
@@ -248,6 +254,7 @@ bool VuScript::call(VuString const& name)
     }
     if (result != 0)
     {
+        error = errorText(L);
         lua_pop(L, 1);
         return false;
     }

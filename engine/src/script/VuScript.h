@@ -35,6 +35,9 @@ public:
     void registerFunction(VuString const& name, VuScriptFunction function);
     bool hasFunction(VuString const& name);
     bool call(VuString const& name);
+    // As call; a runtime error's message goes to error instead of being
+    // dropped (nothing is printed either way).
+    bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
 
     static void print(char const* text);

@@ -16,6 +16,10 @@ public:
     float asFloat(int i) const;
     VuString asString(int i) const;
 
+    // How many arguments the script passed: an optional argument whose
+    // default is not the zero value needs it.
+    int getCount() const { return mCount; }
+
 private:
     lua_State* mState;
     int mCount;

@@ -1,0 +1,166 @@
+#pragma once
+
+// A script host over a small level for the scripting tests: the actor scene
+// (physics, gWorld, gFire, a sound manager on a loopback device, the shared
+// render resources), a truck, a fluid and a renderer on the orthographic
+// square from -1 to 1. Scripts the test writes live in a scratch folder
+// under "scratch/"; every other data name resolves into the checkout.
+
+#include "base/VuMemory.h"
+#include "game/GameTestSupport.h"
+#include "game/Hud.h"
+#include "game/PhysicsQueue.h"
+#include "game/ScriptResource.h"
+#include "game/Scripting.h"
+#include "game/fluid/ActorTestSupport.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Truck.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace scripttest
+{
+class ScratchAndCheckoutDevice : public Device
+{
+public:
+    explicit ScratchAndCheckoutDevice(std::string const& scratch) : mScratch(scratch) {}
+    VuString getPath(VuString const& name) override
+    {
+        if (strncmp(name.getCString(), "scratch/", 8) == 0)
+            return VuString((mScratch + "/").c_str()) + (name.getCString() + 8);
+        return VuString(DRIBBO_SOURCE_DIR) + "/" + name;
+    }
+    std::string mScratch;
+};
+
+class Scene : public actortest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        actortest::Scene::SetUp();
+        if (HasFatalFailure())
+            return;
+        gDevice = &mDevice;
+        mBefore.truck = gTruck;
+        mBefore.fluid = gFluid;
+        mBefore.hud = gHud;
+        mBefore.scripting = gScripting;
+        mBefore.viewport = gViewport;
+        mBefore.wallClock = gWallClock;
+        mBefore.maxX = gWorldMaxX;
+        mBefore.maxY = gWorldMaxY;
+        mBefore.controls = gControlsEnabled;
+        gWorldMaxX = 4.0f / 3.0f;
+        gWorldMaxY = 1.0f;
+        gWallClock = 0.0f;
+
+        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        mFluid->init(VuVec2(0.0f, 0.0f));
+        gFluid = mFluid;
+        mTruck = new (VU_MEM_DEFAULT) Truck;
+        mTruck->init();
+        gTruck = mTruck;
+        gHud = &mHud;
+
+        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        mViewport.setModeOrtho();
+        gViewport = &mViewport;
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+
+        mHost = new (VU_MEM_DEFAULT) Scripting;
+        gScripting = mHost;
+    }
+
+    void TearDown() override
+    {
+        applyPhysicsChanges();
+        VU_DELETE(mHost);
+        gWorld->clear();
+        VU_DELETE(mTruck);
+        VU_DELETE(mFluid);
+        gTruck = mBefore.truck;
+        gFluid = mBefore.fluid;
+        gHud = mBefore.hud;
+        gScripting = mBefore.scripting;
+        gViewport = mBefore.viewport;
+        gWallClock = mBefore.wallClock;
+        gWorldMaxX = mBefore.maxX;
+        gWorldMaxY = mBefore.maxY;
+        gControlsEnabled = mBefore.controls;
+        actortest::Scene::TearDown();
+    }
+
+    // Writes a script into the scratch folder; returns its data name.
+    VuString script(std::string const& name, std::string const& text)
+    {
+        mDir.write(name, text);
+        return VuString(("scratch/" + name).c_str());
+    }
+
+    // Loads text as the running script (the natives are then registered).
+    void run(std::string const& text)
+    {
+        ASSERT_TRUE(mHost->load(script("test.lua", text)));
+        ASSERT_TRUE(mHost->loaded);
+    }
+
+    // Runs statements in the loaded script's state.
+    void exec(std::string const& text) { ASSERT_TRUE(mHost->execute(VuString(text.c_str()))) << text; }
+
+    // Reads a global of the running script's state.
+    template <class Read>
+    auto global(char const* name, Read read)
+    {
+        lua_State* L = mHost->getState();
+        lua_getglobal(L, name);
+        auto value = read(L);
+        lua_pop(L, 1);
+        return value;
+    }
+    double number(char const* name)
+    {
+        return global(name, [](lua_State* L) { return double(lua_tonumber(L, -1)); });
+    }
+    bool isNil(char const* name)
+    {
+        return global(name, [](lua_State* L) { return bool(lua_isnil(L, -1)); });
+    }
+    bool boolean(char const* name)
+    {
+        return global(name, [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
+    }
+
+    struct Saved
+    {
+        Truck* truck;
+        Fluid* fluid;
+        Hud* hud;
+        Scripting* scripting;
+        VuViewport* viewport;
+        float wallClock;
+        float maxX;
+        float maxY;
+        bool controls;
+    };
+
+    gametest::ScratchDir mDir;
+    ScratchAndCheckoutDevice mDevice{mDir.path()};
+    Saved mBefore{};
+    Fluid* mFluid = nullptr;
+    Truck* mTruck = nullptr;
+    Hud mHud;
+    VuViewport mViewport;
+    VuRenderer mRenderer;
+    Scripting* mHost = nullptr;
+};
+} // namespace scripttest
