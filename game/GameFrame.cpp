@@ -4,6 +4,7 @@
 #include "base/VuVec3.h"
 #include "game/DrawThread.h"
 #include "game/FrameDriver.h"
+#include "game/FrameProfile.h"
 #include "game/Globals.h"
 #include "game/Hud.h"
 #include "game/KeyCommands.h"
@@ -27,9 +28,27 @@
 
 #include <box2d/b2_world.h>
 
+#include <chrono>
 #include <cmath>
 
 bool gDeveloperKeys = false;
+
+FrameProfile gFrameProfile;
+
+void resetFrameProfile()
+{
+    gFrameProfile.script = 0.0;
+    gFrameProfile.actors = 0.0;
+    gFrameProfile.touchPhysics = 0.0;
+    gFrameProfile.scene = 0.0;
+    gFrameProfile.simStep = 0.0;
+    gFrameProfile.frames = 0;
+}
+
+double profileClock()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 FrameDriver gFrameDriver;
 
@@ -228,10 +247,14 @@ void gameFrame(Device& device)
 
     keyCameraEffects();
 
+    FrameProfile& profile = gFrameProfile;
+    double t0 = profileClock();
     if ((gState == STATE_PLAY && !gPaused) || gState == STATE_SCRIPTED)
         gScripting->tick();
     else
         ageScriptedTouches();
+    double t1 = profileClock();
+    profile.script += t1 - t0;
 
     gSnd->update();
     gSmoke->update();
@@ -242,16 +265,26 @@ void gameFrame(Device& device)
 
     if (!gPaused)
     {
+        t0 = profileClock();
         updateActors();
+        t1 = profileClock();
+        profile.actors += t1 - t0;
         if (!gSimThread)
+        {
             runInlineFluidStep();
+            profile.simStep = profile.simStep + (profileClock() - t1);
+        }
     }
 
+    t0 = profileClock();
     renderScene();
+    profile.scene += profileClock() - t0;
 
     if (!gPaused)
         waitFluidQueries();
+    t0 = profileClock();
     gFire->update();
+    profile.actors += profileClock() - t0;
     if (!gPaused)
         finishFluidStep();
 
@@ -260,11 +293,14 @@ void gameFrame(Device& device)
         touch.dropRoles();
     if (gState == STATE_PLAY && !gPaused)
     {
+        t0 = profileClock();
         touch.update(device.input, *gTruck, gHud->gaugePos);
         TouchControl::stepPhysics();
+        profile.touchPhysics += profileClock() - t0;
     }
 
     keyEndOfFrame();
 
     endFrame(device);
+    profile.frames++;
 }

@@ -2,6 +2,7 @@
 
 #include "game/DrawThread.h"
 #include "game/FluidContacts.h"
+#include "game/FrameProfile.h"
 #include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/PhysicsQueue.h"
@@ -56,11 +57,14 @@ void SimThread::run()
         startCondition.wait();
         if (shouldQuit())
             break;
+        double t0 = profileClock();
         Fluid* fluid = gFluid;
         fluid->setupParticles();
         queryContacts();
         queriesDone.signal();
         solveAndIntegrate(fluid);
+        // Counted before the signal, so the main thread reads it after.
+        gFrameProfile.simStep = gFrameProfile.simStep + (profileClock() - t0);
         stepDone.signal();
     }
 }
