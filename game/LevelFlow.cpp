@@ -1,7 +1,113 @@
-// Placeholder until the level flow lands.
 #include "game/LevelFlow.h"
 
-void resetLevel() {}
-void startMovie() {}
-void startAbout() {}
-void startDone() {}
+#include "base/VuVec2.h"
+#include "game/FrameDriver.h"
+#include "game/Globals.h"
+#include "game/Scripting.h"
+#include "game/SimThread.h"
+#include "game/Snd.h"
+#include "game/WallClock.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Truck.h"
+#include "game/world/Body.h"
+#include "game/world/Joint.h"
+#include "game/world/ReleaseBody.h"
+#include "game/world/Target.h"
+#include "game/world/World.h"
+
+namespace
+{
+const int SETTLE_STEPS = 16;
+
+// Everything below rebuilds or destroys physics bodies and resets the
+// water, which the simulation thread may be stepping right now (a menu
+// command or a script can land here at any point of a frame): the running
+// step is collected first, and the frame's own waits then find none.
+void settleFluidStep()
+{
+    if (isFluidStepRunning())
+        finishFluidStep();
+}
+
+void restartClocks()
+{
+    resetWallClock();
+    gWallClock = 0.0f;
+}
+
+void startSequence(char const* script)
+{
+    settleFluidStep();
+    gState = STATE_SCRIPTED;
+    gWorld->clear();
+    gFire->init();
+    gScripting->load(script);
+}
+} // namespace
+
+void resetLevel()
+{
+    settleFluidStep();
+
+    for (int i = 0; i < Device::MAX_TOUCHES; i++)
+    {
+        if (gGrabConvex[i])
+            releaseBody(gGrabConvex[i]);
+    }
+
+    // One rebuild of every body: the joints' physics joints went with the
+    // old bodies, their creak channels are given back and taken anew.
+    for (Body* body : gWorld->bodies)
+        body->loadFromProperties();
+    for (Joint* joint : gWorld->joints)
+        joint->disconnect();
+    for (Joint* joint : gWorld->joints)
+        joint->connect();
+
+    while (gWorld->rocks.getCount() > 0)
+        gWorld->destroyRock(gWorld->rocks[0]);
+
+    for (Target* target : gWorld->targets)
+        target->init();
+    for (Dude* dude : gWorld->dudes)
+        dude->setInitialPos(dude->initialPos);
+    for (Hut* hut : gWorld->huts)
+        hut->init();
+
+    gFluid->init(VuVec2(0.0f, 0.0f));
+    gTruck->init();
+    gFire->init();
+
+    gTime = 0.0f;
+    restartClocks();
+    gScripting->load(gWorld->properties.getString("script"));
+
+    for (int i = 0; i < SETTLE_STEPS; i++)
+        gTruck->update();
+
+    gCanComplete = false;
+    // A restart during the count-out must not clear the new run early.
+    gFrameDriver.winTimer = 0.0f;
+}
+
+void startMovie()
+{
+    startSequence("data/movie/intro.lua");
+    gSnd->playMusic(getPath("data/snd/intro.ogg"), 1.0f, false);
+    restartClocks();
+}
+
+void startAbout()
+{
+    startSequence("data/about/about.lua");
+    restartClocks();
+}
+
+void startDone()
+{
+    startSequence("data/done/done.lua");
+    restartClocks();
+}

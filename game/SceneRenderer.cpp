@@ -63,23 +63,6 @@ void applyCameraEffects(VuViewport& viewport)
     }
 }
 
-// Waits for (or makes) this frame's fluid mesh and closes its render sets.
-static void collectFluidMesh()
-{
-    if (!gFluid)
-        return;
-    if (gDrawThread)
-    {
-        gDrawThread->meshDone.wait();
-    }
-    else
-    {
-        gFluid->unlock();
-        gFluid->computeMesh();
-    }
-    gFluid->lock();
-}
-
 void renderScene()
 {
     VuRenderer* r = gRenderer;
@@ -108,7 +91,9 @@ void renderScene()
         Handle::render(r);
     }
 
-    collectFluidMesh();
+    // Through the hand-off call, which also marks the draw pass collected:
+    // a pass left marked pending would never be started again.
+    finishFluidMesh();
 
     if (drawWorld)
     {

@@ -2,6 +2,8 @@
 
 #include "game/DrawThread.h"
 #include "game/FluidContacts.h"
+#include "game/FrameProfile.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/PhysicsQueue.h"
 #include "game/ScriptBodySnapshot.h"
@@ -56,11 +58,14 @@ void SimThread::run()
         startCondition.wait();
         if (shouldQuit())
             break;
+        double t0 = profileClock();
         Fluid* fluid = gFluid;
         fluid->setupParticles();
         queryContacts();
         queriesDone.signal();
         solveAndIntegrate(fluid);
+        // Counted before the signal, so the main thread reads it after.
+        gFrameProfile.simStep = gFrameProfile.simStep + (profileClock() - t0);
         stepDone.signal();
     }
 }
@@ -74,21 +79,38 @@ int workerThreadCountFor(int processorCount)
     return 0;
 }
 
+bool startWorkerThread(VuThread& thread, unsigned long stackSize)
+{
+    thread.start(stackSize);
+    return thread.isRunning();
+}
+
+WorkerStartFn gWorkerStart = startWorkerThread;
+
+// Starts a worker through the seam; one that does not run is destroyed and
+// null is returned, so nobody ever waits for it.
+template <class T>
+static T* startWorker(char const* name)
+{
+    T* thread = new (VU_MEM_DEFAULT) T;
+    if (thread && gWorkerStart(*thread, kStackSize))
+        return thread;
+    gameLog(VuString("Couldn't start the ") + name + " thread, running with fewer workers");
+    VU_DELETE(thread);
+    return nullptr;
+}
+
 void startWorkerThreads(int count)
 {
     gWorkerThreadCount = count < 0 ? 0 : (count > 2 ? 2 : count);
     gSimThread = nullptr;
     gDrawThread = nullptr;
+    // The mesh worker only ever runs beside a simulation worker.
     if (gWorkerThreadCount >= 1)
-    {
-        gSimThread = new (VU_MEM_DEFAULT) SimThread;
-        gSimThread->start(kStackSize);
-    }
-    if (gWorkerThreadCount >= 2)
-    {
-        gDrawThread = new (VU_MEM_DEFAULT) DrawThread;
-        gDrawThread->start(kStackSize);
-    }
+        gSimThread = startWorker<SimThread>("simulation");
+    if (gWorkerThreadCount >= 2 && gSimThread)
+        gDrawThread = startWorker<DrawThread>("draw");
+    gWorkerThreadCount = gDrawThread ? 2 : (gSimThread ? 1 : 0);
 }
 
 void stopWorkerThreads()

@@ -4,6 +4,7 @@
 #include "base/VuDebug.h"
 #include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
+#include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/LoadTexture.h"
@@ -225,6 +226,13 @@ void Hut::render(VuRenderer* renderer)
 
 Hut* World::createHut()
 {
+    // The shared buffers draw MAX_HUTS; a hut that is never drawn could
+    // still burn down and fail the level, so it is not made at all.
+    if (huts.getCount() >= Hut::MAX_HUTS)
+    {
+        gameLog(VuString("Too many huts in the level, hut dropped (at most ") + int(Hut::MAX_HUTS) + ")");
+        return nullptr;
+    }
     Hut* hut = new (VU_MEM_DEFAULT) Hut;
     if (hut)
         huts.add(hut);

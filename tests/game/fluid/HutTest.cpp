@@ -272,25 +272,21 @@ TEST_F(HutTest, TheAlarmWorriesTheDudesNearby)
     EXPECT_EQ(far->state, Dude::DUDE_IDLE);
 }
 
-TEST_F(HutRenderTest, HutsBeyondTheSixteenthAreNotDrawn)
+TEST_F(HutRenderTest, HutsBeyondTheSixteenthAreRefusedAndTheSixteenthIsDrawn)
 {
+    // A hut that is not drawn could still burn down and fail the level, so
+    // there is none: the seventeenth is refused with a line on the log.
     makeBox(-0.5f, -0.3f, 0.5f, -0.2f);
     makeBox(4.5f, -0.3f, 5.5f, -0.2f);
-    Hut* first = make("0.0 0.0");
-    first->danger = 1.0f;
-    std::vector<unsigned char> fb = draw();
-    EXPECT_GT(at(fb, 0.0f, -0.12f).r, 180);
-    first->properties.setString("pos", "5.0 0.0");
-    first->init();
-    for (int i = 1; i < 16; i++)
+    for (int i = 0; i < 15; i++)
         make("5.0 0.0");
     Hut* last = make("0.0 0.0");
     last->danger = 1.0f;
-    fb = draw();
-    EXPECT_TRUE(clear(at(fb, 0.0f, -0.02f)));
-    EXPECT_TRUE(clear(at(fb, 0.0f, -0.12f))); // where its sign would be red
-    // It still burns like any other.
-    flame(VuVec2(0.0f, 0.0f));
-    last->update();
-    EXPECT_LT(last->health, 1.0f);
+    std::vector<unsigned char> fb = draw();
+    EXPECT_GT(at(fb, 0.0f, -0.12f).r, 180);
+
+    gametest::LogCapture log;
+    EXPECT_EQ(gWorld->createHut(), nullptr);
+    EXPECT_EQ(gWorld->huts.getCount(), 16);
+    EXPECT_NE(log.all().find("Too many huts"), std::string::npos) << log.all();
 }

@@ -1,0 +1,212 @@
+// The whole frame: gameFrame on a headless GL context in a level with
+// bodies, burning fire and a full pool of 1800 particles while the truck
+// sprays, with 0 and 2 worker threads. The benchmark's time is the main
+// thread's frame; the counters give its parts and the simulation step (on
+// the worker, or inline with no workers) in microseconds per frame.
+
+#include "base/VuInput.h"
+#include "base/VuMemory.h"
+#include "base/VuMemoryStream.h"
+#include "base/VuVec3.h"
+#include "game/Device.h"
+#include "game/FrameProfile.h"
+#include "game/Game.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "game/LevelFlow.h"
+#include "game/SimThread.h"
+#include "game/WallClock.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Truck.h"
+#include "game/world/World.h"
+#include "gfx/VuViewport.h"
+#include "platform/linux/HeadlessGlContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+class BenchDevice : public Device
+{
+public:
+    BenchDevice(int cpu) : mCpu(cpu) {}
+    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
+    VuString getHomeDir() override { return VuString(""); } // nothing is saved
+    int getCpuCount() const override { return mCpu; }
+
+private:
+    int mCpu;
+};
+
+// The clock of the start-up wait does not hold the benchmark up.
+float sNow = 0.0f;
+float readClock() { return sNow; }
+void resetClock() { sNow = 0.0f; }
+void sleepClock(float s) { sNow += s; }
+
+const char* const kLevel =
+    "<level amountloose=\"1000000\" firespeed=\"0.2\" firegrow=\"0.2\">\n"
+    "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
+    " restitution=\"0.1\"/>\n"
+    "  <body id=\"1\" name=\"floor\" pos=\"0 -0.85\">\n"
+    "    <shape><v>-1.6 -0.15</v><v>1.6 -0.15</v><v>1.6 0.15</v><v>-1.6 0.15</v></shape>\n"
+    "  </body>\n"
+    "  <body id=\"2\" name=\"left\" pos=\"-1.3 0\">\n"
+    "    <shape><v>-0.05 -1</v><v>0.05 -1</v><v>0.05 1</v><v>-0.05 1</v></shape>\n"
+    "  </body>\n"
+    "  <body id=\"3\" name=\"right\" pos=\"1.3 0\">\n"
+    "    <shape><v>-0.05 -1</v><v>0.05 -1</v><v>0.05 1</v><v>-0.05 1</v></shape>\n"
+    "  </body>\n"
+    "  <body id=\"4\" name=\"shelf\" pos=\"0.5 0.1\" rot=\"0.2\">\n"
+    "    <shape><v>-0.4 -0.03</v><v>0.4 -0.03</v><v>0.4 0.03</v><v>-0.4 0.03</v></shape>\n"
+    "  </body>\n"
+    "  <body id=\"5\" name=\"crate\" dynamic=\"1\" pos=\"0.2 -0.6\">\n"
+    "    <shape><v>-0.08 -0.08</v><v>0.08 -0.08</v><v>0.08 0.08</v><v>-0.08 0.08</v></shape>\n"
+    "  </body>\n"
+    "  <body id=\"6\" name=\"crate2\" dynamic=\"1\" pos=\"0.6 -0.6\">\n"
+    "    <shape><v>-0.06 -0.06</v><v>0.06 -0.06</v><v>0.06 0.06</v><v>-0.06 0.06</v></shape>\n"
+    "  </body>\n"
+    "  <target pos=\"0.9 -0.68\"/>\n"
+    "  <target pos=\"0.5 0.15\"/>\n"
+    "  <target pos=\"1.1 -0.68\"/>\n"
+    "  <dude pos=\"0.4 -0.68\"/>\n"
+    "  <hut pos=\"1.0 -0.62\"/>\n"
+    "</level>\n";
+
+// The fire keeps burning and the level is never cleared, so the truck
+// sprays on.
+void keepPlaying()
+{
+    for (int i = 0; i < gFire->pointCount; i++)
+        if (gFire->points[i].intensity < 0.5f)
+            gFire->points[i].intensity = 0.5f;
+    gState = STATE_PLAY;
+}
+
+struct Game
+{
+    BenchDevice device;
+    VuInput input;
+    VuViewport viewport;
+    VuVec2 button;
+
+    explicit Game(int cpu) : device(cpu) {}
+
+    void frame()
+    {
+        viewport.init(0, 0, 512, 384);
+        viewport.setModeOrtho();
+        viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+        gHud->gaugePos = button;
+        holdSprayButton();
+        gameFrame(device);
+        device.input.touchPressed[0] = false;
+    }
+
+    // The spray button held in slot 0, so the truck sprays every frame.
+    void holdSprayButton()
+    {
+        Device::Input& in = device.input;
+        VuVec3 p = viewport.project(VuVec3(button.x, button.y, 0.0f));
+        in.touchCount = 1;
+        in.touchList[0] = 0;
+        in.touchActive[0] = in.touchHeld[0] = true;
+        in.touchPos[0][0] = int(p.x);
+        in.touchPos[0][1] = int(p.y);
+    }
+};
+
+HeadlessGlContext* context()
+{
+    static HeadlessGlContext* sContext = nullptr;
+    if (!sContext)
+    {
+        sContext = new HeadlessGlContext;
+        sContext->create(512, 384);
+    }
+    return sContext->isValid() ? sContext : nullptr;
+}
+
+// One game for the process (the singletons are global), started with two
+// workers; a run with none stops them. The water is then built for render
+// copies in both runs.
+Game* game()
+{
+    static Game* sGame = nullptr;
+    if (sGame)
+        return sGame;
+    int cpu = 3;
+    gWallClockSeam = WallClockSeam{ readClock, resetClock, sleepClock };
+    Game* g = new Game(cpu);
+    memset(&g->device.input, 0, sizeof(g->device.input));
+    srand(3);
+    gameInit(g->device, g->input, g->viewport);
+    g->button = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
+    for (int i = 0; i < 20; i++)
+        g->frame();
+    std::string level(kLevel);
+    VuMemoryStream<4096> in;
+    in.writeBuffer(level.data(), (unsigned long)level.size());
+    gWorld->loadLevel(in, int(level.size()));
+    gCurrentLevel = "bench.xml";
+    resetLevel();
+    gState = STATE_PLAY;
+    g->device.input.touchPressed[0] = true;
+    // Spray until the pool is full.
+    for (int i = 0; i < 3000 && gFluid->count < 1790; i++)
+    {
+        keepPlaying();
+        g->frame();
+    }
+    sGame = g;
+    return g;
+}
+
+void BM_GameFrame(benchmark::State& state)
+{
+    int workers = int(state.range(0));
+    if (!context())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    Game* g = game();
+    if (gWorkerThreadCount != workers)
+    {
+        stopWorkerThreads();
+        startWorkerThreads(workers);
+    }
+    resetFrameProfile();
+    double total = 0.0;
+    int particles = 0;
+    for (auto _ : state)
+    {
+        keepPlaying();
+        double t0 = profileClock();
+        g->frame();
+        double dt = profileClock() - t0;
+        total += dt;
+        particles += gFluid->count;
+        state.SetIterationTime(dt);
+    }
+    double n = double(state.iterations());
+    FrameProfile const& p = gFrameProfile;
+    state.counters["main_us"] = total / n * 1e6;
+    state.counters["script_us"] = p.script / n * 1e6;
+    state.counters["actors_fire_us"] = p.actors / n * 1e6;
+    state.counters["touch_phys_us"] = p.touchPhysics / n * 1e6;
+    state.counters["scene_us"] = p.scene / n * 1e6;
+    state.counters["sim_step_us"] = p.simStep.load() / n * 1e6;
+    state.counters["particles"] = particles / n;
+    state.counters["workers"] = gWorkerThreadCount;
+}
+} // namespace
+
+BENCHMARK(BM_GameFrame)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);

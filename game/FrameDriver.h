@@ -1,0 +1,21 @@
+#pragma once
+
+#include "game/TouchControl.h"
+
+// What the frame driver keeps from one frame to the next (gFrameDriver).
+// Main thread only.
+class FrameDriver
+{
+public:
+    FrameDriver();
+
+    // Back to the values before the first frame.
+    void reset();
+
+    bool unloadSplash;  // the loading image is still to be released (frame 20)
+    float winTimer;     // seconds the level has been free of fire
+    bool pauseToggle;   // flipped by the "p" key; gPaused in play, cleared and failed
+    TouchControl touchControl;
+};
+
+extern FrameDriver gFrameDriver;

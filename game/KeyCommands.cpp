@@ -1,0 +1,127 @@
+#include "game/KeyCommands.h"
+
+#include "base/VuFileOutputStream.h"
+#include "base/VuInput.h"
+#include "game/FrameDriver.h"
+#include "game/Game.h"
+#include "game/GameLog.h"
+#include "game/Globals.h"
+#include "game/LevelFlow.h"
+#include "game/Snd.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Truck.h"
+#include "game/world/World.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+const int KEY_W = 119;
+const int KEY_K = 107;
+const int KEY_Z = 122;
+const int KEY_P = 112;
+const int KEY_D = 100;
+const int KEY_S = 115;
+const int KEY_M = 109;
+const int KEY_ESCAPE = 256;
+const int KEY_UP = 263;
+const int KEY_DOWN = 264;
+const float BOOM_KEY_STEP = 0.01f;
+
+bool pressed(int key)
+{
+    return gInput && gInput->wasKeyPressed(key);
+}
+
+bool released(int key)
+{
+    return gInput && gInput->wasKeyReleased(key);
+}
+
+bool held(int key)
+{
+    return gInput && gInput->isKeyDown(key);
+}
+
+bool inLevelState()
+{
+    return gState >= STATE_PLAY && gState <= STATE_FAILED;
+}
+} // namespace
+
+void keyFiresOut()
+{
+    if (!pressed(KEY_W) || !gFire)
+        return;
+    for (int i = 0; i < gFire->pointCount; i++)
+        gFire->points[i].intensity = 0.0f;
+}
+
+void keyBoomHeight()
+{
+    if (held(KEY_UP))
+        gTruck->targetHeight += BOOM_KEY_STEP;
+    if (held(KEY_DOWN))
+        gTruck->targetHeight -= BOOM_KEY_STEP;
+}
+
+void keyCameraEffects()
+{
+    if (pressed(KEY_K))
+        shakeCamera(1.0f);
+    if (pressed(KEY_Z))
+        zoomCamera(1.0f, VuVec2(0.5f, 0.0f));
+}
+
+void applyMute()
+{
+    if (gSnd)
+        gSnd->audio.setMasterVolume(gMute ? 0.0f : 1.0f);
+}
+
+bool saveCurrentLevel()
+{
+    if (!inLevelState() || gCurrentLevel.getLength() == 0)
+    {
+        gameLog("Level not saved: no level is played");
+        return false;
+    }
+    VuString path = getPath(gCurrentLevel);
+    VuString temp = path + ".tmp";
+    // A saved level is the level as it starts, not as it was played.
+    resetLevel();
+    VuFileOutputStream stream;
+    if (!stream.open(temp.getCString()))
+    {
+        gameLog(VuString("Couldn't save level ") + path);
+        return false;
+    }
+    gWorld->saveLevel(stream);
+    bool ok = stream.close() && rename(temp.getCString(), path.getCString()) == 0;
+    if (!ok)
+    {
+        unlink(temp.getCString());
+        gameLog(VuString("Couldn't save level ") + path);
+        return false;
+    }
+    gameLog(VuString("Saved level ") + path);
+    return true;
+}
+
+void keyEndOfFrame()
+{
+    if (pressed(KEY_P))
+        gFrameDriver.pauseToggle = !gFrameDriver.pauseToggle;
+    if (pressed(KEY_D))
+        resetLevel();
+    if (pressed(KEY_ESCAPE))
+        gState = STATE_MENU;
+    if (released(KEY_S) && gDeveloperKeys)
+        saveCurrentLevel();
+    if (released(KEY_M))
+    {
+        gMute = !gMute;
+        applyMute();
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The frame driver's keyboard commands, each read from gInput at its own
+// point of the frame. A platform without a keyboard never fills gInput, so
+// none of them acts there.
+
+// "w": every fire out.
+void keyFiresOut();
+// Arrow keys 263 and 264 held: the boom's target height up or down.
+void keyBoomHeight();
+// "k": camera shake; "z": camera zoom.
+void keyCameraEffects();
+// "p" pause toggle, "d" restart, escape (256) menu, "s" level save (with
+// the developer switch only), "m" mute.
+void keyEndOfFrame();
+
+// The master volume as gMute asks: 0 muted, else 1.
+void applyMute();
+
+// Writes the current level back to its file: restarts it first, writes a
+// temporary file beside it and renames that over the old one, so a failed
+// write leaves the old file whole. Only in a level's states (play, pause,
+// cleared, failed) with a current level; the result is logged. Returns
+// whether the file was replaced.
+bool saveCurrentLevel();

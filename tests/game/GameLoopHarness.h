@@ -1,0 +1,318 @@
+#pragma once
+
+// Runs the whole game as the shell does: gameInit once, then gameFrame per
+// frame, on the checkout's data, with a chosen processor count, a scratch
+// home folder for the progress file, a wall clock driven by the test (the
+// start-up wait costs no real time) and touches given in world units. The
+// destructor stops the workers and frees every singleton, so several runs
+// fit in one test process.
+
+#include "base/VuInput.h"
+#include "base/VuMemory.h"
+#include "base/VuMemoryStream.h"
+#include "base/VuVec3.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/DrawThread.h"
+#include "game/FrameDriver.h"
+#include "game/Game.h"
+#include "game/GameTestSupport.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "game/LevelFlow.h"
+#include "game/PhysicsQueue.h"
+#include "game/Progression.h"
+#include "game/ResourceManager.h"
+#include "game/SceneRenderer.h"
+#include "game/Scripting.h"
+#include "game/SimThread.h"
+#include "game/Snd.h"
+#include "game/TexRect.h"
+#include "game/WallClock.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Smoke.h"
+#include "game/fluid/Truck.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+
+#include <box2d/b2_world.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace gameloop
+{
+// Frames 1 to 19 load; frame 20 is the first normal one.
+const int LOADING_FRAMES = 19;
+
+// A wall clock that only moves when the game sleeps or the test says so.
+struct FakeClock
+{
+    static float& now()
+    {
+        static float sNow = 0.0f;
+        return sNow;
+    }
+    static float& slept()
+    {
+        static float sSlept = 0.0f;
+        return sSlept;
+    }
+    static float read() { return now(); }
+    static void reset() { now() = 0.0f; }
+    static void sleep(float seconds)
+    {
+        now() += seconds;
+        slept() += seconds;
+    }
+    static WallClockSeam seam() { return WallClockSeam{ read, reset, sleep }; }
+};
+
+// Data from the checkout, home in a scratch folder, facts as chosen.
+class HarnessDevice : public Device
+{
+public:
+    HarnessDevice(std::string const& home, int cpu) : mHome(home), mCpu(cpu) {}
+    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
+    VuString getHomeDir() override { return VuString(mHome.c_str()); }
+    VuString getLanguage() const override { return VuString("en"); }
+    int getCpuCount() const override { return mCpu; }
+    VuString getModel() const override { return VuString("Test Tablet"); }
+    bool isPhone() const override { return false; }
+
+private:
+    std::string mHome;
+    int mCpu;
+};
+
+class GameLoopHarness
+{
+public:
+    // cpu: the processor count the device reports (1: no workers, 2: one,
+    // 3: two). The game is not started until init().
+    explicit GameLoopHarness(int cpu)
+        : mDevice(mHome.path(), cpu), mSeamBefore(gWallClockSeam), mHooksBefore(gSceneHooks)
+    {
+        gWallClockSeam = FakeClock::seam();
+        FakeClock::now() = 0.0f;
+        FakeClock::slept() = 0.0f;
+        memset(&mDevice.input, 0, sizeof(mDevice.input));
+        mDevice.input.screenWidth = gfxtest::FB_SIZE;
+        mDevice.input.screenHeight = gfxtest::FB_SIZE;
+        gCropY = 1.0f;
+        shapeViewport();
+    }
+
+    ~GameLoopHarness() { shutdown(); }
+
+    bool hasGl() const { return gfxtest::glContext() != nullptr; }
+
+    void init()
+    {
+        srand(1);
+        Fluid::stealIndex = 0;
+        Fluid::newId = 0;
+        gameInit(mDevice, mInput, mViewport);
+        mStarted = true;
+    }
+
+    // One frame as the shell gives it: the viewport set up, the touches of
+    // this frame in the input block, gameFrame, then the touches aged.
+    void frame()
+    {
+        shapeViewport();
+        fillInput();
+        gameFrame(mDevice);
+        ageTouches();
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; i++)
+            frame();
+    }
+
+    // gameInit and the frames up to and including frame 20.
+    void boot()
+    {
+        init();
+        frames(LOADING_FRAMES + 1);
+    }
+
+    // Loads a level document as the HUD does (the state machine is not
+    // there in these tests) and starts playing it.
+    void playLevel(std::string const& xml, char const* name = "levels/test/level.xml")
+    {
+        VuMemoryStream<4096> in;
+        in.writeBuffer(xml.data(), (unsigned long)xml.size());
+        gWorld->loadLevel(in, int(xml.size()));
+        gCurrentLevel = name;
+        resetLevel();
+        gState = STATE_PLAY;
+    }
+
+    // Touches in world units, turned into pixels through the viewport.
+    void press(int slot, VuVec2 const& w)
+    {
+        mTouch[slot] = Touch{ true, true, false, w };
+    }
+    void moveTo(int slot, VuVec2 const& w) { mTouch[slot].pos = w; }
+    void release(int slot)
+    {
+        mTouch[slot].down = false;
+        mTouch[slot].released = true;
+    }
+
+    void key(int code, bool down) { mInput.setKeyDown(code, down); }
+    // Down and up within one frame, as a quick tap on a keyboard.
+    void tapKey(int code)
+    {
+        mInput.setKeyDown(code, true);
+        mInput.setKeyDown(code, false);
+    }
+
+    VuVec2 pixelToWorld(int x, int y) const
+    {
+        VuVec3 w = mViewport.unproject(VuVec3(float(x), float(y), 0.0f));
+        return VuVec2(w.x, w.y);
+    }
+
+    // Stops the workers and frees everything gameInit made.
+    void shutdown()
+    {
+        if (!mStarted)
+            return;
+        mStarted = false;
+        stopWorkerThreads();
+        applyPhysicsChanges();
+        if (gScripting)
+            gScripting->unload();
+        VU_DELETE(gLoading);
+        gLoading = nullptr;
+        VU_DELETE(gRenderer);
+        VU_DELETE(gScripting);
+        VU_DELETE(gFire);
+        VU_DELETE(gHud);
+        VU_DELETE(gTruck);
+        VU_DELETE(gWaterSmoke);
+        VU_DELETE(gSmoke);
+        VU_DELETE(gFluid);
+        VU_DELETE(gWorld);
+        VU_DELETE(gPhysWorld);
+        VU_DELETE(gProgression);
+        VU_DELETE(gResourceManager);
+        VU_DELETE(gSnd);
+        gRenderer = nullptr;
+        gScripting = nullptr;
+        gFire = nullptr;
+        gHud = nullptr;
+        gTruck = nullptr;
+        gWaterSmoke = nullptr;
+        gSmoke = nullptr;
+        gFluid = nullptr;
+        gWorld = nullptr;
+        gPhysWorld = nullptr;
+        gStaticPhysBody = nullptr;
+        gProgression = nullptr;
+        gResourceManager = nullptr;
+        gSnd = nullptr;
+        for (int i = 0; i < Device::MAX_TOUCHES; i++)
+        {
+            gGrabConvex[i] = nullptr;
+            gGrabConvexJoint[i] = nullptr;
+            gGrabHandle[i] = nullptr;
+        }
+        gFrame = 0;
+        gState = 0;
+        gFrameDriver.reset();
+        gWallClockSeam = mSeamBefore;
+        gSceneHooks = mHooksBefore;
+        gDevice = nullptr;
+        gInput = nullptr;
+        gViewport = nullptr;
+    }
+
+    gametest::ScratchDir mHome;
+    HarnessDevice mDevice;
+    VuInput mInput;
+    VuViewport mViewport;
+
+private:
+    struct Touch
+    {
+        bool down;
+        bool pressed;
+        bool released;
+        VuVec2 pos;
+    };
+
+    // The shell's viewport: the square framebuffer shows the play area's
+    // x in [-4/3, 4/3] and y in [-1, 1].
+    void shapeViewport()
+    {
+        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
+        mViewport.setModeOrtho();
+        mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+    }
+
+    void fillInput()
+    {
+        Device::Input& in = mDevice.input;
+        in.touchCount = 0;
+        for (int i = 0; i < Device::MAX_TOUCHES; i++)
+        {
+            Touch const& t = mTouch[i];
+            in.touchActive[i] = t.down;
+            in.touchHeld[i] = t.down;
+            in.touchPressed[i] = t.pressed;
+            in.touchReleased[i] = t.released;
+            if (t.down || t.released)
+            {
+                VuVec3 p = mViewport.project(VuVec3(t.pos.x, t.pos.y, 0.0f));
+                in.touchPos[i][0] = (int)lroundf(p.x);
+                in.touchPos[i][1] = (int)lroundf(p.y);
+                in.touchList[in.touchCount++] = i;
+            }
+        }
+    }
+
+    void ageTouches()
+    {
+        for (Touch& t : mTouch)
+        {
+            t.pressed = false;
+            t.released = false;
+        }
+    }
+
+    Touch mTouch[Device::MAX_TOUCHES] = {};
+    WallClockSeam mSeamBefore;
+    SceneHooks mHooksBefore;
+    bool mStarted = false;
+};
+
+// A small level: a floor across the play area, a dynamic crate with a grab
+// handle, one fire target on the floor right of the middle, a dude and a
+// hut. amountloose limits the water.
+inline std::string smallLevel(int amountloose = 5000, char const* extra = "")
+{
+    return std::string("<level amountloose=\"") + std::to_string(amountloose) +
+           "\">\n"
+           "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
+           " restitution=\"0.1\"/>\n"
+           "  <body id=\"1\" name=\"floor\" pos=\"0 -0.85\">\n"
+           "    <shape><v>-1.6 -0.15</v><v>1.6 -0.15</v><v>1.6 0.15</v><v>-1.6 0.15</v></shape>\n"
+           "  </body>\n"
+           "  <body id=\"2\" name=\"crate\" dynamic=\"1\" pos=\"0.2 -0.6\">\n"
+           "    <shape><v>-0.08 -0.08</v><v>0.08 -0.08</v><v>0.08 0.08</v><v>-0.08 0.08</v></shape>\n"
+           "  </body>\n"
+           "  <handle body=\"2\" pos=\"0 0\"/>\n"
+           "  <target pos=\"0.8 -0.68\"/>\n"
+           "  <dude pos=\"0.4 -0.68\"/>\n"
+           "  <hut pos=\"1.1 -0.62\"/>\n" +
+           extra + "</level>\n";
+}
+} // namespace gameloop

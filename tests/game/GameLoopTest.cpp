@@ -1,0 +1,558 @@
+#include "game/GameLoopHarness.h"
+
+#include "game/ImageFixtures.h"
+#include "game/KeyCommands.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Rock.h"
+#include "game/world/Body.h"
+#include "game/world/Handle.h"
+
+#include <GLES2/gl2.h>
+#include <box2d/b2_body.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using gameloop::GameLoopHarness;
+using gameloop::smallLevel;
+
+namespace
+{
+const int KEY_W = 119;
+const int KEY_P = 112;
+const int KEY_M = 109;
+const int KEY_S = 115;
+const int KEY_D = 100;
+
+// A framebuffer of the play area's shape, bound in place of the shared
+// 64 by 64 one, for pictures with room for the loading bar.
+class Offscreen
+{
+public:
+    enum
+    {
+        W = 512,
+        H = 384
+    };
+    Offscreen()
+    {
+        glGenFramebuffers(1, &mFbo);
+        glGenRenderbuffers(1, &mColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, mColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, W, H);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
+    }
+    ~Offscreen()
+    {
+        glDeleteFramebuffers(1, &mFbo);
+        glDeleteRenderbuffers(1, &mColor);
+        gfxtest::glContext();
+    }
+    std::vector<unsigned char> read() const
+    {
+        std::vector<unsigned char> rgba(W * H * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+    // The pixel under a world point (rows counted from the bottom).
+    static gfxtest::Rgba at(std::vector<unsigned char> const& rgba, float x, float y)
+    {
+        int px = int((x / (4.0f / 3.0f) + 1.0f) * 0.5f * W);
+        int py = int((y + 1.0f) * 0.5f * H);
+        unsigned char const* p = &rgba[(size_t(py) * W + px) * 4];
+        return gfxtest::Rgba{ p[0], p[1], p[2], p[3] };
+    }
+
+private:
+    unsigned int mFbo = 0;
+    unsigned int mColor = 0;
+};
+
+// Writes the framebuffer as a PNG (top row first) for a look at it.
+void writePicture(std::vector<unsigned char> const& rgba, char const* name)
+{
+    std::vector<unsigned char> flipped(rgba.size());
+    for (int y = 0; y < Offscreen::H; y++)
+        memcpy(&flipped[size_t(y) * Offscreen::W * 4], &rgba[size_t(Offscreen::H - 1 - y) * Offscreen::W * 4],
+               Offscreen::W * 4);
+    std::vector<unsigned char> png = imagetest::png(Offscreen::W, Offscreen::H, 6, flipped);
+    std::string path = std::string("/tmp/") + name;
+    if (FILE* f = fopen(path.c_str(), "wb"))
+    {
+        fwrite(png.data(), 1, png.size(), f);
+        fclose(f);
+    }
+}
+
+class GameLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GFX_REQUIRE_GL(); }
+
+    // The game without workers, booted to its first normal frame and
+    // playing the small level.
+    void startPlaying(GameLoopHarness& game, std::string const& level = smallLevel())
+    {
+        game.boot();
+        game.playLevel(level);
+        // Where the HUD's drawing puts the spray button every frame.
+        gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
+    }
+
+    static bool anyFire()
+    {
+        for (int i = 0; i < gFire->pointCount; i++)
+            if (gFire->points[i].intensity > 0.0f)
+                return true;
+        return false;
+    }
+
+    gametest::GlobalsGuard mGuard;
+};
+} // namespace
+
+TEST_F(GameLoopTest, LoadingBarLightsOneSegmentAFrameFromFrameSix)
+{
+    GameLoopHarness game(1);
+    game.init();
+    Offscreen target;
+    game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
+
+    // Segment i is lit on frame f when i < f - 5.
+    struct Case
+    {
+        int frame;
+        int lit;
+    };
+    Case const cases[] = { { 4, 0 }, { 6, 1 }, { 10, 5 }, { 16, 11 }, { 19, 11 } };
+    int done = 0;
+    for (Case const& k : cases)
+    {
+        while (done < k.frame)
+        {
+            // The harness shapes the viewport for the square framebuffer;
+            // here it covers the offscreen one.
+            game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
+            game.mViewport.setModeOrtho();
+            game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+            gameFrame(game.mDevice);
+            done++;
+        }
+        std::vector<unsigned char> rgba = target.read();
+        if (k.frame == 10)
+            writePicture(rgba, "dribbo-loading-frame10.png");
+        for (int i = 0; i < 11; i++)
+        {
+            gfxtest::Rgba p = Offscreen::at(rgba, 0.05f * float(i) - 0.25f, 0.1f);
+            // The lit dot is warm yellow, the unlit one grey-blue.
+            bool lit = p.r > 200 && p.b < 170;
+            EXPECT_EQ(lit, i < k.lit) << "frame " << k.frame << " segment " << i << " (" << p.r << ", " << p.g
+                                       << ", " << p.b << ")";
+        }
+    }
+    EXPECT_EQ(gFrame, 19);
+    EXPECT_NE(gLoading, nullptr);
+}
+
+TEST_F(GameLoopTest, LoadingStepsRunOnTheirFramesAndFrameTwentyWaitsForTwoSeconds)
+{
+    GameLoopHarness game(1);
+    game.init();
+    EXPECT_EQ(gState, STATE_MENU);
+    game.frames(4);
+    game.frames(15);
+    EXPECT_EQ(gFrame, 19);
+    EXPECT_NE(gLoading, nullptr);
+    EXPECT_EQ(gameloop::FakeClock::slept(), 0.0f);
+
+    // The loading frames took no time on the fake clock: frame 20 sleeps
+    // in steps of 0.1 s until two seconds have passed.
+    game.frame();
+    EXPECT_EQ(gLoading, nullptr);
+    EXPECT_GE(gameloop::FakeClock::now(), 2.0f);
+    EXPECT_NEAR(gameloop::FakeClock::slept(), 2.0f, 0.11f);
+    EXPECT_EQ(gState, STATE_MENU);
+    EXPECT_GE(gWallClock, 2.0f);
+}
+
+TEST_F(GameLoopTest, FrameTwentyDoesNotWaitWhenLoadingTookLonger)
+{
+    GameLoopHarness game(1);
+    game.init();
+    game.frames(19);
+    gameloop::FakeClock::now() = 2.5f;
+    game.frame();
+    EXPECT_EQ(gameloop::FakeClock::slept(), 0.0f);
+    EXPECT_EQ(gLoading, nullptr);
+}
+
+TEST_F(GameLoopTest, LevelStartsInPlayWithItsWaterBudget)
+{
+    GameLoopHarness game(1);
+    startPlaying(game, smallLevel(1200));
+    EXPECT_EQ(getParticlesLeft(), 1200);
+    EXPECT_EQ(gFire->pointCount, 1);
+    game.frames(5);
+    EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_FALSE(gPaused);
+    EXPECT_TRUE(gCanComplete);
+    EXPECT_EQ(gFluid->count, 0);
+}
+
+TEST_F(GameLoopTest, TouchOnTheSprayButtonEmitsAndAnAimDragTurnsTheNozzle)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frames(2);
+    VuVec2 button = gHud->gaugePos;
+
+    game.press(0, button);
+    game.frames(30);
+    EXPECT_TRUE(gTruck->emitting);
+    EXPECT_GT(gFluid->count, 0);
+    game.release(0);
+    game.frames(3);
+    EXPECT_FALSE(gTruck->emitting);
+    int emitted = gFluid->totalEmitted;
+    game.frames(10);
+    EXPECT_EQ(gFluid->totalEmitted, emitted);
+
+    // A drag away from the nozzle: the target angle follows the finger.
+    VuVec2 nozzle = gTruck->parts[Truck::NOZZLE].pos;
+    float before = gTruck->targetAngle;
+    // (A touch counts as new only in a slot below the touch count.)
+    game.press(0, nozzle + VuVec2(0.6f, 0.0f));
+    game.frame();
+    game.moveTo(0, nozzle + VuVec2(0.0f, 0.6f));
+    game.frames(3);
+    EXPECT_GT(gTruck->targetAngle, before + 0.5f);
+    EXPECT_TRUE(gTruck->aimHandleHeld);
+    game.release(0);
+    game.frame();
+    EXPECT_FALSE(gTruck->aimHandleHeld);
+}
+
+TEST_F(GameLoopTest, FireOutClearsTheLevelNinetyFourFramesLaterWithCheers)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frames(3);
+    ASSERT_TRUE(anyFire());
+    game.tapKey(KEY_W);
+    game.frame();
+    ASSERT_FALSE(anyFire());
+    int frames = 1;
+    while (gState == STATE_PLAY && frames < 200)
+    {
+        game.frame();
+        frames++;
+    }
+    EXPECT_EQ(gState, STATE_CLEARED);
+    EXPECT_EQ(frames, 94);
+    EXPECT_EQ(gFrameDriver.winTimer, 0.0f);
+    ASSERT_GT(gWorld->dudes.getCount(), 0);
+    game.frames(5);
+    EXPECT_EQ(gWorld->dudes[0]->state, Dude::DUDE_CHEER);
+}
+
+TEST_F(GameLoopTest, RunningOutOfWaterFailsTheLevel)
+{
+    GameLoopHarness game(1);
+    startPlaying(game, smallLevel(60));
+    game.press(0, VuVec2(0.0f, 0.0f));
+    game.frame();
+    game.press(0, gHud->gaugePos);
+    int frames = 0;
+    while (gState == STATE_PLAY && frames < 1500)
+    {
+        game.frame();
+        frames++;
+    }
+    EXPECT_EQ(gState, STATE_FAILED);
+    EXPECT_FALSE(gTruck->canEmit());
+    EXPECT_EQ(gFluid->count, 0);
+    EXPECT_TRUE(anyFire());
+}
+
+TEST_F(GameLoopTest, KeysActOncePerPress)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frame();
+
+    // "p" held for several frames flips the pause once.
+    game.key(KEY_P, true);
+    game.frames(4);
+    game.key(KEY_P, false);
+    game.frame();
+    EXPECT_TRUE(gFrameDriver.pauseToggle);
+    game.frame();
+    EXPECT_TRUE(gPaused);
+    game.tapKey(KEY_P);
+    game.frames(2);
+    EXPECT_FALSE(gPaused);
+
+    // "m" acts on its release, once.
+    game.key(KEY_M, true);
+    game.frames(3);
+    EXPECT_FALSE(gMute);
+    game.key(KEY_M, false);
+    game.frames(3);
+    EXPECT_TRUE(gMute);
+    game.tapKey(KEY_M);
+    game.frame();
+    EXPECT_FALSE(gMute);
+
+    // "w" puts out the fires once; fire lit again stays lit.
+    game.tapKey(KEY_W);
+    game.frame();
+    EXPECT_FALSE(anyFire());
+    gFire->points[0].intensity = 0.5f;
+    game.frames(3);
+    EXPECT_GT(gFire->points[0].intensity, 0.0f);
+}
+
+TEST_F(GameLoopTest, PauseStopsTheSimulationButNotTheFire)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.press(0, gHud->gaugePos);
+    game.frames(20);
+    int emitted = gFluid->totalEmitted;
+    VuVec2 crate = gWorld->bodies[1]->pos;
+    gState = STATE_PAUSE;
+    float timeBefore = gTime;
+    game.frames(10);
+    EXPECT_TRUE(gPaused);
+    EXPECT_EQ(gFluid->totalEmitted, emitted);
+    EXPECT_EQ(gWorld->bodies[1]->pos.x, crate.x);
+    EXPECT_EQ(gWorld->bodies[1]->pos.y, crate.y);
+    EXPECT_NEAR(gTime - timeBefore, 0.16f, 1e-4f);
+    gState = STATE_PLAY;
+    game.frames(2);
+    EXPECT_FALSE(gPaused);
+}
+
+TEST_F(GameLoopTest, RestartPutsTheLevelBackAndTheCountOutToZero)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.press(0, gHud->gaugePos);
+    game.frames(20);
+    game.release(0);
+    game.tapKey(KEY_W);
+    game.frames(50);
+    EXPECT_GT(gFrameDriver.winTimer, 0.7f);
+    ASSERT_EQ(gState, STATE_PLAY);
+
+    game.tapKey(KEY_D);
+    game.frame();
+    EXPECT_EQ(gFrameDriver.winTimer, 0.0f);
+    EXPECT_EQ(getParticlesLeft(), 5000);
+    EXPECT_FALSE(gCanComplete);
+    EXPECT_TRUE(anyFire());
+    // The new run is not cleared 44 frames later, as it would be with the
+    // old count-out kept.
+    game.frames(60);
+    EXPECT_EQ(gState, STATE_PLAY);
+}
+
+TEST_F(GameLoopTest, ResetEndsADragAndTheTouchDoesNotGrabAgain)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frame();
+    Body* crate = gWorld->bodies[1];
+    game.press(0, crate->pos);
+    game.frames(2);
+    ASSERT_TRUE(crate->grabbed);
+    ASSERT_NE(gGrabConvexJoint[0], nullptr);
+
+    resetLevel();
+    EXPECT_FALSE(gWorld->bodies[1]->grabbed);
+    for (int i = 0; i < Device::MAX_TOUCHES; i++)
+    {
+        EXPECT_EQ(gGrabConvex[i], nullptr);
+        EXPECT_EQ(gGrabConvexJoint[i], nullptr);
+    }
+    EXPECT_EQ(gPhysWorld->GetJointCount(), 0);
+    game.frames(3);
+    EXPECT_FALSE(gWorld->bodies[1]->grabbed);
+}
+
+TEST_F(GameLoopTest, SequencesEmptyTheWorldAndRestartTheScriptClock)
+{
+    struct Case
+    {
+        void (*start)();
+        char const* name;
+    };
+    Case const cases[] = { { startAbout, "about" }, { startMovie, "movie" }, { startDone, "done" } };
+    for (Case const& k : cases)
+    {
+        GameLoopHarness game(1);
+        startPlaying(game);
+        game.frames(3);
+        gameloop::FakeClock::now() = 7.0f;
+        k.start();
+        EXPECT_EQ(gState, STATE_SCRIPTED) << k.name;
+        EXPECT_EQ(gWorld->bodies.getCount(), 0) << k.name;
+        EXPECT_EQ(gFire->pointCount, 0) << k.name;
+        EXPECT_EQ(gWallClock, 0.0f) << k.name;
+        game.frame();
+        EXPECT_LT(gWallClock, 0.1f) << k.name;
+        EXPECT_TRUE(gPaused) << k.name;
+    }
+}
+
+TEST_F(GameLoopTest, GravityIsResetEveryFrame)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    gGravity = VuVec2(0.0f, 0.5f);
+    gPhysWorld->SetGravity(b2Vec2(1.0f, 1.0f));
+    game.frame();
+    EXPECT_EQ(gGravity.y, -0.001f);
+    EXPECT_EQ(gPhysWorld->GetGravity().y, -4.0f);
+}
+
+TEST_F(GameLoopTest, ScriptedTouchesAgeWhenTheScriptDoesNotTick)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frame();
+    // A touch the script held when the level was cleared.
+    gScripting->touchDown[3] = true;
+    gScripting->touchPos[3] = VuVec2(0.0f, 0.5f);
+    gState = STATE_CLEARED;
+    game.frame(); // pressed this frame, then aged without a tick
+    game.frame(); // released
+    game.frame(); // gone
+    EXPECT_FALSE(gScripting->touchDown[3]);
+    EXPECT_FALSE(gScripting->touchWasDown[3]);
+}
+
+TEST_F(GameLoopTest, ScriptedTouchesOffScreenOrNotFiniteAreDroppedAndListedOnce)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frame();
+
+    // What the driver hands the HUD and the touch control: seen from the
+    // HUD's update through the device.
+    static Device::Input sSeen;
+    static Device* sDevice;
+    sDevice = &game.mDevice;
+    struct Spy
+    {
+        static float alpha()
+        {
+            sSeen = sDevice->input;
+            return 0.0f;
+        }
+    };
+    gSceneHooks.mainMenuAlpha = Spy::alpha;
+
+    game.press(0, VuVec2(0.2f, 0.2f)); // a real touch in slot 0
+    game.frame();
+    float const bad[] = { NAN, INFINITY, 1e30f, -1e12f };
+    for (float v : bad)
+    {
+        gScripting->touchDown[1] = true;
+        gScripting->touchPos[1] = VuVec2(v, 0.0f);
+        gScripting->touchWasDown[1] = false;
+        gState = STATE_SCRIPTED;
+        game.frame();
+        EXPECT_FALSE(sSeen.touchActive[1]) << v;
+    }
+    // A scripted touch in the real touch's slot is listed once.
+    gScripting->touchDown[0] = true;
+    gScripting->touchPos[0] = VuVec2(-0.5f, 0.1f);
+    gState = STATE_SCRIPTED;
+    game.frame();
+    int listed = 0;
+    for (int k = 0; k < sSeen.touchCount; k++)
+        listed += sSeen.touchList[k] == 0;
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(sSeen.touchActive[0]);
+    VuVec2 w = game.pixelToWorld(sSeen.touchPos[0][0], sSeen.touchPos[0][1]);
+    EXPECT_NEAR(w.x, -0.5f, 0.05f);
+}
+
+TEST_F(GameLoopTest, LevelSaveKeyNeedsTheDeveloperSwitchAndReplacesTheFileWhole)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    // The current level is a file in a scratch data folder.
+    gametest::ScratchDir data;
+    std::string original = smallLevel();
+    data.write("level.xml", original);
+    gCurrentLevel = (data.path() + "/level.xml").c_str();
+    struct AbsoluteDevice : gameloop::HarnessDevice
+    {
+        using HarnessDevice::HarnessDevice;
+        VuString getPath(VuString const& name) override { return name; }
+    };
+    AbsoluteDevice device(game.mHome.path(), 1);
+    gDevice = &device;
+
+    bool before = gDeveloperKeys;
+    gDeveloperKeys = false;
+    game.tapKey(KEY_S);
+    gameFrame(*gDevice);
+    EXPECT_EQ(data.read("level.xml"), std::vector<unsigned char>(original.begin(), original.end()));
+
+    gDeveloperKeys = true;
+    gametest::LogCapture log;
+    gWorld->bodies[1]->physBody->SetTransform(b2Vec2(0.9f, 0.3f), 1.0f);
+    game.tapKey(KEY_S);
+    gameFrame(*gDevice);
+    EXPECT_NE(log.all().find("Saved level "), std::string::npos) << log.all();
+    std::vector<unsigned char> saved = data.read("level.xml");
+    std::string text(saved.begin(), saved.end());
+    EXPECT_NE(text.find("<level"), std::string::npos);
+    EXPECT_NE(text.find("crate"), std::string::npos);
+    EXPECT_TRUE(data.read("level.xml.tmp").empty());
+
+    // Outside a level's states nothing is written.
+    gState = STATE_MENU;
+    EXPECT_FALSE(saveCurrentLevel());
+    // A folder that cannot be written leaves the file as it was.
+    gState = STATE_PLAY;
+    gCurrentLevel = (data.path() + "/missing/level.xml").c_str();
+    EXPECT_FALSE(saveCurrentLevel());
+    EXPECT_NE(log.all().find("Couldn't save level "), std::string::npos);
+    EXPECT_EQ(data.read("level.xml"), saved);
+    gDeveloperKeys = before;
+    gDevice = &game.mDevice;
+}
+
+TEST_F(GameLoopTest, SeventeenthHutOfALevelIsRefusedAndTheLevelPlays)
+{
+    GameLoopHarness game(1);
+    game.boot();
+    std::string huts;
+    for (int i = 0; i < 17; i++)
+        huts += "  <hut pos=\"" + std::to_string(-1.0 + 0.12 * i) + " -0.62\"/>\n";
+    gametest::LogCapture log;
+    game.playLevel(smallLevel(5000, huts.c_str()));
+    EXPECT_EQ(gWorld->huts.getCount(), 16);
+    EXPECT_NE(log.all().find("Too many huts"), std::string::npos);
+    game.frames(10);
+    EXPECT_EQ(gState, STATE_PLAY);
+}
+
+TEST_F(GameLoopTest, NoAllocationFromFrameToFrameInPlay)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.press(0, gHud->gaugePos);
+    game.frames(150);
+    int n = VuGetAllocationCount();
+    game.frames(100);
+    EXPECT_EQ(VuGetAllocationCount(), n);
+    EXPECT_GT(gFluid->count, 100);
+}
