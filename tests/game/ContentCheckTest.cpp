@@ -1,0 +1,219 @@
+// Every level file the game ships: it loads without a word in the log, every
+// file it names is there, its outlines run counter-clockwise, its huts,
+// dudes and fires find the ground they stand on, and its loose bodies come
+// to rest inside the view instead of falling out of it.
+
+#include "base/VuFileInputStream.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/world/ClosestPoint.h"
+#include "game/world/Target.h"
+#include "game/world/BodyTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using gametest::LogCapture;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const float kPhysicsStep = 0.024f;
+const int kFrames = 300;
+// The play area in landscape: what the view shows.
+const float kViewX = 4.0f / 3.0f;
+const float kViewY = 1.0f;
+
+std::string dataRoot()
+{
+    return DRIBBO_SOURCE_DIR;
+}
+
+std::string readText(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The level files of every world: those its "world.xml" names, and every
+// "levelNN.xml" beside it.
+std::vector<std::string> levelFiles()
+{
+    std::set<std::string> names;
+    fs::path worlds = fs::path(dataRoot()) / "data" / "worlds";
+    if (!fs::is_directory(worlds))
+        return {};
+    for (auto const& world : fs::directory_iterator(worlds))
+    {
+        if (!world.is_directory())
+            continue;
+        for (auto const& file : fs::directory_iterator(world.path()))
+        {
+            std::string name = file.path().filename().string();
+            if (std::regex_match(name, std::regex("level[0-9]+\\.xml")))
+                names.insert(fs::relative(file.path(), dataRoot()).generic_string());
+        }
+        fs::path listing = world.path() / "world.xml";
+        if (fs::exists(listing))
+        {
+            std::string text = readText(listing);
+            std::regex file("file=\"([^\"]+)\"");
+            for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+bool dataFileExists(std::string const& name)
+{
+    return name.rfind("data/", 0) == 0 && fs::is_regular_file(fs::path(dataRoot()) / name);
+}
+
+float signedArea(VuArray<VuVec2> const& outline)
+{
+    float area = 0.0f;
+    int n = outline.getCount();
+    for (int i = 0; i < n; i++)
+    {
+        VuVec2 a = outline[i];
+        VuVec2 b = outline[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return 0.5f * area;
+}
+
+class ContentCheck : public bodytest::Scene, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        mFluidBefore = gFluid;
+        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        gFluid = mFluid;
+        Scene::SetUp();
+        // The game's own gravity, not the body tests' stronger one.
+        gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
+        // The level's own materials replace the scene's.
+        while (gWorld->materials.getCount() > 0)
+            gWorld->destroyMaterial(gWorld->materials[0]);
+        mReady = true;
+    }
+
+    void TearDown() override
+    {
+        if (!mReady)
+            return;
+        Scene::TearDown();
+        VU_DELETE(mFluid);
+        gFluid = mFluidBefore;
+    }
+
+    void load(std::string const& name)
+    {
+        VuFileInputStream in;
+        std::string path = dataRoot() + "/" + name;
+        ASSERT_TRUE(in.open(path.c_str())) << path;
+        gWorld->loadLevel(in, int(in.getSize()));
+    }
+
+    Fluid* mFluid = nullptr;
+    Fluid* mFluidBefore = nullptr;
+    bool mReady = false;
+};
+
+TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
+{
+    std::string const& name = GetParam();
+    ASSERT_TRUE(dataFileExists(name)) << name << " is named but missing";
+
+    LogCapture log;
+    load(name);
+    World& w = *gWorld;
+
+    for (char const* key : { "background", "foreground", "script" })
+    {
+        std::string value = w.properties.getString(key).getCString();
+        if (!value.empty())
+        {
+            EXPECT_TRUE(dataFileExists(value)) << name << ": " << key << " " << value;
+        }
+    }
+    ASSERT_GT(w.materials.getCount(), 0) << name;
+    for (int i = 0; i < w.materials.getCount(); i++)
+        EXPECT_TRUE(dataFileExists(w.materials[i]->texturePath.getCString()))
+            << name << ": material " << w.materials[i]->name.getCString();
+
+    // A level with no fire would be cleared the moment it starts.
+    EXPECT_GT(w.targets.getCount(), 0) << name;
+    for (int i = 0; i < w.bodies.getCount(); i++)
+    {
+        Body* body = w.bodies[i];
+        EXPECT_GT(signedArea(body->outline), 0.0f) << name << ": body " << body->name.getCString();
+        EXPECT_GT(body->convexes.getCount(), 0) << name << ": body " << body->name.getCString() << " has no pieces";
+    }
+    for (int i = 0; i < w.targets.getCount(); i++)
+    {
+        Target* t = w.targets[i];
+        EXPECT_TRUE(std::fabs(t->x) < kViewX && std::fabs(t->y) < kViewY)
+            << name << ": fire " << i << " outside the view";
+        ClosestPoint nearest;
+        nearest.point = VuVec2(t->x, t->y);
+        b2AABB box;
+        box.lowerBound = b2Vec2(t->x - 0.1f, t->y - 0.1f);
+        box.upperBound = b2Vec2(t->x + 0.1f, t->y + 0.1f);
+        gPhysWorld->QueryAABB(&nearest, box);
+        EXPECT_NE(nearest.body, nullptr) << name << ": fire " << i << " burns on nothing";
+    }
+    for (int i = 0; i < w.huts.getCount(); i++)
+        EXPECT_NE(w.huts[i]->body, nullptr) << name << ": hut " << i << " stands on nothing";
+    for (int i = 0; i < w.dudes.getCount(); i++)
+    {
+        w.dudes[i]->setInitialPos(w.dudes[i]->initialPos);
+        EXPECT_NE(w.dudes[i]->body, nullptr) << name << ": dude " << i << " has no ground below";
+    }
+
+    for (int frame = 0; frame < kFrames; frame++)
+    {
+        gPhysWorld->Step(kPhysicsStep, 10, 3);
+        for (int i = 0; i < w.bodies.getCount(); i++)
+            w.bodies[i]->tick();
+    }
+    for (int i = 0; i < w.bodies.getCount(); i++)
+    {
+        Body* body = w.bodies[i];
+        if (body->dynamic == 0)
+            continue;
+        VuVec2 p = body->pos;
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name << ": body " << body->name.getCString();
+        EXPECT_TRUE(std::fabs(p.x) < kViewX && std::fabs(p.y) < kViewY)
+            << name << ": body " << body->name.getCString() << " left the view at " << p.x << " " << p.y;
+        b2Vec2 v = body->physBody->GetLinearVelocity();
+        EXPECT_LT(v.Length(), 0.05f) << name << ": body " << body->name.getCString() << " does not come to rest";
+    }
+    EXPECT_EQ(log.all(), "") << name;
+}
+
+std::string testName(::testing::TestParamInfo<std::string> const& info)
+{
+    std::string s = info.param;
+    s = s.substr(std::string("data/worlds/").size());
+    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentCheck);
+} // namespace
