@@ -3,6 +3,8 @@
 // dudes and fires find the ground they stand on, and its loose bodies come
 // to rest inside the view instead of falling out of it.
 
+#include "game/ContentFiles.h"
+
 #include "base/VuFileInputStream.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fluid.h"
@@ -13,73 +15,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
 using gametest::LogCapture;
 
 namespace
 {
-namespace fs = std::filesystem;
+using contentfiles::dataFileExists;
+using contentfiles::dataRoot;
+using contentfiles::levelFiles;
 
 const float kPhysicsStep = 0.024f;
 const int kFrames = 300;
 // The play area in landscape: what the view shows.
 const float kViewX = 4.0f / 3.0f;
 const float kViewY = 1.0f;
-
-std::string dataRoot()
-{
-    return DRIBBO_SOURCE_DIR;
-}
-
-std::string readText(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The level files of every world: those its "world.xml" names, and every
-// "levelNN.xml" beside it.
-std::vector<std::string> levelFiles()
-{
-    std::set<std::string> names;
-    fs::path worlds = fs::path(dataRoot()) / "data" / "worlds";
-    if (!fs::is_directory(worlds))
-        return {};
-    for (auto const& world : fs::directory_iterator(worlds))
-    {
-        if (!world.is_directory())
-            continue;
-        for (auto const& file : fs::directory_iterator(world.path()))
-        {
-            std::string name = file.path().filename().string();
-            if (std::regex_match(name, std::regex("level[0-9]+\\.xml")))
-                names.insert(fs::relative(file.path(), dataRoot()).generic_string());
-        }
-        fs::path listing = world.path() / "world.xml";
-        if (fs::exists(listing))
-        {
-            std::string text = readText(listing);
-            std::regex file("file=\"([^\"]+)\"");
-            for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it)
-                names.insert((*it)[1].str());
-        }
-    }
-    return std::vector<std::string>(names.begin(), names.end());
-}
-
-bool dataFileExists(std::string const& name)
-{
-    return name.rfind("data/", 0) == 0 && fs::is_regular_file(fs::path(dataRoot()) / name);
-}
 
 float signedArea(VuArray<VuVec2> const& outline)
 {
@@ -101,9 +51,9 @@ protected:
     {
         GFX_REQUIRE_GL();
         mFluidBefore = gFluid;
+        Scene::SetUp();
         mFluid = new (VU_MEM_DEFAULT) Fluid(false);
         gFluid = mFluid;
-        Scene::SetUp();
         // The game's own gravity, not the body tests' stronger one.
         gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
         // The level's own materials replace the scene's.
@@ -116,8 +66,8 @@ protected:
     {
         if (!mReady)
             return;
-        Scene::TearDown();
         VU_DELETE(mFluid);
+        Scene::TearDown();
         gFluid = mFluidBefore;
     }
 

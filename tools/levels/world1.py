@@ -146,7 +146,6 @@ def level10():
     lv = meadow(amountwin=1300, amountloose=4000)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
-    lv.plank(-0.1, 0.12, -0.1, 0.22, 0.03, material="stone")
     lv.target(0.25, -0.13)
     lv.target(0.7, -0.38)
     lv.target(1.15, -0.63)
