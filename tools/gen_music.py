@@ -470,7 +470,7 @@ def world2():
         piece.track(name).gain = gain
     piece.track("hat").pan = -0.3
     return render(piece, rng, {"echo": {"lead": 0.15, "marimba": 0.3}, "echo_delay": piece.step * 2,
-                               "room": 0.25})
+                               "room": 0.25, "drive": 2.2})
 
 
 def world3():
@@ -665,6 +665,8 @@ def measures(path):
     mono = pcm.mean(axis=1)
     steps = np.abs(np.diff(mono))
     seam = abs(mono[0] - mono[-1])
+    around = np.concatenate([mono[-200:], mono[:200]])
+    local = np.abs(np.diff(around))
     chroma = np.zeros(12)
     spectrum = np.abs(np.fft.rfft(mono[: rate * 30]))
     freqs = np.fft.rfftfreq(min(len(mono), rate * 30), 1.0 / rate)
@@ -679,6 +681,7 @@ def measures(path):
         "rms_db": float(20 * np.log10(np.sqrt(np.mean(pcm ** 2)))),
         "seam": float(seam),
         "step_p99": float(np.percentile(steps, 99)),
+        "local_max": float(local.max()),
         "pitch_classes": int(np.sum(chroma > 0.2)),
     }
 
@@ -687,9 +690,10 @@ def main():
     if "--check" in sys.argv:
         for parts, _, _ in PIECES:
             m = measures(os.path.join(*((out(*parts),))))
-            print("%-26s %6.1f s %6.0f KB peak %.3f rms %5.1f dB seam %.4f (p99 step %.4f) "
-                  "pitch classes %d" % ("/".join(parts), m["seconds"], m["kbytes"], m["peak"],
-                                         m["rms_db"], m["seam"], m["step_p99"], m["pitch_classes"]))
+            print("%-26s %6.1f s %6.0f KB peak %.3f rms %5.1f dB seam %.4f (largest step around "
+                  "it %.4f, p99 step %.4f) pitch classes %d"
+                  % ("/".join(parts), m["seconds"], m["kbytes"], m["peak"], m["rms_db"], m["seam"],
+                     m["local_max"], m["step_p99"], m["pitch_classes"]))
         return
     only = [a for a in sys.argv[1:] if not a.startswith("-")]
     for parts, make, serial in PIECES:
