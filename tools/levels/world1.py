@@ -65,10 +65,12 @@ def level04():
     """A roof hides the fire at the foot of a slope: pour the water on the
     slope and let it run down."""
     lv = meadow(amountwin=900, amountloose=3500)
-    lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.75, -0.62),
-               (RIGHT, -0.62)])
-    lv.plank(0.55, -0.3, 1.35, -0.3, 0.05, material="stone", name="roof")
-    lv.box(1.25, -0.62, 1.33, -0.325, material="stone")
+    # steep first, then gentle: a falling drop cannot follow that bend under
+    # the roof, but water running down the slope does
+    lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
+               (0.75, -0.62), (RIGHT, -0.62)])
+    lv.plank(0.25, -0.33, 1.35, -0.33, 0.05, material="stone", name="roof")
+    lv.box(1.25, -0.62, 1.33, -0.355, material="stone")
     lv.target(0.95, -0.6)
     lv.dude(0.0, -0.1)
     return lv
