@@ -247,6 +247,10 @@ class Piece:
             self.tracks[name] = Track(self.length, pan, gain)
         return self.tracks[name]
 
+    def gains(self, **levels):
+        for name, gain in levels.items():
+            self.track(name).gain = gain
+
     def at(self, bar, sixteenth, swing=0.0):
         offset = swing * self.step if sixteenth % 2 else 0.0
         return int(bar * 16 * self.step + sixteenth * self.step + offset)
@@ -329,6 +333,13 @@ def melody_section(harmony, chords, rhythms, rng, start, low, high):
     return question + answer
 
 
+def themes(key, rng, low, high, *specs):
+    """The eight-bar tunes of a piece by name, from (name, chords, rhythms,
+    first scale step) each."""
+    return {name: melody_section(key, chords, rhythms, rng, start, low, high)
+            for name, chords, rhythms, start in specs}
+
+
 def play_melody(piece, harmony, bar0, notes, voice, track, octave=0, swing=0.0):
     for bar, onset, length, step in notes:
         midi = harmony.pitch(step) + 12 * octave
@@ -377,11 +388,9 @@ def world1():
         n = int(1.6 * RATE)
         return fm(f * 2, n, 3.5, 2.0, 0.15) * envelope(n, 0.002, 0.5, 0.05, 0.0, 0.5) * 0.5
 
-    melodies = {}
-    for name, chords in [("A", verse), ("B", bridge)]:
-        rhythms = ["even", "skip", "pickup", "long", "even", "skip", "busy", "end"] if name == "A" \
-            else ["long", "pickup", "held", "skip", "long", "even", "pickup", "end"]
-        melodies[name] = melody_section(key, chords, rhythms, rng, 7 if name == "A" else 9, 4, 13)
+    melodies = themes(key, rng, 4, 13,
+                      ("A", verse, ["even", "skip", "pickup", "long", "even", "skip", "busy", "end"], 7),
+                      ("B", bridge, ["long", "pickup", "held", "skip", "long", "even", "pickup", "end"], 9))
     for section, (name, chords) in enumerate(form):
         bar0 = section * 8
         notes = melodies[name[0]]
@@ -404,8 +413,7 @@ def world1():
             if section == 0 and bar < 2:
                 pattern = {"shaker": "..o...o...o...o."}
             drums(piece, bar0 + bar, pattern, kit)
-    for name, gain in [("kick", 0.5), ("snare", 0.22), ("hat", 0.12), ("shaker", 0.12)]:
-        piece.track(name).gain = gain
+    piece.gains(kick=0.5, snare=0.22, hat=0.12, shaker=0.12)
     piece.track("hat").pan = 0.3
     piece.track("shaker").pan = -0.4
     return render(piece, rng, {"echo": {"lead": 0.25, "bell": 0.5}, "echo_delay": piece.step * 3,
@@ -435,12 +443,10 @@ def world2():
         n = int(0.9 * RATE)
         return fm(f, n, 4.0, 1.6, 0.03) * envelope(n, 0.001, 0.2, 0.0, 0.0, 0.25)
 
-    melodies = {}
-    for name, chords, rhythms, start in [
-            ("A", verse, ["skip", "busy", "skip", "end", "skip", "busy", "drive", "end"], 7),
-            ("B", chorus, ["pickup", "skip", "pickup", "long", "pickup", "skip", "busy", "end"], 9),
-            ("C", verse, ["sparse", "skip", "sparse", "held", "sparse", "skip", "pickup", "end"], 4)]:
-        melodies[name] = melody_section(key, chords, rhythms, rng, start, 2, 12)
+    melodies = themes(key, rng, 2, 12,
+                      ("A", verse, ["skip", "busy", "skip", "end", "skip", "busy", "drive", "end"], 7),
+                      ("B", chorus, ["pickup", "skip", "pickup", "long", "pickup", "skip", "busy", "end"], 9),
+                      ("C", verse, ["sparse", "skip", "sparse", "held", "sparse", "skip", "pickup", "end"], 4))
     for section, (name, chords) in enumerate(form):
         bar0 = section * 8
         notes = melodies[name[0]]
@@ -466,8 +472,7 @@ def world2():
             if bar == 7:
                 pattern["snare"] = "....x...x.x.xxxx"
             drums(piece, bar0 + bar, pattern, kit, swing)
-    for name, gain in [("kick", 0.5), ("snare", 0.25), ("hat", 0.13), ("rim", 0.2)]:
-        piece.track(name).gain = gain
+    piece.gains(kick=0.5, snare=0.25, hat=0.13, rim=0.2)
     piece.track("hat").pan = -0.3
     return render(piece, rng, {"echo": {"lead": 0.15, "marimba": 0.3}, "echo_delay": piece.step * 2,
                                "room": 0.25, "drive": 2.2})
@@ -493,11 +498,9 @@ def world3():
         tone = fm(f, n, 2.0, 1.2, 0.6, vibrato=0.003) * 0.7 + 0.3 * fm(f * 2, n, 3.01, 1.0, 0.2)
         return tone * envelope(n, 0.02, 0.8, hold, 0.5, 0.6)
 
-    melodies = {}
-    for name, chords, rhythms, start in [
-            ("A", verse, ["long", "held", "sparse", "held", "long", "held", "sparse", "held"], 7),
-            ("B", other, ["sparse", "long", "even", "held", "sparse", "long", "pickup", "held"], 9)]:
-        melodies[name] = melody_section(key, chords, rhythms, rng, start, 3, 12)
+    melodies = themes(key, rng, 3, 12,
+                      ("A", verse, ["long", "held", "sparse", "held", "long", "held", "sparse", "held"], 7),
+                      ("B", other, ["sparse", "long", "even", "held", "sparse", "long", "pickup", "held"], 9))
     for section, (name, chords) in enumerate(form):
         bar0 = section * 8
         play_melody(piece, key, bar0, melodies[name[0]], glass, lead)
@@ -519,8 +522,7 @@ def world3():
             if section == 0 and bar < 4:
                 pattern = {"hat": "..o...o...o...o."}
             drums(piece, bar0 + bar, pattern, kit)
-    for name, gain in [("kick", 0.5), ("rim", 0.2), ("hat", 0.09)]:
-        piece.track(name).gain = gain
+    piece.gains(kick=0.5, rim=0.2, hat=0.09)
     piece.track("hat").pan = 0.4
     return render(piece, rng, {"echo": {"lead": 0.45, "arp": 0.4}, "echo_delay": piece.step * 3,
                                "echo_feedback": 0.5, "room": 0.6})
@@ -549,12 +551,10 @@ def world4():
         tone = sum(np.exp(-k / 6.0) / k * np.sin(k * phase) for k in range(1, 24) if f * k < RATE * 0.45)
         return tone * envelope(n, 0.01, 0.05, hold, 0.75, 0.2)
 
-    melodies = {}
-    for name, chords, rhythms, start in [
-            ("A", verse, ["drive", "even", "drive", "long", "drive", "even", "busy", "end"], 7),
-            ("B", climb, ["long", "pickup", "drive", "held", "long", "pickup", "busy", "end"], 9),
-            ("C", verse, ["held", "held", "long", "held", "held", "held", "long", "held"], 11)]:
-        melodies[name] = melody_section(key, chords, rhythms, rng, start, 4, 14)
+    melodies = themes(key, rng, 4, 14,
+                      ("A", verse, ["drive", "even", "drive", "long", "drive", "even", "busy", "end"], 7),
+                      ("B", climb, ["long", "pickup", "drive", "held", "long", "pickup", "busy", "end"], 9),
+                      ("C", verse, ["held", "held", "long", "held", "held", "held", "long", "held"], 11))
     for section, (name, chords) in enumerate(form):
         bar0 = section * 8
         if name != "I":
@@ -580,8 +580,7 @@ def world4():
             if bar == 7:
                 pattern["snare"] = "....x.x.x.xxxxxx"
             drums(piece, bar0 + bar, pattern, kit)
-    for name, gain in [("kick", 0.55), ("snare", 0.3), ("hat", 0.1), ("open", 0.07)]:
-        piece.track(name).gain = gain
+    piece.gains(kick=0.55, snare=0.3, hat=0.1, open=0.07)
     piece.track("hat").pan = 0.35
     piece.track("open").pan = -0.35
     return render(piece, rng, {"echo": {"lead": 0.2}, "echo_delay": piece.step * 3, "room": 0.2,
@@ -607,11 +606,9 @@ def menu():
         tone = additive(f, n, [(1, 1, 1.2), (2, 0.5, 0.6), (3, 0.25, 0.35), (4, 0.12, 0.25), (5, 0.06, 0.2)])
         return tone * envelope(n, 0.004, 0.25, hold)
 
-    melodies = {}
-    for name, chords, rhythms, start in [
-            ("A", verse, ["even", "long", "pickup", "held", "even", "long", "skip", "end"], 9),
-            ("B", other, ["long", "even", "long", "pickup", "long", "even", "busy", "end"], 11)]:
-        melodies[name] = melody_section(key, chords, rhythms, rng, start, 5, 14)
+    melodies = themes(key, rng, 5, 14,
+                      ("A", verse, ["even", "long", "pickup", "held", "even", "long", "skip", "end"], 9),
+                      ("B", other, ["long", "even", "long", "pickup", "long", "even", "busy", "end"], 11))
     for section, (name, chords) in enumerate(form):
         bar0 = section * 8
         play_melody(piece, key, bar0, melodies[name], piano, lead)
@@ -630,8 +627,7 @@ def menu():
                 bass.add(piece.at(bar0 + bar, onset), tone * envelope(n, 0.01, 0.08, piece.seconds(length)))
             drums(piece, bar0 + bar, {"kick": "x.......x.......", "rim": "....o.......o...",
                                       "shaker": "o.oxo.oxo.oxo.ox"}, kit)
-    for name, gain in [("kick", 0.4), ("rim", 0.18), ("shaker", 0.1)]:
-        piece.track(name).gain = gain
+    piece.gains(kick=0.4, rim=0.18, shaker=0.1)
     piece.track("shaker").pan = 0.45
     return render(piece, rng, {"echo": {"lead": 0.2}, "echo_delay": piece.step * 4, "room": 0.4})
 

@@ -5,9 +5,7 @@
 
 #include "game/ContentFiles.h"
 
-#include "base/VuFileInputStream.h"
 #include "game/fluid/Dude.h"
-#include "game/fluid/Fluid.h"
 #include "game/fluid/Hut.h"
 #include "game/world/ClosestPoint.h"
 #include "game/world/Target.h"
@@ -22,7 +20,6 @@ using gametest::LogCapture;
 namespace
 {
 using contentfiles::dataFileExists;
-using contentfiles::dataRoot;
 using contentfiles::levelFiles;
 
 const float kPhysicsStep = 0.024f;
@@ -50,15 +47,8 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        mFluidBefore = gFluid;
         Scene::SetUp();
-        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
-        gFluid = mFluid;
-        // The game's own gravity, not the body tests' stronger one.
-        gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
-        // The level's own materials replace the scene's.
-        while (gWorld->materials.getCount() > 0)
-            gWorld->destroyMaterial(gWorld->materials[0]);
+        mStage.enter();
         mReady = true;
     }
 
@@ -66,21 +56,11 @@ protected:
     {
         if (!mReady)
             return;
-        VU_DELETE(mFluid);
+        mStage.leave();
         Scene::TearDown();
-        gFluid = mFluidBefore;
     }
 
-    void load(std::string const& name)
-    {
-        VuFileInputStream in;
-        std::string path = dataRoot() + "/" + name;
-        ASSERT_TRUE(in.open(path.c_str())) << path;
-        gWorld->loadLevel(in, int(in.getSize()));
-    }
-
-    Fluid* mFluid = nullptr;
-    Fluid* mFluidBefore = nullptr;
+    contentfiles::LevelStage mStage;
     bool mReady = false;
 };
 
@@ -90,7 +70,7 @@ TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
     ASSERT_TRUE(dataFileExists(name)) << name << " is named but missing";
 
     LogCapture log;
-    load(name);
+    ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
     World& w = *gWorld;
 
     for (char const* key : { "background", "foreground", "script" })

@@ -1,7 +1,16 @@
 #pragma once
 
 // Where the game's shipped content lies, for the tests that check it: the
-// checkout's data folder and every level file of every world.
+// checkout's data folder and every level file of every world, and the stage
+// the tests load those levels onto.
+
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "game/Globals.h"
+#include "game/fluid/Fluid.h"
+#include "game/world/World.h"
+
+#include <box2d/box2d.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,4 +72,43 @@ inline bool dataFileExists(std::string const& name)
     return name.rfind("data/", 0) == 0 && fs::is_regular_file(fs::path(dataRoot()) / name);
 }
 
+// What the content tests add to a body scene (after its set-up, before its
+// tear-down): the game's own gravity rather than the body tests' stronger
+// one, an unthreaded fluid for the levels' water settings, and none of the
+// scene's materials, so that each level brings its own.
+class LevelStage
+{
+public:
+    void enter()
+    {
+        mFluidBefore = gFluid;
+        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        gFluid = mFluid;
+        gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
+        while (gWorld->materials.getCount() > 0)
+            gWorld->destroyMaterial(gWorld->materials[0]);
+    }
+
+    void leave()
+    {
+        VU_DELETE(mFluid);
+        gFluid = mFluidBefore;
+    }
+
+    // Loads a data-relative level file into gWorld; false when it cannot be read.
+    static bool load(std::string const& name)
+    {
+        VuFileInputStream in;
+        std::string path = dataRoot() + "/" + name;
+        if (!in.open(path.c_str()))
+            return false;
+        gWorld->loadLevel(in, int(in.getSize()));
+        return true;
+    }
+
+    Fluid* mFluid = nullptr;
+
+private:
+    Fluid* mFluidBefore = nullptr;
+};
 } // namespace contentfiles

@@ -5,7 +5,6 @@
 #include "game/ContentFiles.h"
 #include "game/ImageFixtures.h"
 
-#include "base/VuFileInputStream.h"
 #include "game/SceneRenderer.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -80,13 +79,8 @@ protected:
         if (!dir || !*dir)
             GTEST_SKIP() << "DRIBBO_FRAMES_DIR not set";
         mDir = dir;
-        mFluidBefore = gFluid;
         RenderScene::SetUp();
-        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
-        gFluid = mFluid;
-        gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
-        while (gWorld->materials.getCount() > 0)
-            gWorld->destroyMaterial(gWorld->materials[0]);
+        mStage.enter();
         mReady = true;
     }
 
@@ -104,14 +98,12 @@ protected:
     {
         if (!mReady)
             return;
-        VU_DELETE(mFluid);
+        mStage.leave();
         RenderScene::TearDown();
-        gFluid = mFluidBefore;
     }
 
     std::string mDir;
-    Fluid* mFluid = nullptr;
-    Fluid* mFluidBefore = nullptr;
+    contentfiles::LevelStage mStage;
     bool mReady = false;
 };
 
@@ -136,9 +128,7 @@ TEST_F(ContentFrames, WritesTheFirstFrameOfEveryLevel)
 
     for (std::string const& name : contentfiles::levelFiles())
     {
-        VuFileInputStream in;
-        ASSERT_TRUE(in.open((contentfiles::dataRoot() + "/" + name).c_str())) << name;
-        gWorld->loadLevel(in, int(in.getSize()));
+        ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
         for (int i = 0; i < gWorld->dudes.getCount(); i++)
             gWorld->dudes[i]->setInitialPos(gWorld->dudes[i]->initialPos);
 
@@ -162,7 +152,7 @@ TEST_F(ContentFrames, WritesTheFirstFrameOfEveryLevel)
         gTime = 2.0f;
         gFluid = nullptr; // no water yet, and none to draw
         renderScene();
-        gFluid = mFluid;
+        gFluid = mStage.mFluid;
 
         std::string file = name.substr(std::string("data/worlds/").size());
         for (char& c : file)
