@@ -1,10 +1,14 @@
-// Every level file the game ships: it loads without a word in the log, every
-// file it names is there, its outlines run counter-clockwise, its huts,
-// dudes and fires find the ground they stand on, and its loose bodies come
-// to rest inside the view instead of falling out of it.
+// The content the game ships. Every level file loads without a word in the
+// log, every file it names is there, its outlines run counter-clockwise, its
+// huts, dudes and fires find the ground they stand on, and its loose bodies
+// come to rest inside the view instead of falling out of it. Every piece of
+// music plays for a minute or two and loops without a click.
 
 #include "game/ContentFiles.h"
 
+#include "audio/VuVorbisDecoder.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemoryStream.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
 #include "game/world/ClosestPoint.h"
@@ -13,13 +17,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 using gametest::LogCapture;
 
 namespace
 {
 using contentfiles::dataFileExists;
+using contentfiles::dataRoot;
 using contentfiles::levelFiles;
 
 const float kPhysicsStep = 0.024f;
@@ -68,6 +75,12 @@ TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
 {
     std::string const& name = GetParam();
     ASSERT_TRUE(dataFileExists(name)) << name << " is named but missing";
+    std::string text = contentfiles::readText(contentfiles::fs::path(dataRoot()) / name);
+    size_t firstBody = text.find("<body");
+    if (firstBody != std::string::npos)
+    {
+        EXPECT_LT(text.find("<material"), firstBody) << name << ": a body before the first material";
+    }
 
     LogCapture log;
     ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
@@ -142,6 +155,50 @@ std::string testName(::testing::TestParamInfo<std::string> const& info)
     s = s.substr(std::string("data/worlds/").size());
     std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
     return s;
+}
+
+// The menu's and every world's music: Ogg Vorbis the game decodes, a minute
+// to two long, not clipped, and its end meeting its start without a jump
+// larger than the sound's own steps around the seam.
+TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
+{
+    std::vector<std::string> pieces = { "data/snd/menu.ogg" };
+    for (int world = 1; world <= 4; world++)
+        pieces.push_back("data/worlds/" + std::to_string(world) + "/music.ogg");
+    for (std::string const& name : pieces)
+    {
+        VuFileInputStream in;
+        ASSERT_TRUE(in.open((dataRoot() + "/" + name).c_str())) << name;
+        VuVorbisDecoder decoder;
+        ASSERT_TRUE(decoder.init(in, int(in.getSize()))) << name;
+        VuMemoryStream<8> pcm;
+        ASSERT_TRUE(decoder.decodeAll(pcm)) << name;
+        int channels = decoder.getChannelCount();
+        int frames = int(pcm.getSize() / (2 * channels));
+        ASSERT_GT(frames, 400) << name;
+        double seconds = double(frames) / decoder.getFrequency();
+        EXPECT_GE(seconds, 60.0) << name;
+        EXPECT_LE(seconds, 120.0) << name;
+
+        short const* samples = reinterpret_cast<short const*>(pcm.getData());
+        auto mono = [&](int frame) {
+            int sum = 0;
+            for (int c = 0; c < channels; c++)
+                sum += samples[size_t(frame) * channels + c];
+            return sum / channels;
+        };
+        int clipped = 0;
+        for (int i = 0; i < frames * channels; i++)
+            clipped += (samples[i] >= 32767 || samples[i] <= -32768) ? 1 : 0;
+        EXPECT_EQ(clipped, 0) << name;
+        int largestStep = 0;
+        for (int i = 1; i < 200; i++)
+        {
+            largestStep = std::max(largestStep, std::abs(mono(i) - mono(i - 1)));
+            largestStep = std::max(largestStep, std::abs(mono(frames - i) - mono(frames - i - 1)));
+        }
+        EXPECT_LE(std::abs(mono(0) - mono(frames - 1)), largestStep) << name << ": the loop jumps at its seam";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);
