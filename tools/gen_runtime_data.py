@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the shared start-up data of the game: the world-dots texture, the
-built-in splash image, the click sound, the menu and intro music and the
-level cleared and failed jingles.
+built-in splash image, the click sound, the intro music and the level
+cleared and failed jingles (the menu music is tools/gen_music.py's).
 
     /usr/bin/python3 tools/gen_runtime_data.py
 
@@ -147,20 +147,6 @@ def click():
     return s
 
 
-def menu_music():
-    beat = 0.3
-    melody = [("C5", 1), ("E5", 1), ("G5", 1), ("E5", 1), ("F5", 1), ("A5", 1), ("G5", 2),
-              ("E5", 1), ("D5", 1), ("C5", 1), ("D5", 1), ("E5", 2), ("C5", 2)]
-    lead = sequence(melody, beat)
-    bass = sequence([("C3", 4), ("F3", 4), ("C3", 4), ("G3", 4)], beat)
-    m = np.zeros(max(len(lead), len(bass)))
-    m[:len(lead)] += lead
-    m[:len(bass)] += bass * 0.8
-    left = m
-    right = np.roll(m, int(0.012 * RATE))
-    return np.stack([left, right], axis=1)
-
-
 def intro_music():
     beat = 0.4
     lead = sequence([("G4", 2), ("C5", 2), ("E5", 2), ("G5", 4), ("E5", 2), ("C5", 4)], beat)
@@ -177,7 +163,6 @@ def failed():
 
 def sounds():
     write_ogg(click(), out("data", "snd", "click.ogg"), 101)
-    write_ogg(menu_music(), out("data", "snd", "menu.ogg"), 102)
     write_ogg(cleared(), out("data", "snd", "cleared.ogg"), 103)
     write_ogg(failed(), out("data", "snd", "failed.ogg"), 104)
     write_ogg(intro_music(), out("data", "snd", "intro.ogg"), 105)

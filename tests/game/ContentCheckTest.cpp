@@ -1,0 +1,206 @@
+// The content the game ships. Every level file loads without a word in the
+// log, every file it names is there, its outlines run counter-clockwise, its
+// huts, dudes and fires find the ground they stand on, and its loose bodies
+// come to rest inside the view instead of falling out of it. Every piece of
+// music plays for a minute or two and loops without a click.
+
+#include "game/ContentFiles.h"
+
+#include "audio/VuVorbisDecoder.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemoryStream.h"
+#include "game/fluid/Dude.h"
+#include "game/fluid/Hut.h"
+#include "game/world/ClosestPoint.h"
+#include "game/world/Target.h"
+#include "game/world/BodyTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using gametest::LogCapture;
+
+namespace
+{
+using contentfiles::dataFileExists;
+using contentfiles::dataRoot;
+using contentfiles::levelFiles;
+
+const float kPhysicsStep = 0.024f;
+const int kFrames = 300;
+// The play area in landscape: what the view shows.
+const float kViewX = 4.0f / 3.0f;
+const float kViewY = 1.0f;
+
+float signedArea(VuArray<VuVec2> const& outline)
+{
+    float area = 0.0f;
+    int n = outline.getCount();
+    for (int i = 0; i < n; i++)
+    {
+        VuVec2 a = outline[i];
+        VuVec2 b = outline[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return 0.5f * area;
+}
+
+class ContentCheck : public bodytest::Scene, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        Scene::SetUp();
+        mStage.enter();
+        mReady = true;
+    }
+
+    void TearDown() override
+    {
+        if (!mReady)
+            return;
+        mStage.leave();
+        Scene::TearDown();
+    }
+
+    contentfiles::LevelStage mStage;
+    bool mReady = false;
+};
+
+TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
+{
+    std::string const& name = GetParam();
+    ASSERT_TRUE(dataFileExists(name)) << name << " is named but missing";
+    std::string text = contentfiles::readText(contentfiles::fs::path(dataRoot()) / name);
+    size_t firstBody = text.find("<body");
+    if (firstBody != std::string::npos)
+    {
+        EXPECT_LT(text.find("<material"), firstBody) << name << ": a body before the first material";
+    }
+
+    LogCapture log;
+    ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
+    World& w = *gWorld;
+
+    for (char const* key : { "background", "foreground", "script" })
+    {
+        std::string value = w.properties.getString(key).getCString();
+        if (!value.empty())
+        {
+            EXPECT_TRUE(dataFileExists(value)) << name << ": " << key << " " << value;
+        }
+    }
+    ASSERT_GT(w.materials.getCount(), 0) << name;
+    for (int i = 0; i < w.materials.getCount(); i++)
+        EXPECT_TRUE(dataFileExists(w.materials[i]->texturePath.getCString()))
+            << name << ": material " << w.materials[i]->name.getCString();
+
+    // A level with no fire would be cleared the moment it starts.
+    EXPECT_GT(w.targets.getCount(), 0) << name;
+    for (int i = 0; i < w.bodies.getCount(); i++)
+    {
+        Body* body = w.bodies[i];
+        EXPECT_GT(signedArea(body->outline), 0.0f) << name << ": body " << body->name.getCString();
+        EXPECT_GT(body->convexes.getCount(), 0) << name << ": body " << body->name.getCString() << " has no pieces";
+    }
+    for (int i = 0; i < w.targets.getCount(); i++)
+    {
+        Target* t = w.targets[i];
+        EXPECT_TRUE(std::fabs(t->x) < kViewX && std::fabs(t->y) < kViewY)
+            << name << ": fire " << i << " outside the view";
+        ClosestPoint nearest;
+        nearest.point = VuVec2(t->x, t->y);
+        b2AABB box;
+        box.lowerBound = b2Vec2(t->x - 0.1f, t->y - 0.1f);
+        box.upperBound = b2Vec2(t->x + 0.1f, t->y + 0.1f);
+        gPhysWorld->QueryAABB(&nearest, box);
+        EXPECT_NE(nearest.body, nullptr) << name << ": fire " << i << " burns on nothing";
+    }
+    for (int i = 0; i < w.huts.getCount(); i++)
+        EXPECT_NE(w.huts[i]->body, nullptr) << name << ": hut " << i << " stands on nothing";
+    for (int i = 0; i < w.dudes.getCount(); i++)
+    {
+        w.dudes[i]->setInitialPos(w.dudes[i]->initialPos);
+        EXPECT_NE(w.dudes[i]->body, nullptr) << name << ": dude " << i << " has no ground below";
+    }
+
+    for (int frame = 0; frame < kFrames; frame++)
+    {
+        gPhysWorld->Step(kPhysicsStep, 10, 3);
+        for (int i = 0; i < w.bodies.getCount(); i++)
+            w.bodies[i]->tick();
+    }
+    for (int i = 0; i < w.bodies.getCount(); i++)
+    {
+        Body* body = w.bodies[i];
+        if (body->dynamic == 0)
+            continue;
+        VuVec2 p = body->pos;
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name << ": body " << body->name.getCString();
+        EXPECT_TRUE(std::fabs(p.x) < kViewX && std::fabs(p.y) < kViewY)
+            << name << ": body " << body->name.getCString() << " left the view at " << p.x << " " << p.y;
+        b2Vec2 v = body->physBody->GetLinearVelocity();
+        EXPECT_LT(v.Length(), 0.05f) << name << ": body " << body->name.getCString() << " does not come to rest";
+    }
+    EXPECT_EQ(log.all(), "") << name;
+}
+
+std::string testName(::testing::TestParamInfo<std::string> const& info)
+{
+    std::string s = info.param;
+    s = s.substr(std::string("data/worlds/").size());
+    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
+    return s;
+}
+
+// The menu's and every world's music: Ogg Vorbis the game decodes, a minute
+// to two long, not clipped, and its end meeting its start without a jump
+// larger than the sound's own steps around the seam.
+TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
+{
+    std::vector<std::string> pieces = { "data/snd/menu.ogg" };
+    for (int world = 1; world <= 4; world++)
+        pieces.push_back("data/worlds/" + std::to_string(world) + "/music.ogg");
+    for (std::string const& name : pieces)
+    {
+        VuFileInputStream in;
+        ASSERT_TRUE(in.open((dataRoot() + "/" + name).c_str())) << name;
+        VuVorbisDecoder decoder;
+        ASSERT_TRUE(decoder.init(in, int(in.getSize()))) << name;
+        VuMemoryStream<8> pcm;
+        ASSERT_TRUE(decoder.decodeAll(pcm)) << name;
+        int channels = decoder.getChannelCount();
+        int frames = int(pcm.getSize() / (2 * channels));
+        ASSERT_GT(frames, 400) << name;
+        double seconds = double(frames) / decoder.getFrequency();
+        EXPECT_GE(seconds, 60.0) << name;
+        EXPECT_LE(seconds, 120.0) << name;
+
+        short const* samples = reinterpret_cast<short const*>(pcm.getData());
+        auto mono = [&](int frame) {
+            int sum = 0;
+            for (int c = 0; c < channels; c++)
+                sum += samples[size_t(frame) * channels + c];
+            return sum / channels;
+        };
+        int clipped = 0;
+        for (int i = 0; i < frames * channels; i++)
+            clipped += (samples[i] >= 32767 || samples[i] <= -32768) ? 1 : 0;
+        EXPECT_EQ(clipped, 0) << name;
+        int largestStep = 0;
+        for (int i = 1; i < 200; i++)
+        {
+            largestStep = std::max(largestStep, std::abs(mono(i) - mono(i - 1)));
+            largestStep = std::max(largestStep, std::abs(mono(frames - i) - mono(frames - i - 1)));
+        }
+        EXPECT_LE(std::abs(mono(0) - mono(frames - 1)), largestStep) << name << ": the loop jumps at its seam";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentCheck);
+} // namespace

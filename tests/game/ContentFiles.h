@@ -1,0 +1,114 @@
+#pragma once
+
+// Where the game's shipped content lies, for the tests that check it: the
+// checkout's data folder and every level file of every world, and the stage
+// the tests load those levels onto.
+
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "game/Globals.h"
+#include "game/fluid/Fluid.h"
+#include "game/world/World.h"
+
+#include <box2d/box2d.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace contentfiles
+{
+namespace fs = std::filesystem;
+
+inline std::string dataRoot()
+{
+    return DRIBBO_SOURCE_DIR;
+}
+
+inline std::string readText(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The level files of every world: those its "world.xml" names, and every
+// "levelNN.xml" beside it.
+inline std::vector<std::string> levelFiles()
+{
+    std::set<std::string> names;
+    fs::path worlds = fs::path(dataRoot()) / "data" / "worlds";
+    if (!fs::is_directory(worlds))
+        return {};
+    for (auto const& world : fs::directory_iterator(worlds))
+    {
+        if (!world.is_directory())
+            continue;
+        for (auto const& file : fs::directory_iterator(world.path()))
+        {
+            std::string name = file.path().filename().string();
+            if (std::regex_match(name, std::regex("level[0-9]+\\.xml")))
+                names.insert(fs::relative(file.path(), dataRoot()).generic_string());
+        }
+        fs::path listing = world.path() / "world.xml";
+        if (fs::exists(listing))
+        {
+            std::string text = readText(listing);
+            std::regex file("file=\"([^\"]+)\"");
+            for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+inline bool dataFileExists(std::string const& name)
+{
+    return name.rfind("data/", 0) == 0 && fs::is_regular_file(fs::path(dataRoot()) / name);
+}
+
+// What the content tests add to a body scene (after its set-up, before its
+// tear-down): the game's own gravity rather than the body tests' stronger
+// one, an unthreaded fluid for the levels' water settings, and none of the
+// scene's materials, so that each level brings its own.
+class LevelStage
+{
+public:
+    void enter()
+    {
+        mFluidBefore = gFluid;
+        mFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        gFluid = mFluid;
+        gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
+        while (gWorld->materials.getCount() > 0)
+            gWorld->destroyMaterial(gWorld->materials[0]);
+    }
+
+    void leave()
+    {
+        VU_DELETE(mFluid);
+        gFluid = mFluidBefore;
+    }
+
+    // Loads a data-relative level file into gWorld; false when it cannot be read.
+    static bool load(std::string const& name)
+    {
+        VuFileInputStream in;
+        std::string path = dataRoot() + "/" + name;
+        if (!in.open(path.c_str()))
+            return false;
+        gWorld->loadLevel(in, int(in.getSize()));
+        return true;
+    }
+
+    Fluid* mFluid = nullptr;
+
+private:
+    Fluid* mFluidBefore = nullptr;
+};
+} // namespace contentfiles

@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""World 1, the meadow: twelve levels that teach the game. Spraying and
+aiming first, then water running down slopes and gathering in basins, then
+fire that creeps along burnable wood and huts that must not burn down.
+
+    /usr/bin/python3 tools/levels/world1.py
+
+writes data/worlds/1/level01.xml ... level12.xml. The truck stands on the
+ground at the left edge (x = -1.1), so every level keeps its land there
+between y = 0 and y = -1 and the play to the right of x = -0.85.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from levels import Level  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FLOOR = -0.7          # the meadow's ground line under the truck
+LEFT, RIGHT = -1.5, 1.5
+
+
+def meadow(**settings):
+    return Level(1, **settings)
+
+
+def flat(level, y=FLOOR):
+    return level.ground([(LEFT, y), (RIGHT, y)])
+
+
+def level01():
+    """One fire on a crate in front of the truck: touch, aim, spray."""
+    lv = meadow(amountwin=500, amountloose=3000)
+    flat(lv)
+    lv.box(0.15, FLOOR, 0.45, FLOOR + 0.2, material="stone", name="crate")
+    lv.target(0.3, FLOOR + 0.22)
+    lv.dude(0.8, FLOOR + 0.1)
+    return lv
+
+
+def level02():
+    """The fire sits high on a pillar: raise the boom or aim upwards."""
+    lv = meadow(amountwin=600, amountloose=3000)
+    flat(lv)
+    lv.box(0.5, FLOOR, 0.7, 0.2, material="stone", name="pillar")
+    lv.target(0.6, 0.22)
+    lv.dude(0.0, FLOOR + 0.1)
+    lv.dude(1.0, FLOOR + 0.1)
+    return lv
+
+
+def level03():
+    """Two fires, one near and one far on a ledge: aim twice."""
+    lv = meadow(amountwin=900, amountloose=3500)
+    lv.ground([(LEFT, FLOOR), (0.55, FLOOR), (0.75, -0.25), (RIGHT, -0.25)])
+    lv.box(-0.35, FLOOR, -0.15, FLOOR + 0.12, material="stone")
+    lv.target(-0.25, FLOOR + 0.14)
+    lv.target(1.05, -0.23)
+    lv.dude(1.2, -0.15)
+    return lv
+
+
+def level04():
+    """A roof hides the fire at the foot of a slope: pour the water on the
+    slope and let it run down."""
+    lv = meadow(amountwin=900, amountloose=3500)
+    # steep first, then gentle: a falling drop cannot follow that bend under
+    # the roof, but water running down the slope does
+    lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
+               (0.75, -0.62), (RIGHT, -0.62)])
+    lv.plank(0.25, -0.33, 1.35, -0.33, 0.05, material="stone", name="roof")
+    lv.box(1.25, -0.62, 1.33, -0.355, material="stone")
+    lv.target(0.95, -0.6)
+    lv.dude(0.0, -0.1)
+    return lv
+
+
+def level05():
+    """A fire in a deep basin: fill it with water."""
+    lv = meadow(amountwin=1000, amountloose=3500)
+    flat(lv)
+    lv.basin(0.5, FLOOR + 0.04, 0.5, 0.35, material="stone", name="basin")
+    lv.target(0.5, FLOOR + 0.06)
+    lv.target(0.35, FLOOR + 0.06)
+    lv.dude(1.1, FLOOR + 0.1)
+    return lv
+
+
+def level06():
+    """Burnable wood: the fire creeps along a wooden fence, put it out
+    before it has eaten the whole fence."""
+    lv = meadow(amountwin=1100, amountloose=3500)
+    flat(lv)
+    for x in (-0.2, 0.3, 0.8):
+        lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
+    lv.box(-0.3, FLOOR + 0.18, 0.9, FLOOR + 0.23, material="wood", burnable=1, name="rail")
+    lv.target(0.85, FLOOR + 0.25)
+    lv.dude(1.15, FLOOR + 0.1)
+    return lv
+
+
+def level07():
+    """A hut: the fire on the wood pile next to it must go out before the
+    hut catches."""
+    lv = meadow(amountwin=900, amountloose=3500)
+    flat(lv)
+    lv.hut(0.75, FLOOR)
+    lv.plank(0.2, FLOOR + 0.02, 0.7, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
+    lv.box(0.25, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1)
+    lv.target(0.3, FLOOR + 0.14)
+    lv.dude(1.1, FLOOR + 0.1)
+    return lv
+
+
+def level08():
+    """Two huts on two hills, a burning stack of wood between them."""
+    lv = meadow(amountwin=1200, amountloose=4000)
+    lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
+               (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
+    lv.hut(0.02, -0.45)
+    lv.hut(1.15, -0.4)
+    lv.box(0.5, -0.65, 0.66, -0.5, material="wood", burnable=1, name="stack")
+    lv.plank(0.16, -0.47, 0.5, -0.62, 0.03, material="wood", burnable=1)
+    lv.plank(0.66, -0.62, 1.02, -0.42, 0.03, material="wood", burnable=1)
+    # flat logs from each plank's end to the hut's wall
+    lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
+    lv.box(1.0, -0.4, 1.09, -0.37, material="wood", burnable=1)
+    lv.target(0.58, -0.48)
+    lv.dude(-0.3, -0.6)
+    lv.dude(1.3, -0.3)
+    return lv
+
+
+def level09():
+    """Over the hill: the fire burns in a hollow behind a high mound, so
+    the water must go up in an arc."""
+    lv = meadow(amountwin=1100, amountloose=4000)
+    lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
+               (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
+    lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
+    lv.target(0.78, -0.48)
+    lv.target(0.62, -0.58)
+    lv.dude(1.3, -0.2)
+    return lv
+
+
+def level10():
+    """A staircase of ledges going down to the right, a fire on each: pour
+    on the top step and let the water cascade."""
+    lv = meadow(amountwin=1300, amountloose=4000)
+    lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
+               (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
+    lv.target(0.25, -0.13)
+    lv.target(0.7, -0.38)
+    lv.target(1.15, -0.63)
+    lv.dude(1.3, -0.55)
+    return lv
+
+
+def level11():
+    """The fire is under a roof with a hole: water poured on the roof runs
+    to the hole and drips onto the burning logs below."""
+    lv = meadow(amountwin=1200, amountloose=4000)
+    flat(lv)
+    lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="stone", name="roof left")
+    lv.plank(0.62, -0.3, 1.4, -0.05, 0.05, material="stone", name="roof right")
+    lv.box(-0.02, FLOOR, 0.05, -0.15, material="stone")
+    lv.box(0.4, FLOOR, 1.04, FLOOR + 0.06, material="wood", burnable=1, name="logs")
+    lv.target(0.57, FLOOR + 0.08)
+    lv.hut(1.1, FLOOR)
+    lv.dude(-0.5, FLOOR + 0.1)
+    return lv
+
+
+def level12():
+    """The meadow's finale: a slope into a basin, burnable planks and two
+    huts, with three fires."""
+    lv = meadow(amountwin=1800, amountloose=4500)
+    lv.ground([(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, -0.2), (-0.2, -0.2), (0.3, -0.55),
+               (RIGHT, -0.55)])
+    lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
+    lv.target(0.6, -0.49)
+    lv.hut(-0.32, -0.2)
+    lv.hut(1.2, -0.55)
+    lv.plank(0.85, -0.53, 1.14, -0.53, 0.04, material="wood", burnable=1, name="planks")
+    lv.target(0.9, -0.5)
+    lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
+    lv.target(0.0, -0.23)
+    lv.dude(1.0, -0.45)
+    lv.dude(-0.8, -0.6)
+    return lv
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
+          level10, level11, level12]
+
+
+def main():
+    for number, make in enumerate(LEVELS, 1):
+        make().write(os.path.join(ROOT, "data", "worlds", "1", "level%02d.xml" % number))
+
+
+if __name__ == "__main__":
+    main()
