@@ -42,15 +42,22 @@ void startSequence(char const* script)
 {
     settleFluidStep();
     gState = STATE_SCRIPTED;
-    gWorld->clear();
-    gFire->init();
-    gScripting->load(script);
+    if (gWorld)
+        gWorld->clear();
+    if (gFire)
+        gFire->init();
+    if (gScripting)
+        gScripting->load(script);
 }
 } // namespace
 
+// The singletons are checked one by one: a game that is only partly set up
+// (a tool, a test of one part) restarts what it has.
 void resetLevel()
 {
     settleFluidStep();
+    if (!gWorld)
+        return;
 
     for (int i = 0; i < Device::MAX_TOUCHES; i++)
     {
@@ -77,15 +84,19 @@ void resetLevel()
     for (Hut* hut : gWorld->huts)
         hut->init();
 
-    gFluid->init(VuVec2(0.0f, 0.0f));
-    gTruck->init();
-    gFire->init();
+    if (gFluid)
+        gFluid->init(VuVec2(0.0f, 0.0f));
+    if (gTruck)
+        gTruck->init();
+    if (gFire)
+        gFire->init();
 
     gTime = 0.0f;
     restartClocks();
-    gScripting->load(gWorld->properties.getString("script"));
+    if (gScripting)
+        gScripting->load(gWorld->properties.getString("script"));
 
-    for (int i = 0; i < SETTLE_STEPS; i++)
+    for (int i = 0; gTruck && i < SETTLE_STEPS; i++)
         gTruck->update();
 
     gCanComplete = false;
@@ -96,7 +107,8 @@ void resetLevel()
 void startMovie()
 {
     startSequence("data/movie/intro.lua");
-    gSnd->playMusic(getPath("data/snd/intro.ogg"), 1.0f, false);
+    if (gSnd)
+        gSnd->playMusic(getPath("data/snd/intro.ogg"), 1.0f, false);
     restartClocks();
 }
 

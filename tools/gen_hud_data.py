@@ -16,6 +16,7 @@ that must be seen or touched lies beyond that.
 """
 
 import math
+import os
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
@@ -247,8 +248,10 @@ def world_files(index):
     lines = ["<world>"]
     for k, region in enumerate(regions):
         name = "%s/level%02d.xml" % (folder, k + 1)
-        with open(out(name), "w") as f:
-            f.write(level_file(index, k))
+        # The real levels come from tools/levels/; a placeholder only fills a gap.
+        if not os.path.exists(out(name)):
+            with open(out(name), "w") as f:
+                f.write(level_file(index, k))
         lines.append('    <level file="%s" region="%s" unlock="%d" />' % (name, region, UNLOCK[k]))
     lines.append("</world>")
     with open(out(folder, "world.xml"), "w") as f:

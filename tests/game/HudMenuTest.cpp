@@ -246,8 +246,8 @@ TEST_F(HudTest, AnyCommandOnTheLastLevelStartsTheEnding)
     gState = STATE_CLEARED;
     mHud->clearedBox.selection = "restart";
     mHud->update();
-    // The ending is the level flow's; the cleared page handles nothing more.
-    EXPECT_EQ(gState, STATE_CLEARED);
+    // Even "restart" hands over to the ending.
+    EXPECT_EQ(gState, STATE_SCRIPTED);
 }
 
 TEST_F(HudTest, ALevelOfAnotherPageIsFiledUnderItsWorld)

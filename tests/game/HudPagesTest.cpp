@@ -118,9 +118,13 @@ TEST_F(HudTest, EveryPageIsDrawnInsideTheScreen)
     gFluid->totalEmitted = gWorld->properties.getString("amountwin").toInt();
     gState = STATE_CLEARED;
     gWallClock = 1.0f;
-    frames(120);
+    // The shown water holds, then drains from fill + 0.3 at 0.0075 a frame:
+    // at most 174 frames for a full gauge.
+    frames(180);
     ASSERT_EQ(mHud->dropsShown, 5);
-    gWallClock = 1.3f;
+    // Before the first flower burst (0.12 s after the fifth drop), which
+    // would cover the first drop.
+    gWallClock = 1.1f;
     frames(2);
     screen = readScreen();
     savePng(screen, "cleared");
