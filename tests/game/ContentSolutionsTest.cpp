@@ -1,0 +1,126 @@
+// Every level's recorded solution clears it with five drops, and the same
+// level left alone is not cleared. Solutions lie in tests/game/solutions/
+// <world>/levelNN.txt beside the level data/worlds/<world>/levelNN.xml.
+//
+// To try a level by hand: DRIBBO_TRY_LEVEL=data/worlds/2/level03.xml and,
+// optionally, DRIBBO_TRY_SOLUTION=<file> (DRIBBO_TRY_FRAMES, default 3000)
+// print a trace of the run and its outcome.
+
+#include "game/LevelSolution.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace levelsolution;
+
+// Frames a solution may take after its last touch to put the fire out.
+const int SETTLE_FRAMES = 1200;
+
+struct Solved
+{
+    std::string level;
+    std::string solution;
+};
+
+std::vector<Solved> solvedLevels()
+{
+    std::vector<Solved> out;
+    fs::path root = fs::path(DRIBBO_SOURCE_DIR) / "tests" / "game" / "solutions";
+    if (!fs::is_directory(root))
+        return out;
+    for (auto const& world : fs::directory_iterator(root))
+    {
+        for (auto const& file : fs::directory_iterator(world.path()))
+        {
+            std::string name = file.path().filename().string();
+            std::smatch m;
+            if (!std::regex_match(name, m, std::regex("(level[0-9]+)\\.txt")))
+                continue;
+            out.push_back({ "data/worlds/" + world.path().filename().string() + "/" + m[1].str() + ".xml",
+                            file.path().string() });
+        }
+    }
+    std::sort(out.begin(), out.end(), [](Solved const& a, Solved const& b) { return a.level < b.level; });
+    return out;
+}
+
+int lastFrame(std::vector<Step> const& steps)
+{
+    return steps.empty() ? 0 : steps.back().frame;
+}
+} // namespace
+
+class ContentSolutions : public ::testing::TestWithParam<Solved>
+{
+};
+
+TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
+{
+    if (!gfxtest::glContext())
+        GTEST_SKIP() << "no GL context";
+    Solved const& s = GetParam();
+    std::string error;
+    std::vector<Step> steps = parse(readFile(s.solution), error);
+    ASSERT_TRUE(error.empty()) << s.solution << " " << error;
+    ASSERT_FALSE(steps.empty()) << s.solution;
+    int frames = lastFrame(steps) + SETTLE_FRAMES;
+
+    Outcome played = play(s.level, steps, frames);
+    EXPECT_GE(played.clearedFrame, 0) << s.level << " not cleared; state " << played.endState;
+    EXPECT_EQ(played.score, 5) << s.level << " used " << played.used;
+    printf("%s: cleared at frame %d (%.1f s) with %d particles, %d drops\n", s.level.c_str(), played.clearedFrame,
+           played.clearedFrame * 0.016f, played.used, played.score);
+
+    Outcome idle = play(s.level, {}, frames);
+    EXPECT_LT(idle.clearedFrame, 0) << s.level << " clears itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ContentSolutions, ::testing::ValuesIn(solvedLevels()),
+                         [](::testing::TestParamInfo<Solved> const& info) {
+                             std::string n = info.param.level;
+                             for (char& c : n)
+                                 if (!isalnum((unsigned char)c))
+                                     c = '_';
+                             return n;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentSolutions);
+
+TEST(ContentSolutionFile, ReadsStepsAndRefusesBrokenLines)
+{
+    std::string error;
+    std::vector<Step> steps = parse("# hold the spray button\n0 down 0 1.1 -0.8\n30 move 0 1.0 -0.8\n90 up 0 1 -0.8\n",
+                                    error);
+    ASSERT_TRUE(error.empty());
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1].frame, 30);
+    EXPECT_EQ(steps[1].action, "move");
+    EXPECT_FLOAT_EQ(steps[2].y, -0.8f);
+
+    for (char const* bad : { "5 tap 0 0 0", "5 down 40 0 0", "5 down 0 0", "-1 up 0 0 0" })
+    {
+        error.clear();
+        EXPECT_TRUE(parse(bad, error).empty()) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST(ContentSolutionTry, RunsTheLevelNamedInTheEnvironment)
+{
+    char const* level = getenv("DRIBBO_TRY_LEVEL");
+    if (!level)
+        GTEST_SKIP() << "set DRIBBO_TRY_LEVEL to try a level";
+    char const* solution = getenv("DRIBBO_TRY_SOLUTION");
+    char const* framesText = getenv("DRIBBO_TRY_FRAMES");
+    std::string error;
+    std::vector<Step> steps = solution ? parse(readFile(solution), error) : std::vector<Step>();
+    ASSERT_TRUE(error.empty()) << error;
+    Outcome o = play(level, steps, framesText ? atoi(framesText) : 3000, 1, 25);
+    printf("outcome: state %d cleared %d failed %d used %d score %d\n", o.endState, o.clearedFrame, o.failedFrame,
+           o.used, o.score);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+// A recorded way through a level: touches in world units keyed by the frame
+// of play (0 is the first frame after the level started), one per line,
+// '#' starting a comment:
+//
+//   <frame> down|move|up <slot> <x> <y>
+//
+// The same file, turned into the headless program's touch script, is what a
+// player's run is checked against. Played here on the whole game (the HUD,
+// the script host, the threads) through the game-loop harness.
+
+#include "game/GameLoopHarness.h"
+#include "game/Hud.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Hut.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace levelsolution
+{
+struct Step
+{
+    int frame;
+    std::string action; // "down", "move" or "up"
+    int slot;
+    float x;
+    float y;
+};
+
+// Empty with a message in error when a line cannot be read.
+inline std::vector<Step> parse(std::string const& text, std::string& error)
+{
+    std::vector<Step> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        number++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        Step s{};
+        if (!(words >> s.frame))
+            continue;
+        if (!(words >> s.action >> s.slot >> s.x >> s.y) ||
+            (s.action != "down" && s.action != "move" && s.action != "up") || s.slot < 0 ||
+            s.slot >= Device::MAX_TOUCHES || s.frame < 0)
+        {
+            error = "line " + std::to_string(number) + ": " + line;
+            return {};
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+inline std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// How a run ended.
+struct Outcome
+{
+    int endState = 0;     // gState when the run stopped
+    int clearedFrame = -1; // frame of play that reached STATE_CLEARED, -1 never
+    int failedFrame = -1;  // frame of play that reached STATE_FAILED, -1 never
+    int used = 0;          // particles emitted when the run stopped
+    int score = 0;         // drops registered for the clear, 0 without one
+};
+
+inline int burningFires()
+{
+    int n = 0;
+    for (int i = 0; gFire && i < gFire->pointCount; i++)
+        n += gFire->points[i].intensity > 0.0f ? 1 : 0;
+    return n;
+}
+
+// Plays the level file (data-relative) with the steps, then goes on without
+// touches until the level is cleared or failed, or maxFrames have passed.
+// A clear is followed for the count-out of its drops, so that the score is
+// the one the cleared page registers. With trace set, one line every
+// traceEvery frames goes to stdout.
+inline Outcome play(std::string const& level, std::vector<Step> const& steps, int maxFrames, int cpu = 1,
+                    int traceEvery = 0)
+{
+    using gameloop::GameLoopHarness;
+    Outcome out;
+    GameLoopHarness game(cpu);
+    game.boot();
+    std::string xml = readFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
+    game.playLevel(xml, level.c_str());
+    size_t next = 0;
+    for (int f = 0; f < maxFrames; f++)
+    {
+        for (; next < steps.size() && steps[next].frame == f; next++)
+        {
+            Step const& s = steps[next];
+            VuVec2 p(s.x, s.y);
+            if (s.action == "down")
+                game.press(s.slot, p);
+            else if (s.action == "move")
+                game.moveTo(s.slot, p);
+            else
+            {
+                game.moveTo(s.slot, p);
+                game.release(s.slot);
+            }
+        }
+        game.frame();
+        if (traceEvery > 0 && f % traceEvery == 0)
+            printf("frame %d state %d used %d alive %d fires %d\n", f, gState, gFluid->totalEmitted, gFluid->count,
+                   burningFires());
+        if (gState == STATE_CLEARED && out.clearedFrame < 0)
+            out.clearedFrame = f;
+        if (gState == STATE_FAILED && out.failedFrame < 0)
+            out.failedFrame = f;
+        if (out.failedFrame >= 0)
+            break;
+        // The drops are counted out within four seconds of the clear.
+        if (out.clearedFrame >= 0 && f > out.clearedFrame + 250)
+            break;
+    }
+    out.endState = gState;
+    out.used = gFluid->totalEmitted;
+    out.score = gHud->lastScore;
+    return out;
+}
+} // namespace levelsolution
