@@ -28,10 +28,12 @@
 #include "game/Snd.h"
 #include "game/TexRect.h"
 #include "game/WallClock.h"
+#include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Smoke.h"
 #include "game/fluid/Truck.h"
+#include "game/world/ContactSounds.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
@@ -112,9 +114,17 @@ public:
 
     void init()
     {
+        // The class-wide state a process keeps from one game to the next:
+        // a game in this process starts where a fresh program would.
         srand(1);
         Fluid::stealIndex = 0;
         Fluid::newId = 0;
+        Dude::sIdleTimer = 0.0f;
+        ContactSounds::sHitTimer = 0.0f;
+        ContactSounds::sRubFade = 0.0f;
+        ContactSounds::sHitSound = 0;
+        ContactSounds::sHitAmount = 0.0f;
+        ContactSounds::sRubAmount = 0.0f;
         gameInit(mDevice, mInput, mViewport);
         mStarted = true;
     }
