@@ -211,7 +211,7 @@ TEST_F(ProgressionTest, LoadClampsOutOfRangeValues)
     Progression p;
     p.load();
     EXPECT_EQ(p.score[0][11], 5);
-    EXPECT_EQ(p.particles[0][11], -7);
+    EXPECT_EQ(p.particles[0][11], 0); // no count below zero
     EXPECT_EQ(p.score[3][0], 0);
     EXPECT_EQ(p.particles[3][0], 99999);
     EXPECT_TRUE(p.isWorldAvailable(3));

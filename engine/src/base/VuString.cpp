@@ -1,5 +1,7 @@
 #include "base/VuString.h"
 
+#include <climits>
+
 #include "base/VuMemory.h"
 
 #include <cctype>
@@ -222,7 +224,13 @@ VuString VuString::replace(char const* from, char const* to, bool caseSensitive)
 
 int VuString::toInt() const
 {
-    return atoi(getCString());
+    // atoi has no defined result for numbers past an int; those saturate.
+    long value = strtol(getCString(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
 }
 
 float VuString::toFloat() const

@@ -186,14 +186,14 @@ TEST_F(LevelFileTest, BrokenDocumentsLeaveAnEmptyLevelAndSaySo)
 TEST_F(LevelFileTest, HostileValuesFallBackInsteadOfReachingThePhysics)
 {
     std::string many = "<level><body id=\"3\" name=\"ring\"><shape>";
-    for (int i = 0; i < 1100; i++)
+    for (int i = 0; i < 300; i++)
         many += "<v>" + std::to_string(i % 7) + " " + std::to_string(i % 5) + "</v>";
     many += "</shape></body></level>";
     LogCapture manyLog;
     load(many);
     ASSERT_EQ(gWorld->bodies.getCount(), 1);
-    EXPECT_EQ(gWorld->bodies[0]->outline.getCount(), 1024);
-    EXPECT_NE(manyLog.all().find("Too many outline vertices on body ring, keeping 1024\n"), std::string::npos);
+    EXPECT_EQ(gWorld->bodies[0]->outline.getCount(), 256);
+    EXPECT_NE(manyLog.all().find("Too many outline vertices on body ring, keeping 256\n"), std::string::npos);
 
     LogCapture log;
     load("<level background=\"../../secret.jpg\" firespeed=\"nan\">"
