@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Writes the seed corpus of the fuzz targets to tests/fuzz/corpus/<target>/:
 a few small, valid files of each kind, taken from the game's data or made
-here the way the tests make their fixtures. Deterministic: running it again
-gives the same bytes."""
+here the way the tests make their fixtures; and to
+tests/fuzz/regressions/<target>/ the hostile inputs that once crashed or
+misled the game, which CI replays before fuzzing. Deterministic: running it
+again gives the same bytes."""
 import io
 import os
 import shutil
@@ -12,10 +14,12 @@ from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "fuzz", "corpus")
+REGRESSIONS = os.path.join(ROOT, "tests", "fuzz", "regressions")
 
 
-def write(target, name, data):
-    folder = os.path.join(OUT, target)
+def write(target, name, data, out=None):
+    out = out or OUT
+    folder = os.path.join(out, target)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode())
@@ -78,8 +82,37 @@ def frame(command, payload):
     return struct.pack(">hi", command, len(payload)) + payload
 
 
+def regression(target, name, data):
+    write(target, name, data, REGRESSIONS)
+
+
+def box(attributes, x0, y0, x1, y1):
+    return ('<body %s><shape><v>%r %r</v><v>%r %r</v><v>%r %r</v><v>%r %r</v></shape></body>'
+            % (attributes, x0, y0, x1, y0, x1, y1, x0, y1))
+
+
 def main():
     shutil.rmtree(OUT, ignore_errors=True)
+    shutil.rmtree(REGRESSIONS, ignore_errors=True)
+    floor = box('pos="0 -1"', -3.0, -0.25, 3.0, 0.25)
+    regression("FuzzLevel", "vertex-1e20.xml",
+               '<level><body dynamic="1"><shape><v>1e20 0</v><v>1 0</v><v>1 1</v><v>0 1</v></shape></body>'
+               + floor + '</level>')
+    regression("FuzzLevel", "speck-far-out.xml",
+               '<level>' + box('dynamic="1"', 99.9, 99.9, 100.0, 100.0) + box('dynamic="1"', 1000.0, 1000.0, 1000.1, 1000.1)
+               + floor + '</level>')
+    regression("FuzzLevel", "foil.xml", '<level>' + box('dynamic="1"', 0.0, 0.0, 1.0, 0.0005) + floor + '</level>')
+    regression("FuzzLevel", "outline-1e19.xml",
+               '<level><body><shape><v>1e19 1e19</v><v>-1e19 1e19</v><v>0 -1e19</v></shape></body></level>')
+    regression("FuzzXml", "closers-in-comment.xml", "<e>" * 200 + "<!--" + "</e>" * 60 + "-->" + "<e>" * 60)
+    regression("FuzzXml", "utf8-hides-closers.xml",
+               b"\xef\xbb\xbf" + b"<e>" * 200 + b"<f>\xf0</e></f>" * 60 + b"<e>" * 60)
+    regression("FuzzXml", "utf8-cut-at-the-end.xml", b"\xef\xbb\xbf<a>\xf0")
+    regression("FuzzProgress", "numbers-out-of-range.xml",
+               '<dribbo version="1.0"><score world="1" level="2" score="99999999999" particles="-5" />'
+               '<active world="2147483648" level="-2147483649" /></dribbo>')
+    regression("FuzzWav", "mulaw.wav", wav(7, 1, 8, 30))
+    regression("FuzzNumbers", "past-an-int.txt", "99999999999 -99999999999")
     copy("FuzzPng", "danger.png", "data/gfx/danger.png")
     write("FuzzPng", "grey-alpha.png", image("LA", (5, 3), "PNG"))
     write("FuzzPng", "palette.png", image("P", (4, 4), "PNG", transparency=3))

@@ -8,26 +8,22 @@
 
 #include <box2d/box2d.h>
 
-#include <cstdlib>
 
 namespace
 {
-// Data names resolve into the checkout (or $DRIBBO_ROOT), so that material
-// textures named by a level can be found.
-class CheckoutDevice : public Device
+// No data folder: every image a level names falls back to the default
+// texture at once, so that the fuzzer spends its time in the loader and the
+// physics rather than in decoding the same background again and again.
+class NoDataDevice : public Device
 {
 public:
-    VuString getPath(VuString const& name) override
-    {
-        char const* root = getenv("DRIBBO_ROOT");
-        return VuString(root ? root : DRIBBO_SOURCE_DIR) + "/" + name;
-    }
+    VuString getPath(VuString const& name) override { return VuString("/nonexistent-dribbo-data/") + name; }
 };
 
 struct Scene
 {
     HeadlessGlContext gl;
-    CheckoutDevice device;
+    NoDataDevice device;
 
     Scene()
     {
