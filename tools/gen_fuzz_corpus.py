@@ -2,8 +2,9 @@
 """Writes the seed corpus of the fuzz targets to tests/fuzz/corpus/<target>/:
 a few small, valid files of each kind, taken from the game's data or made
 here the way the tests make their fixtures; and to
-tests/fuzz/regressions/<target>/ the hostile inputs that once crashed or
-misled the game, which CI replays before fuzzing. Deterministic: running it
+tests/fuzz/regressions/<target>/ hand-made hostile inputs that once crashed
+or misled the game, beside the fuzzers' own saved crash inputs; CI replays
+them all before fuzzing. Deterministic: running it
 again gives the same bytes."""
 import io
 import os
@@ -93,7 +94,8 @@ def box(attributes, x0, y0, x1, y1):
 
 def main():
     shutil.rmtree(OUT, ignore_errors=True)
-    shutil.rmtree(REGRESSIONS, ignore_errors=True)
+    # The regressions folder also holds the crash inputs the fuzzers found,
+    # saved by hand: only the files made here are written again.
     floor = box('pos="0 -1"', -3.0, -0.25, 3.0, 0.25)
     regression("FuzzLevel", "vertex-1e20.xml",
                '<level><body dynamic="1"><shape><v>1e20 0</v><v>1 0</v><v>1 1</v><v>0 1</v></shape></body>'
