@@ -335,7 +335,23 @@ TEST(LinkServerWithoutSocket, FlushWithoutAToolSendsNothing)
     LkCommand command(2);
     command.writeInt32(5);
     io.sendCommand(command);
+    EXPECT_EQ(0, command.getCount());
     io.flush();
     io.flush();
     EXPECT_FALSE(io.isConnected());
+
+    // The frame went nowhere and is gone: a flush to a file afterwards
+    // writes nothing that was queued before it.
+    std::string path = std::string("/tmp/dribbo-link-flush-") + std::to_string(getpid()) + ".bin";
+    ASSERT_TRUE(io.getFileOutputStream().open(path.c_str()));
+    io.setWriteToFile(true);
+    io.flush();
+    io.getFileOutputStream().close();
+    FILE* file = fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    unsigned char bytes[16];
+    size_t size = fread(bytes, 1, sizeof(bytes), file);
+    fclose(file);
+    unlink(path.c_str());
+    EXPECT_EQ(0u, size);
 }

@@ -971,3 +971,69 @@ TEST_F(DudeRenderTest, MissingSheetsAndVoicesAreLoggedAndLeaveItSilent)
     gDevice = &mDevice;
     gSnd = nullptr;
 }
+
+// Left alone, an idle dude sets off for a stroll of one to three seconds
+// now and then, steps along the ground at walking speed, and its footsteps
+// sound once per walk cycle, when the cycle's step counter reaches 26.
+TEST_F(DudeRenderTest, AStrollWalksAlongTheGroundWithFootsteps)
+{
+    Snd snd;
+    audiotest::Loopback loopback;
+    ASSERT_NE(loopback.device, nullptr);
+    snd.initOnDevice(loopback.device, loopback.attributes);
+    gSnd = &snd;
+    Dude::sInit();
+    ground();
+    Dude* d = dudeAt(0.0f);
+    auto footsteps = [&]() {
+        int n = 0;
+        for (int c = 0; c < snd.audio.getPoolCount(); c++)
+        {
+            VuAudioChannel* ch = snd.audio.getPoolChannel(c);
+            for (int i = 0; i < Dude::LAND_SOUNDS; i++)
+                n += ch->getBuffer() == Dude::sLand[i] && ch->isPlaying();
+        }
+        return n;
+    };
+
+    int steps = 0;
+    while (d->state != Dude::DUDE_WALK && steps < 20000)
+    {
+        d->update();
+        steps++;
+    }
+    ASSERT_EQ(d->state, Dude::DUDE_WALK);
+    EXPECT_GE(d->stateTimer, 1.0f - 0.02f);
+    EXPECT_LE(d->stateTimer, 3.0f);
+    int expectedSteps = int(ceilf(d->stateTimer / 0.016f));
+
+    int sounds = footsteps();
+    int walked = 0;
+    int heard = 0;
+    VuVec2 last = d->getWorldPos();
+    while (d->state == Dude::DUDE_WALK && walked < 400)
+    {
+        d->update();
+        walked++;
+        VuVec2 now = d->getWorldPos();
+        if (d->state == Dude::DUDE_WALK)
+        {
+            float dx = now.x - last.x;
+            EXPECT_GT(d->facing ? dx : -dx, 0.2f * 1.7f * 0.001f - 1e-6f) << walked;
+            EXPECT_LT(d->facing ? dx : -dx, 2.0f * 1.7f * 0.001f + 1e-6f) << walked;
+            EXPECT_NEAR(now.y, STAND_Y, 1e-4f);
+            bool footstep = d->stateSteps % 31 == 26;
+            int n = footsteps();
+            EXPECT_EQ(n, sounds + (footstep ? 1 : 0)) << "step counter " << d->stateSteps;
+            sounds = n;
+            heard += footstep;
+        }
+        last = now;
+    }
+    EXPECT_EQ(d->state, Dude::DUDE_IDLE);
+    EXPECT_NEAR(walked, expectedSteps, 1);
+    EXPECT_GE(heard, 1);
+
+    forgetVoices();
+    gSnd = nullptr;
+}
