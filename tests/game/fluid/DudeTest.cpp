@@ -40,6 +40,19 @@ std::vector<Family> families()
              { Dude::sSpit, Dude::SPIT_SOUNDS, "spit" },       { Dude::sPoint, Dude::POINT_SOUNDS, "point" } };
 }
 
+// How many channels of the sound manager play a voice of the family.
+int playing(Snd& snd, VuAudioBuffer* const* buffers, int count)
+{
+    int n = 0;
+    for (int c = 0; c < snd.audio.getPoolCount(); c++)
+    {
+        VuAudioChannel* ch = snd.audio.getPoolChannel(c);
+        for (int i = 0; i < count; i++)
+            n += ch->getBuffer() == buffers[i] && ch->isPlaying();
+    }
+    return n;
+}
+
 // The voices belong to the sound manager of the test that loaded them.
 void forgetVoices()
 {
@@ -713,6 +726,18 @@ protected:
         VU_DELETE(mResources);
     }
 
+    // The voices loaded on a sound manager of the test's own, on OpenAL
+    // Soft's loopback device.
+    static bool hearVoices(Snd& snd, audiotest::Loopback& loopback)
+    {
+        if (!loopback.device)
+            return false;
+        snd.initOnDevice(loopback.device, loopback.attributes);
+        gSnd = &snd;
+        Dude::sInit();
+        return true;
+    }
+
     // A sheet of one colour with cell `cell` in four quadrants (as seen in
     // the picture): top-left red, top-right green, bottom-left blue,
     // bottom-right white.
@@ -863,10 +888,7 @@ TEST_F(DudeRenderTest, TheGeneratedSheetsAndVoicesLoad)
 {
     Snd snd;
     audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
-    Dude::sInit();
+    ASSERT_TRUE(hearVoices(snd, loopback));
     EXPECT_EQ(Dude::sTexture.getWidth(), 512);
     EXPECT_EQ(Dude::sTexture.getHeight(), 512);
     EXPECT_EQ(Dude::sTextureDog.getWidth(), 512);
@@ -894,23 +916,11 @@ TEST_F(DudeRenderTest, VoicesPlayOnTheGamesAudio)
 {
     Snd snd;
     audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
-    Dude::sInit();
+    ASSERT_TRUE(hearVoices(snd, loopback));
     ground();
     dudeAt(0.0f);
 
-    auto playing = [&](Family const& f) {
-        int n = 0;
-        for (int c = 0; c < snd.audio.getPoolCount(); c++)
-        {
-            VuAudioChannel* ch = snd.audio.getPoolChannel(c);
-            for (int i = 0; i < f.count; i++)
-                n += ch->getBuffer() == f.buffers[i] && ch->isPlaying();
-        }
-        return n;
-    };
+    auto playing = [&](Family const& f) { return ::playing(snd, f.buffers, f.count); };
     std::vector<Family> all = families();
     Dude::rockDown(VuVec2(0.0f, STAND_Y));
     EXPECT_EQ(playing(all[2]), 1); // scream
@@ -979,22 +989,10 @@ TEST_F(DudeRenderTest, AStrollWalksAlongTheGroundWithFootsteps)
 {
     Snd snd;
     audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
-    Dude::sInit();
+    ASSERT_TRUE(hearVoices(snd, loopback));
     ground();
     Dude* d = dudeAt(0.0f);
-    auto footsteps = [&]() {
-        int n = 0;
-        for (int c = 0; c < snd.audio.getPoolCount(); c++)
-        {
-            VuAudioChannel* ch = snd.audio.getPoolChannel(c);
-            for (int i = 0; i < Dude::LAND_SOUNDS; i++)
-                n += ch->getBuffer() == Dude::sLand[i] && ch->isPlaying();
-        }
-        return n;
-    };
+    auto footsteps = [&]() { return playing(snd, Dude::sLand, Dude::LAND_SOUNDS); };
 
     int steps = 0;
     while (d->state != Dude::DUDE_WALK && steps < 20000)
