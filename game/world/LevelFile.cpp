@@ -28,6 +28,7 @@ const int MAX_OUTLINE_VERTICES = 256;
 // non-finite ones: positions that far out, or outlines that far from their
 // body, leave the physics library nothing but rounding to work with.
 const float MAX_POSITION = 1000.0f;
+const float MAX_ANGLE = 1000.0f; // radians: sines and cosines stay exact enough
 const float MAX_OUTLINE_EXTENT = 100.0f;
 const float MAX_FACTOR = 10000.0f; // densities, frictions, texture scales, fire speeds
 const float MAX_SIZE = 100.0f;     // depths, thicknesses, rope lengths
@@ -40,7 +41,7 @@ struct KeyLimit
 };
 
 const KeyLimit sKeyLimits[] = {
-    { "pos", MAX_POSITION },       { "rot", MAX_POSITION },     { "density", MAX_FACTOR },
+    { "pos", MAX_POSITION },       { "rot", MAX_ANGLE },        { "density", MAX_FACTOR },
     { "friction", MAX_FACTOR },    { "restitution", MAX_FACTOR }, { "texScale", MAX_FACTOR },
     { "texOffset", MAX_FACTOR },   { "firespeed", MAX_FACTOR }, { "firegrow", MAX_FACTOR },
     { "thickness", MAX_SIZE },     { "z", MAX_SIZE },           { "size", MAX_SIZE },

@@ -1,10 +1,9 @@
 #include "base/VuString.h"
 
-#include <climits>
-
 #include "base/VuMemory.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
