@@ -21,6 +21,13 @@ public:
         if (mkdtemp(folder))
             mHome = folder;
     }
+    ~ScratchDevice() override
+    {
+        if (mHome.empty())
+            return;
+        unlink((mHome + Progression::FILE_NAME).c_str());
+        rmdir(mHome.c_str());
+    }
     VuString getHomeDir() override { return VuString(mHome.c_str()); }
     std::string mHome;
 };
