@@ -12,6 +12,8 @@
 #include "game/Snd.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -38,9 +40,19 @@ static bool inRange(int w, int l)
     return w >= 0 && w < Progression::WORLD_COUNT && l >= 0 && l < Progression::LEVEL_COUNT;
 }
 
-static int clampInt(int v, int lo, int hi)
+// A whole number of the progress file, held to the range the game stores
+// it in. An out-of-range number is logged and clamped, never left to an
+// undefined conversion.
+static int readNumber(VuXmlParser const& parser, char const* name, int lo, int hi)
 {
-    return v < lo ? lo : (v > hi ? hi : v);
+    VuString text = parser.getAttribute(name);
+    errno = 0;
+    long long value = strtoll(text.getCString(), nullptr, 10);
+    int clamped = value < lo ? lo : (value > hi ? hi : int(value));
+    if (errno == ERANGE || value < lo || value > hi)
+        logLine(VuString("Progress value out of range for ") + parser.getName() + " " + name + ": " + text +
+                ", using " + clamped);
+    return clamped;
 }
 
 static VuString number(int n)
@@ -284,14 +296,15 @@ void Progression::load()
         char const* tag = name.getCString();
         if (strcmp(tag, "score") == 0)
         {
-            int w = clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1);
-            int l = clampInt(parser.getAttribute("level").toInt(), 0, LEVEL_COUNT - 1);
-            score[w][l] = clampInt(parser.getAttribute("score").toInt(), 0, MAX_SCORE);
-            particles[w][l] = parser.getAttribute("particles").toInt();
+            int w = readNumber(parser, "world", 0, WORLD_COUNT - 1);
+            int l = readNumber(parser, "level", 0, LEVEL_COUNT - 1);
+            score[w][l] = readNumber(parser, "score", 0, MAX_SCORE);
+            // 0 is "no record"; a negative count is none either.
+            particles[w][l] = readNumber(parser, "particles", 0, INT_MAX);
         }
         else if (strcmp(tag, "worldavailable") == 0)
         {
-            worldAvailable[clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1)] = true;
+            worldAvailable[readNumber(parser, "world", 0, WORLD_COUNT - 1)] = true;
         }
         else if (strcmp(tag, "options") == 0)
         {
@@ -301,8 +314,8 @@ void Progression::load()
         }
         else if (strcmp(tag, "active") == 0)
         {
-            world = clampInt(parser.getAttribute("world").toInt(), 0, WORLD_COUNT - 1);
-            level = clampInt(parser.getAttribute("level").toInt(), 0, LEVEL_COUNT - 1);
+            world = readNumber(parser, "world", 0, WORLD_COUNT - 1);
+            level = readNumber(parser, "level", 0, LEVEL_COUNT - 1);
         }
         parser.next();
     }

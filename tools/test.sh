@@ -25,6 +25,45 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 \
   -R '^(Threads|FluidContacts|VuThread|VuCondition|VuMutex)'
 
+# ---- Fuzzing -------------------------------------------------------------------
+# Every loader of outside data under libFuzzer (clang, ASan, UBSan): the saved
+# crash inputs under tests/fuzz/regressions/ are replayed first, then each
+# target runs for 30 s from its seed corpus, all targets at once.
+fuzz_build="$root/build-fuzz"
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -DDRIBBO_FUZZ=ON -DDRIBBO_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_BOX2D_DIR="$root/build-deps/box2d" >/dev/null
+cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
+fuzz_out=$(mktemp -d)
+fuzz_pids=()
+fuzz_names=()
+for corpus in "$root"/tests/fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  (
+    set -e
+    bin="$fuzz_build/tests/fuzz/$target"
+    regressions="$root/tests/fuzz/regressions/$target"
+    if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+      "$bin" "$regressions"/*
+    fi
+    mkdir -p "$fuzz_out/$target"
+    "$bin" -max_total_time=30 -timeout=25 -rss_limit_mb=2048 -artifact_prefix="$fuzz_out/$target-" \
+      "$fuzz_out/$target" "$corpus"
+  ) >"$fuzz_out/$target.log" 2>&1 &
+  fuzz_pids+=("$!")
+  fuzz_names+=("$target")
+done
+fuzz_failed=0
+for i in "${!fuzz_pids[@]}"; do
+  if ! wait "${fuzz_pids[$i]}"; then
+    echo "fuzz: ${fuzz_names[$i]} failed; its log and crash input are in $fuzz_out" >&2
+    tail -n 40 "$fuzz_out/${fuzz_names[$i]}.log" >&2
+    fuzz_failed=1
+  fi
+done
+[ "$fuzz_failed" -eq 0 ] || exit 1
+rm -rf "$fuzz_out"
+# ---- End of fuzzing ------------------------------------------------------------
+
 if [ -x "$root/build/dribbo_bench" ]; then
   "$root/build/dribbo_bench" --benchmark_min_time=0.05
 fi

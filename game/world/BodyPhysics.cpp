@@ -56,6 +56,11 @@ void Body::updatePhysics()
     VuArray<ConvexPiece> fitted;
     for (ConvexPiece const& piece : pieces)
         fitConvexPiece(piece, fitted, name);
+    if (fitted.getCount() > 0 && !hasRotationalInertia(fitted))
+    {
+        logLine(VuString("Body ") + name + " is too small for its distance from its position, left out of the physics");
+        fitted.clear();
+    }
 
     // Each fixture points at its record: the records must not move once the
     // first fixture exists.
@@ -90,7 +95,9 @@ void Body::updatePhysics()
 
         b2FixtureDef fixture;
         fixture.shape = &shape;
-        fixture.density = density;
+        // The mass is worked out once, below, from all the pieces together:
+        // the body's first pieces alone may be too small to turn.
+        fixture.density = 0.0f;
         fixture.friction = friction;
         fixture.restitution = restitution;
         fixture.isSensor = false;
@@ -100,6 +107,10 @@ void Body::updatePhysics()
         fixture.userData.pointer = reinterpret_cast<uintptr_t>(convex);
         physBody->CreateFixture(&fixture);
     }
+
+    for (b2Fixture* f = physBody->GetFixtureList(); f; f = f->GetNext())
+        f->SetDensity(density);
+    physBody->ResetMassData();
 
     findInternalEdges();
     transformConvexes();

@@ -30,3 +30,11 @@ int countConvexVertices(VuVec2 const* vertices, int count);
 // each part's record fits; parts the physics library would refuse are
 // dropped with a line on the print stream naming the body.
 void fitConvexPiece(ConvexPiece const& piece, VuArray<ConvexPiece>& out, VuString const& bodyName);
+
+// The narrowest width of a convex piece, over all its edges.
+float convexPieceWidth(VuVec2 const* vertices, int count);
+
+// Whether the pieces, as one rigid body of even density, keep a rotational
+// inertia about their centre that the physics library's float sums can
+// still see; a body too small for its distance from its own origin has none.
+bool hasRotationalInertia(VuArray<ConvexPiece> const& pieces);

@@ -237,8 +237,13 @@ void GenerateMesh(VuArray<VuVec2> const& outline, Mesh& mesh, int bevelSteps, fl
         VuVec3 pb = mesh.positions[b];
         VuVec3 pc = mesh.positions[c];
         VuVec3 n = (pb - pa).cross(pc - pb);
+        // Scaled to its largest part first: far-out coordinates would
+        // otherwise overflow the length and leave NaN.
+        float m = fmaxf(fabsf(n.x), fmaxf(fabsf(n.y), fabsf(n.z)));
+        if (m > 0.0f && std::isfinite(m))
+            n = n * (1.0f / m);
         float len = n.length();
-        n = len > 0.0f ? n * (1.0f / len) : VuVec3(1.0f, 0.0f, 0.0f);
+        n = len > 0.0f && std::isfinite(len) ? n * (1.0f / len) : VuVec3(1.0f, 0.0f, 0.0f);
         mesh.normals[a] = n;
         mesh.normals[b] = n;
         mesh.normals[c] = n;

@@ -21,7 +21,46 @@ namespace
 {
 // Real outlines have a few dozen vertices; a file with far more is broken or
 // hostile, and the decomposition would take far too long on it.
-const int MAX_OUTLINE_VERTICES = 1024;
+const int MAX_OUTLINE_VERTICES = 256;
+
+// Bounds on what a level's numbers can mean, far beyond any real level (the
+// play area is a few units across). Numbers past them are refused like
+// non-finite ones: positions that far out, or outlines that far from their
+// body, leave the physics library nothing but rounding to work with.
+const float MAX_POSITION = 1000.0f;
+const float MAX_ANGLE = 1000.0f; // radians: sines and cosines stay exact enough
+const float MAX_OUTLINE_EXTENT = 100.0f;
+const float MAX_FACTOR = 10000.0f; // densities, frictions, texture scales, fire speeds
+const float MAX_SIZE = 100.0f;     // depths, thicknesses, rope lengths
+const float MAX_OTHER = 10000000.0f; // counts, flags and layers
+
+struct KeyLimit
+{
+    char const* key;
+    float limit;
+};
+
+const KeyLimit sKeyLimits[] = {
+    { "pos", MAX_POSITION },       { "rot", MAX_ANGLE },        { "density", MAX_FACTOR },
+    { "friction", MAX_FACTOR },    { "restitution", MAX_FACTOR }, { "texScale", MAX_FACTOR },
+    { "texOffset", MAX_FACTOR },   { "firespeed", MAX_FACTOR }, { "firegrow", MAX_FACTOR },
+    { "thickness", MAX_SIZE },     { "z", MAX_SIZE },           { "size", MAX_SIZE },
+};
+
+float limitOf(char const* key)
+{
+    for (KeyLimit const& k : sKeyLimits)
+    {
+        if (strcmp(k.key, key) == 0)
+            return k.limit;
+    }
+    return MAX_OTHER;
+}
+
+bool withinLimit(float value, float limit)
+{
+    return std::isfinite(value) && fabsf(value) <= limit;
+}
 
 void logLine(VuString const& text)
 {
@@ -39,16 +78,16 @@ bool isKey(Property const* p, char const* key)
     return same(p->key, key);
 }
 
-bool finitePair(VuString const& text)
+bool pairWithin(VuString const& text, float limit)
 {
-    return std::isfinite(text.getWord(0).toFloat()) && std::isfinite(text.getWord(1).toFloat());
+    return withinLimit(text.getWord(0).toFloat(), limit) && withinLimit(text.getWord(1).toFloat(), limit);
 }
 
-// x and y from words 0 and 1; a word that is no finite number would poison
-// the physics world, so the pair falls back to (0, 0).
-VuVec2 readPair(VuString const& text, char const* what)
+// x and y from words 0 and 1; a word that is no finite number, or one past
+// the limit, would poison the physics world, so the pair falls back to (0, 0).
+VuVec2 readPair(VuString const& text, char const* what, float limit = MAX_POSITION)
 {
-    if (!finitePair(text))
+    if (!pairWithin(text, limit))
     {
         logLine(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
         return VuVec2(0.0f, 0.0f);
@@ -78,7 +117,7 @@ void readBag(VuXmlParser& parser, PropertyBag& bag, char const* const* textKeys,
         for (char const* const* k = pathKeys; *k; k++)
             path = path || isKey(p, *k);
 
-        bool bad = path ? !safeDataPath(p->value) : (!text && !finitePair(p->value));
+        bool bad = path ? !safeDataPath(p->value) : (!text && !pairWithin(p->value, limitOf(p->key.getCString())));
         if (bad)
         {
             logLine(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
@@ -136,7 +175,7 @@ void readBody(VuXmlParser& parser, Body* body)
             while (parser.isValid())
             {
                 if (body->outline.getCount() < MAX_OUTLINE_VERTICES)
-                    body->outline.add(readPair(parser.getValue(), "vertex"));
+                    body->outline.add(readPair(parser.getValue(), "vertex", MAX_OUTLINE_EXTENT));
                 else
                     tooMany = true;
                 parser.next();
@@ -172,10 +211,12 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         char const* keys[3] = { "density", "friction", "restitution" };
         for (int i = 0; i < 3; i++)
         {
-            values[i] = parser.getAttribute(keys[i]).toFloat();
-            if (!std::isfinite(values[i]))
+            VuString text = parser.getAttribute(keys[i]);
+            values[i] = text.toFloat();
+            if (!withinLimit(values[i], MAX_FACTOR))
             {
-                logLine(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ", using 0.0");
+                logLine(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ": " + text +
+                        ", using 0.0");
                 values[i] = 0.0f;
             }
         }

@@ -3,6 +3,7 @@
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
 #include "game/world/Body.h"
+#include "game/world/Convex.h"
 #include "game/world/BodyTestSupport.h"
 
 #include "engine/gfx/GfxTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -395,4 +397,48 @@ TEST_F(FluidContactsTest, SimCollideAgesTheWaterAndKillsWhatLeftTheWorld)
     EXPECT_TRUE(fluid->particles[inside].alive);
     EXPECT_FLOAT_EQ(fluid->particles[inside].life, 7.0f - 0.016f);
     EXPECT_FALSE(fluid->particles[beyond].alive);
+}
+
+// An L is cut along the diagonal from its outer corner (0, 0) to its inner
+// corner, so both pieces meet at (0, 0) and each doubles it into a
+// zero-length corner edge there. The two corner edges have the same end
+// points, yet they are outline, not shared edges: water just outside the
+// corner (within the contact skin) touches both and is pushed out of the
+// corner, instead of slipping in as it would past two internal edges.
+TEST_F(FluidContactsTest, WaterAtACornerSharedByTwoPiecesIsPushedOut)
+{
+    Body* l = makeBody({ VuVec2(0, 0), VuVec2(2, 0), VuVec2(2, 1), VuVec2(1, 1), VuVec2(1, 2), VuVec2(0, 2) });
+    ASSERT_EQ(l->convexes.getCount(), 2);
+    std::vector<VuVec2> cornerNormals;
+    for (Convex const& c : l->convexes)
+    {
+        for (int e = 0; e < c.count; e++)
+        {
+            VuVec2 a = c.vertices[e];
+            VuVec2 b = c.vertices[(e + 1) % c.count];
+            if (a.x == 0.0f && a.y == 0.0f && b.x == 0.0f && b.y == 0.0f)
+            {
+                EXPECT_FALSE(c.internal[e]);
+                cornerNormals.push_back(c.worldNormals[e]);
+            }
+        }
+    }
+    ASSERT_EQ(cornerNormals.size(), 2u);
+
+    place(VuVec2(-0.004f, -0.004f), VuVec2(0.001f, 0.001f));
+    query();
+    ASSERT_EQ(gContactCount, 2);
+    VuVec2 push(0.0f, 0.0f);
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_EQ(gContacts[i].body, l);
+        bool fromACorner = false;
+        for (VuVec2 const& n : cornerNormals)
+            fromACorner = fromACorner || (gContacts[i].normal.x == n.x && gContacts[i].normal.y == n.y);
+        EXPECT_TRUE(fromACorner) << gContacts[i].normal.x << " " << gContacts[i].normal.y;
+        push = push + gContacts[i].normal;
+    }
+    // Together the two corner normals point straight out of the corner.
+    EXPECT_NEAR(push.x, push.y, 1e-5f);
+    EXPECT_LT(push.x, 0.0f);
 }

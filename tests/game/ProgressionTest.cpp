@@ -4,6 +4,7 @@
 #include "game/Snd.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,7 +212,7 @@ TEST_F(ProgressionTest, LoadClampsOutOfRangeValues)
     Progression p;
     p.load();
     EXPECT_EQ(p.score[0][11], 5);
-    EXPECT_EQ(p.particles[0][11], -7);
+    EXPECT_EQ(p.particles[0][11], 0); // no count below zero
     EXPECT_EQ(p.score[3][0], 0);
     EXPECT_EQ(p.particles[3][0], 99999);
     EXPECT_TRUE(p.isWorldAvailable(3));
@@ -346,4 +347,56 @@ TEST_F(ProgressionTest, SaveInterruptedMidWriteKeepsTheOldProgress)
     Progression again;
     again.load();
     EXPECT_EQ(again.getLevelScore(2, 5), 5);
+}
+
+TEST_F(ProgressionTest, NumbersPastWhatTheGameStoresRoundTripClamped)
+{
+    mDir.write("dribbo-data.bin",
+               scrambled("<dribbo version=\"1.0\">\n"
+                         "    <score world=\"1\" level=\"2\" score=\"99999999999\" particles=\"99999999999\" />\n"
+                         "    <score world=\"1\" level=\"3\" score=\"4\" particles=\"-2147483649\" />\n"
+                         "    <score world=\"-99999999999\" level=\"99999999999\" score=\"2\" particles=\"12\" />\n"
+                         "    <active world=\"2147483648\" level=\"-2147483649\" />\n"
+                         "</dribbo>\n"));
+    LogCapture log;
+    Progression p;
+    p.load();
+    EXPECT_EQ(p.score[1][2], 5);
+    EXPECT_EQ(p.particles[1][2], INT_MAX);
+    EXPECT_EQ(p.score[1][3], 4);
+    EXPECT_EQ(p.particles[1][3], 0);
+    EXPECT_EQ(p.score[0][11], 2);
+    EXPECT_EQ(p.particles[0][11], 12);
+    EXPECT_EQ(p.world, 3);
+    EXPECT_EQ(p.level, 0);
+    EXPECT_NE(log.all().find("Progress value out of range for score particles: -2147483649, using 0\n"),
+              std::string::npos)
+        << log.all();
+
+    // Saved and read back, the clamped values are what the file holds.
+    p.save();
+    Progression again;
+    again.load();
+    for (int w = 0; w < Progression::WORLD_COUNT; w++)
+    {
+        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        {
+            EXPECT_EQ(again.score[w][l], p.score[w][l]) << w << " " << l;
+            EXPECT_EQ(again.particles[w][l], p.particles[w][l]) << w << " " << l;
+        }
+    }
+    EXPECT_EQ(again.world, 3);
+}
+
+TEST_F(ProgressionTest, DeepDocumentIsIgnored)
+{
+    std::string deep = "<dribbo version=\"1.0\"><score world=\"1\" level=\"1\" score=\"4\" particles=\"50\" />";
+    for (int i = 0; i < 40000; i++)
+        deep += "<x>";
+    mDir.write("dribbo-data.bin", scrambled(deep));
+    LogCapture log;
+    Progression p;
+    p.load();
+    EXPECT_EQ(p.score[1][1], 0);
+    EXPECT_EQ(log.all(), "XML document nested deeper than 256 elements, refused\n");
 }

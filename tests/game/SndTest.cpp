@@ -15,7 +15,7 @@ using gametest::ScratchDir;
 
 namespace
 {
-std::vector<unsigned char> wavBytes(int channels, int rate, int bits, int dataBytes)
+std::vector<unsigned char> wavBytes(int channels, int rate, int bits, int dataBytes, unsigned formatTag = 1)
 {
     std::vector<unsigned char> b;
     auto u32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 255); };
@@ -26,7 +26,7 @@ std::vector<unsigned char> wavBytes(int channels, int rate, int bits, int dataBy
     tag("WAVE");
     tag("fmt ");
     u32(16);
-    u16(1);
+    u16(formatTag);
     u16(channels);
     u32(rate);
     u32(rate * channels * bits / 8);
@@ -260,6 +260,7 @@ TEST_F(SndTest, LoadSoundMessages)
     std::string goodOgg = mDir.write("data/snd/good.ogg", oggSeconds(2, 0.2f));
     std::string goodWav = mDir.write("data/snd/good.wav", wavBytes(1, 22050, 16, 2000));
     std::string upperWav = mDir.write("data/snd/good.WAV", wavBytes(1, 22050, 16, 2000));
+    std::string muLaw = mDir.write("data/snd/mulaw.wav", wavBytes(1, 8000, 8, 2000, 7));
 
     struct Case
     {
@@ -272,6 +273,7 @@ TEST_F(SndTest, LoadSoundMessages)
         {upperWav, false, "Unknown sound format: " + upperWav + "\n"},
         {badOgg, false, "Couldn't decode Vorbis sound " + badOgg + "\n"},
         {badWav, false, "Couldn't decode WAV sound " + badWav + "\n"},
+        {muLaw, false, "Couldn't decode WAV sound " + muLaw + "\n"},
         {silent, false, ""},
         {goodOgg, true, ""},
         {goodWav, true, ""},

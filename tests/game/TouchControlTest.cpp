@@ -4,6 +4,8 @@
 #include "game/fluid/Truck.h"
 #include "game/world/BodyTestSupport.h"
 #include "game/world/Handle.h"
+#include "game/world/ReleaseBody.h"
+#include "base/VuInput.h"
 #include "gfx/VuViewport.h"
 
 #include <box2d/box2d.h>
@@ -389,3 +391,65 @@ TEST_F(TouchControlTest, FindingByNameTakesTheFirstOfEqualNames)
     EXPECT_EQ(gWorld->findBody(VuString("")), nullptr);
 }
 } // namespace
+
+TEST_F(TouchControlTest, SpaceKeySpraysUnlessABodyIsDragged)
+{
+    VuInput keys;
+    gInput = &keys;
+    keys.setKeyDown(32, true);
+    frame();
+    EXPECT_TRUE(mTruck->emitting);
+
+    // Dragging a body takes the water away, key or not.
+    VuVec2 p(0.0f, 0.3f);
+    box(p, "1", true);
+    press(0, p);
+    frame();
+    ASSERT_NE(gGrabConvex[0], nullptr);
+    frame(); // the grab began in the frame before: now it drags
+    EXPECT_FALSE(mTruck->emitting);
+    release(0);
+    lift(0);
+    frame();
+    EXPECT_TRUE(mTruck->emitting);
+
+    keys.setKeyDown(32, false);
+    frame();
+    EXPECT_FALSE(mTruck->emitting);
+    gInput = nullptr;
+}
+
+TEST_F(TouchControlTest, ReleasingABodyHeldByTwoTouchesDropsBothGrabs)
+{
+    Handle* handle = nullptr;
+    VuVec2 p(0.2f, 0.1f);
+    Body* body = box(p, "1", true, &handle);
+    press(0, p);
+    press(1, p);
+    frame();
+    ASSERT_EQ(gGrabConvex[0], body);
+    ASSERT_EQ(gGrabConvex[1], body);
+    ASSERT_EQ(jointCount(), 2);
+    EXPECT_TRUE(body->grabbed);
+
+    releaseBody(body);
+    EXPECT_EQ(jointCount(), 0);
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_EQ(gGrabConvex[i], nullptr) << i;
+        EXPECT_EQ(gGrabConvexJoint[i], nullptr) << i;
+        EXPECT_EQ(gGrabHandle[i], nullptr) << i;
+    }
+    EXPECT_FALSE(body->grabbed);
+    EXPECT_FALSE(handle->grabbed);
+
+    // The fingers stay down: they do not take the body again, and lifting
+    // them later finds nothing to let go of.
+    frame();
+    EXPECT_EQ(jointCount(), 0);
+    lift(0);
+    lift(1);
+    frame();
+    EXPECT_EQ(gGrabConvex[0], nullptr);
+    EXPECT_EQ(jointCount(), 0);
+}

@@ -108,6 +108,21 @@ struct LinkServer : public ::testing::Test
     }
 };
 
+// The first bytes of a file the link wrote, and the file gone.
+Bytes takeFile(std::string const& path)
+{
+    Bytes bytes(16);
+    size_t size = 0;
+    if (FILE* file = fopen(path.c_str(), "rb"))
+    {
+        size = fread(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    unlink(path.c_str());
+    bytes.resize(size);
+    return bytes;
+}
+
 Bytes frameHeader(short id, int length)
 {
     return Bytes{(unsigned char)(id >> 8), (unsigned char)id, (unsigned char)(length >> 24),
@@ -228,13 +243,7 @@ TEST_F(LinkServer, WriteToFileSendsTheFramesToTheFile)
     // The first frame the tool sees after the hello is the second one.
     EXPECT_EQ((Bytes{0x08, 0x00, 0, 0, 0, 0}), readExactly(tool, 6));
 
-    FILE* file = fopen(path.c_str(), "rb");
-    ASSERT_NE(nullptr, file);
-    unsigned char bytes[16];
-    size_t size = fread(bytes, 1, sizeof(bytes), file);
-    fclose(file);
-    unlink(path.c_str());
-    EXPECT_EQ((Bytes{0x06, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x0A}), Bytes(bytes, bytes + size));
+    EXPECT_EQ((Bytes{0x06, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x0A}), takeFile(path));
     closeTool(tool);
 }
 
@@ -335,7 +344,17 @@ TEST(LinkServerWithoutSocket, FlushWithoutAToolSendsNothing)
     LkCommand command(2);
     command.writeInt32(5);
     io.sendCommand(command);
+    EXPECT_EQ(0, command.getCount());
     io.flush();
     io.flush();
     EXPECT_FALSE(io.isConnected());
+
+    // The frame went nowhere and is gone: a flush to a file afterwards
+    // writes nothing that was queued before it.
+    std::string path = std::string("/tmp/dribbo-link-flush-") + std::to_string(getpid()) + ".bin";
+    ASSERT_TRUE(io.getFileOutputStream().open(path.c_str()));
+    io.setWriteToFile(true);
+    io.flush();
+    io.getFileOutputStream().close();
+    EXPECT_EQ(Bytes{}, takeFile(path));
 }

@@ -226,15 +226,22 @@ TEST_F(TouchPassTest, FrameSetsScreenAndAccelerationAndClearsEdges)
 
     // The frame may move positions around (scripted touches); the pass after
     // it measures from there, and the following frame from the real ones.
-    device.input.touchPos[0][0] = 1;
+    int before = device.input.touchPos[0][0];
+    device.input.touchPos[0][0] = before + 39;
     pass.afterFrame(device);
     for (int k = 0; k < Device::MAX_TOUCHES; ++k)
     {
         EXPECT_FALSE(device.input.touchPressed[k]);
         EXPECT_FALSE(device.input.touchReleased[k]);
-        EXPECT_EQ(device.input.touchDelta[k][0], 0);
-        EXPECT_EQ(device.input.touchDelta[k][1], 0);
+        EXPECT_EQ(device.input.touchDelta[k][0], k == 0 ? 39 : 0) << "slot " << k;
+        EXPECT_EQ(device.input.touchDelta[k][1], 0) << "slot " << k;
     }
+
+    a.setLocation(5.0f, 1.0f);
+    moved(setOf(&a));
+    pass.beforeFrame(device, accel, 640, 960);
+    EXPECT_EQ(device.input.touchDelta[0][0], device.input.touchPos[0][0] - (before + 39));
+    EXPECT_NE(device.input.touchDelta[0][0], 0);
 }
 
 TEST(UiTouchSetTest, KeepsOrderAndRefusesRepeatsAndNull)

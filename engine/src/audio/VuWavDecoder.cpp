@@ -7,6 +7,13 @@
 
 namespace
 {
+    unsigned const kFormatPcm = 1;
+    unsigned const kFormatExtensible = 0xfffe;
+    unsigned long const kExtensionSize = 24;
+    // KSDATAFORMAT_SUBTYPE_PCM as it lies in the file.
+    unsigned char const kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
+
     // Reads the header fields while counting what was consumed, so that no
     // size in the file can make us read past its end.
     struct HeaderReader
@@ -85,8 +92,24 @@ bool VuWavDecoder::init(VuInputStream& stream, int size)
     if (!in.u16(formatTag) || !in.u16(channels) || !in.u32(sampleRate) || !in.u32(byteRate) ||
         !in.u16(blockAlign) || !in.u16(bits))
         return false;
-    // The rest of a longer format chunk (18 bytes, extensible) and its pad byte.
-    if (!in.skip(formatSize - 16 + (formatSize & 1)))
+    unsigned long extraSize = formatSize - 16;
+
+    // The samples go to OpenAL as stored, so only plain PCM may pass: a-law,
+    // mu-law, ADPCM or float bytes would play as noise.
+    if (formatTag == kFormatExtensible)
+    {
+        // cbSize, valid bits, channel mask, then the sub-format GUID.
+        unsigned char extension[kExtensionSize];
+        if (extraSize < kExtensionSize || !in.bytes(extension, kExtensionSize) ||
+            memcmp(extension + 8, kPcmSubFormat, sizeof(kPcmSubFormat)) != 0)
+            return false;
+        extraSize -= kExtensionSize;
+    }
+    else if (formatTag != kFormatPcm)
+        return false;
+
+    // The rest of a longer format chunk (18 bytes, say) and its pad byte.
+    if (!in.skip(extraSize + (formatSize & 1)))
         return false;
 
     // Only what OpenAL plays: mono or stereo, 8 or 16 bits.

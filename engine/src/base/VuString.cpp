@@ -3,6 +3,7 @@
 #include "base/VuMemory.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,7 +223,13 @@ VuString VuString::replace(char const* from, char const* to, bool caseSensitive)
 
 int VuString::toInt() const
 {
-    return atoi(getCString());
+    // atoi has no defined result for numbers past an int; those saturate.
+    long value = strtol(getCString(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
 }
 
 float VuString::toFloat() const

@@ -1,6 +1,9 @@
 #include "base/VuXmlParser.h"
 
 #include "base/VuArray.h"
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuXmlDepth.h"
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
@@ -18,6 +21,11 @@ public:
 
 namespace
 {
+// Far beyond any file of the game: levels, menus and progress nest a few
+// elements deep and hold well under a megabyte.
+int const kMaxDepth = 256;
+int const kMaxDocumentBytes = 16 * 1024 * 1024;
+
 // The attribute at index in document order, or null past the last one.
 TiXmlAttribute const* attributeAt(TiXmlElement const* element, int index)
 {
@@ -50,6 +58,13 @@ VuXmlParser::~VuXmlParser()
     VU_DELETE(mImpl);
 }
 
+void VuXmlParser::refuse(VuString const& why)
+{
+    mImpl->mError = why;
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((why + "\n").getCString());
+}
+
 bool VuXmlParser::parse(VuInputStream& stream, int size)
 {
     // The stack points into the old document, so it goes with it whatever the
@@ -60,13 +75,41 @@ bool VuXmlParser::parse(VuInputStream& stream, int size)
     mImpl->mDocument.ClearError();
     mImpl->mError = "";
 
-    // A short stream leaves fewer bytes; we parse whatever arrived.
-    VuMemoryStream<4096> text;
-    if (size > 0)
+    if (size > kMaxDocumentBytes)
     {
-        text.writeBuffer(stream, (unsigned long)size);
+        refuse(VuString("XML document too large (") + size + " bytes), refused");
+        return false;
     }
-    text.writeInt8(0);
+
+    // A short stream leaves fewer bytes; we parse whatever arrived. Reads
+    // are all or nothing and a file stream drops what a failed read had
+    // taken, so the bytes come one at a time: none is lost at the end.
+    VuMemoryStream<4096> text;
+    char chunk[4096];
+    int held = 0;
+    for (int i = 0; i < size; i++)
+    {
+        if (!stream.readBuffer(chunk + held, 1))
+            break;
+        if (++held == int(sizeof(chunk)))
+        {
+            text.writeBuffer(chunk, (unsigned long)held);
+            held = 0;
+        }
+    }
+    text.writeBuffer(chunk, (unsigned long)held);
+    // TinyXML steps over a UTF-8 character's declared length even when the
+    // text ends inside it: the extra zeros keep it within the buffer.
+    for (int i = 0; i < 4; i++)
+        text.writeInt8(0);
+
+    // TinyXML reads nested elements by recursion, and a deep enough
+    // document would run it out of stack.
+    if (VuXmlNestingDepth(text.getData(), kMaxDepth) > kMaxDepth)
+    {
+        refuse(VuString("XML document nested deeper than ") + kMaxDepth + " elements, refused");
+        return false;
+    }
 
     mImpl->mDocument.Parse(text.getData());
     if (mImpl->mDocument.Error())

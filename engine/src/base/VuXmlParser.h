@@ -31,6 +31,8 @@ public:
     VuString getAttributeName(int index) const;
 
 private:
+    void refuse(VuString const& why);
+
     VuXmlParser(VuXmlParser const&) = delete;
     VuXmlParser& operator=(VuXmlParser const&) = delete;
 

@@ -77,6 +77,11 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     mInfo = png_create_info_struct(mPng);
     if (!mInfo)
         return false;
+    // libpng allocates an ancillary chunk's stated length before reading it
+    // (its own size check only warns), so a few bytes claiming a 2 GB sPLT
+    // or text chunk would take 2 GB. We use none of them: all but the chunks
+    // the pixels need (IHDR, PLTE, tRNS, IDAT, IEND) are skipped unread.
+    png_set_keep_unknown_chunks(mPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(mPng, &stream, user_read_data);
     png_set_sig_bytes(mPng, sizeof(signature));
     png_read_info(mPng, mInfo);

@@ -79,6 +79,10 @@ void VuVertexBuffer::write(float c)
     if (!mFormat || mFieldIndex < 0 || mFieldIndex >= mFormat->getFieldCount())
         return;
     VuVertexFormat::Type type = mFormat->getField(mFieldIndex).type;
+    // NaN fails every range test below and would reach an integer
+    // conversion that has no defined result.
+    if (type != VuVertexFormat::FLOAT && c != c)
+        c = 0.0f;
     switch (type)
     {
     case VuVertexFormat::FLOAT:

@@ -80,6 +80,23 @@ namespace
         return v;
     }
 
+    // The sub-format GUIDs of an extensible format chunk, as stored.
+    unsigned char const kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                        0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
+    unsigned char const kFloatGuid[16] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                          0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
+
+    // cbSize 22, valid bits, channel mask, sub-format.
+    std::vector<unsigned char> extensible(unsigned char const (&guid)[16])
+    {
+        std::vector<unsigned char> v;
+        put16(v, 22);
+        put16(v, 16);
+        put32(v, 3);
+        v.insert(v.end(), guid, guid + 16);
+        return v;
+    }
+
     struct Decoded
     {
         bool ok;
@@ -132,7 +149,7 @@ TEST(VuWavDecoder, HeadersThatFindTheSamples)
     {
         Case c{"extensible format chunk", {}};
         c.layout.formatTag = 0xfffe;
-        c.layout.fmtExtra = std::vector<unsigned char>(24, 0x5a);
+        c.layout.fmtExtra = extensible(kPcmGuid);
         cases.push_back(c);
     }
     {
@@ -263,4 +280,39 @@ TEST(VuWavDecoder, EightBitMonoFromAFile)
     EXPECT_TRUE(decoder.decodeAll(out));
     EXPECT_EQ(std::vector<unsigned char>(out.bytes.begin(), out.bytes.end()), s.samples);
     remove(path.c_str());
+}
+
+TEST(VuWavDecoder, OnlyPcmSamplesAreAccepted)
+{
+    struct Case
+    {
+        char const* what;
+        unsigned formatTag;
+        unsigned bits;
+        std::vector<unsigned char> fmtExtra;
+        bool accepted;
+    } cases[] = {
+        {"PCM", 1, 16, {}, true},
+        {"extensible PCM", 0xfffe, 16, extensible(kPcmGuid), true},
+        {"extensible float", 0xfffe, 16, extensible(kFloatGuid), false},
+        {"extensible cut before its sub-format", 0xfffe, 16, {22, 0, 16, 0}, false},
+        {"a-law", 6, 8, {}, false},
+        {"mu-law", 7, 8, {}, false},
+        {"ADPCM", 2, 16, {}, false},
+        {"no format tag", 0, 16, {}, false},
+    };
+    for (Case const& c : cases)
+    {
+        WavLayout s;
+        s.formatTag = c.formatTag;
+        s.bits = c.bits;
+        s.fmtExtra = c.fmtExtra;
+        s.samples = ramp(400);
+        Decoded d = decode(buildWav(s));
+        EXPECT_EQ(d.ok, c.accepted) << c.what;
+        if (c.accepted)
+        {
+            EXPECT_EQ(std::vector<unsigned char>(d.data.begin(), d.data.end()), s.samples) << c.what;
+        }
+    }
 }

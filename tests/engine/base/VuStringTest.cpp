@@ -121,3 +121,15 @@ TEST(VuString, NoLeaks)
     }
     EXPECT_EQ(VuGetAllocationCount(), start);
 }
+
+// Files can hold any digits: numbers past an int saturate instead of
+// reaching a conversion with no defined result.
+TEST(VuString, IntegersPastAnIntSaturate)
+{
+    EXPECT_EQ(VuString("2147483647").toInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(VuString("2147483648").toInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(VuString("99999999999999999999999").toInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(VuString("-2147483648").toInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(VuString("-99999999999").toInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(VuString("  -17 apples").toInt(), -17);
+}

@@ -4,6 +4,8 @@
 #include "base/VuString.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
+#include "base/VuFileInputStream.h"
+#include "engine/gfx/GfxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +325,102 @@ TEST(VuXmlParser, ReleasesEverythingItTook)
         parser.enter();
     }
     EXPECT_EQ(VuGetAllocationCount(), before);
+}
+
+namespace
+{
+std::string repeat(std::string const& text, int n)
+{
+    std::string all;
+    for (int i = 0; i < n; i++)
+        all += text;
+    return all;
+}
+
+std::string closers(int n)
+{
+    return repeat("</e>", n);
+}
+
+std::string nested(int depth, std::string const& inside = "")
+{
+    std::string text;
+    for (int i = 0; i < depth; i++)
+        text += "<e>";
+    text += inside;
+    for (int i = 0; i < depth; i++)
+        text += "</e>";
+    return text;
+}
+}
+
+TEST(VuXmlParser, DeepDocumentsAreRefusedBeforeTinyXmlRecursesIntoThem)
+{
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {"256 levels", nested(256), true},
+        {"257 levels", nested(257), false},
+        {"40000 levels", nested(40000), false},
+        {"256 levels beside empty elements", nested(256, "<f/><g a='/>'/>"), true},
+        // Closing tags where TinyXML does not read them must not lower the
+        // count: 60 of them hidden at depth 200, then 60 levels more.
+        {"closers in a comment", nested(200, "<!--" + closers(60) + "-->" + nested(60)), false},
+        {"closers in CDATA", nested(200, "<![CDATA[" + closers(60) + "]]>" + nested(60)), false},
+        {"closers in an attribute", nested(200, "<x v=\"" + closers(60) + "\"/>" + nested(60)), false},
+        {"closers in a declaration", nested(200, "<?xml version='" + closers(60) + "'?>" + nested(60)), false},
+        {"closers in unknown markup", nested(200, repeat("<!x</e>", 60) + nested(60)), false},
+        {"closers inside UTF-8 characters", "\xef\xbb\xbf" + nested(200, repeat("<f>\xf0</e></f>", 60) + nested(60)),
+         false},
+    };
+    for (Case const& c : cases)
+    {
+        gfxtest::CapturePrint log;
+        VuXmlParser parser;
+        EXPECT_EQ(parseText(parser, c.text.c_str()), c.parses) << c.what;
+        if (c.parses)
+        {
+            EXPECT_EQ(log.text(), "") << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(log.text(), "XML document nested deeper than 256 elements, refused\n") << c.what;
+            EXPECT_FALSE(parser.isValid()) << c.what;
+        }
+    }
+}
+
+TEST(VuXmlParser, StatedSizePastTheStreamParsesWhatTheStreamHolds)
+{
+    // A file stream takes what it can of a read that fails: the parser must
+    // not lose the document's tail that way.
+    std::string text = "<level a=\"1\">" + std::string(5000, ' ') + "<b/></level>";
+    std::string path = testing::TempDir() + "/vuxml-short.xml";
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+
+    VuFileInputStream file(path.c_str());
+    ASSERT_TRUE(file.isOpen());
+    VuXmlParser parser;
+    ASSERT_TRUE(parser.parse(file, int(text.size()) + 100));
+    EXPECT_TRUE(parser.select("level"));
+    EXPECT_EQ(str(parser.getAttribute("a")), "1");
+
+    TextInput input(text.c_str());
+    VuXmlParser fromText;
+    EXPECT_TRUE(fromText.parse(input, int(text.size()) + 5000));
+}
+
+TEST(VuXmlParser, DocumentsPastTheSizeLimitAreRefused)
+{
+    gfxtest::CapturePrint log;
+    TextInput input("<a/>");
+    VuXmlParser parser;
+    EXPECT_FALSE(parser.parse(input, 16 * 1024 * 1024 + 1));
+    EXPECT_EQ(log.text(), "XML document too large (16777217 bytes), refused\n");
 }

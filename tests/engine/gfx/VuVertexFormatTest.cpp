@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -92,6 +93,8 @@ TEST(VuVertexBuffer, FloatComponentsConvertToTheFieldType)
         { 0.5f, 16383, 63, 32767, 127 },     // truncated toward zero
         { -0.5f, -16383, -63, 0, 0 },
         { 0.999f, 32734, 126, 65469, 254 },
+        { INFINITY, 32767, 127, 65535, 255 },
+        { -INFINITY, -32767, -127, 0, 0 },
     };
     for (Case const& c : cases)
     {
@@ -209,4 +212,31 @@ TEST(VuIndexBuffer, QuadsAndTriangles)
     EXPECT_EQ(ib.getData(), nullptr);
     ib.triangle(0, 1, 2);
     EXPECT_EQ(ib.getCount(), 0);
+}
+
+// NaN fails every range test; the integer fields get 0 rather than a
+// conversion without a defined result.
+TEST(VuVertexBuffer, NanBecomesZeroInIntegerFields)
+{
+    VuVertexFormat format;
+    format.addField("s", VuVertexFormat::SHORT, 1);
+    format.addField("b", VuVertexFormat::BYTE, 1);
+    format.addField("us", VuVertexFormat::USHORT, 1);
+    format.addField("ub", VuVertexFormat::UBYTE, 1);
+    VuVertexBuffer vb;
+    vb.init(format, 1);
+    vb.addVertex();
+    for (int i = 0; i < 4; i++)
+    {
+        if (i > 0)
+            vb.nextField();
+        vb.write(NAN);
+    }
+    unsigned char const* v = vb.getStorage();
+    int sizes[4] = { 2, 1, 2, 1 };
+    for (int f = 0; f < 4; f++)
+    {
+        for (int i = 0; i < sizes[f]; i++)
+            EXPECT_EQ(v[format.getField(f).offset + i], 0) << "field " << f;
+    }
 }

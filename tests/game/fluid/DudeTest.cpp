@@ -40,6 +40,19 @@ std::vector<Family> families()
              { Dude::sSpit, Dude::SPIT_SOUNDS, "spit" },       { Dude::sPoint, Dude::POINT_SOUNDS, "point" } };
 }
 
+// How many channels of the sound manager play a voice of the family.
+int playing(Snd& snd, VuAudioBuffer* const* buffers, int count)
+{
+    int n = 0;
+    for (int c = 0; c < snd.audio.getPoolCount(); c++)
+    {
+        VuAudioChannel* ch = snd.audio.getPoolChannel(c);
+        for (int i = 0; i < count; i++)
+            n += ch->getBuffer() == buffers[i] && ch->isPlaying();
+    }
+    return n;
+}
+
 // The voices belong to the sound manager of the test that loaded them.
 void forgetVoices()
 {
@@ -713,6 +726,18 @@ protected:
         VU_DELETE(mResources);
     }
 
+    // The voices loaded on a sound manager of the test's own, on OpenAL
+    // Soft's loopback device.
+    static bool hearVoices(Snd& snd, audiotest::Loopback& loopback)
+    {
+        if (!loopback.device)
+            return false;
+        snd.initOnDevice(loopback.device, loopback.attributes);
+        gSnd = &snd;
+        Dude::sInit();
+        return true;
+    }
+
     // A sheet of one colour with cell `cell` in four quadrants (as seen in
     // the picture): top-left red, top-right green, bottom-left blue,
     // bottom-right white.
@@ -863,10 +888,7 @@ TEST_F(DudeRenderTest, TheGeneratedSheetsAndVoicesLoad)
 {
     Snd snd;
     audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
-    Dude::sInit();
+    ASSERT_TRUE(hearVoices(snd, loopback));
     EXPECT_EQ(Dude::sTexture.getWidth(), 512);
     EXPECT_EQ(Dude::sTexture.getHeight(), 512);
     EXPECT_EQ(Dude::sTextureDog.getWidth(), 512);
@@ -894,23 +916,11 @@ TEST_F(DudeRenderTest, VoicesPlayOnTheGamesAudio)
 {
     Snd snd;
     audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
-    Dude::sInit();
+    ASSERT_TRUE(hearVoices(snd, loopback));
     ground();
     dudeAt(0.0f);
 
-    auto playing = [&](Family const& f) {
-        int n = 0;
-        for (int c = 0; c < snd.audio.getPoolCount(); c++)
-        {
-            VuAudioChannel* ch = snd.audio.getPoolChannel(c);
-            for (int i = 0; i < f.count; i++)
-                n += ch->getBuffer() == f.buffers[i] && ch->isPlaying();
-        }
-        return n;
-    };
+    auto playing = [&](Family const& f) { return ::playing(snd, f.buffers, f.count); };
     std::vector<Family> all = families();
     Dude::rockDown(VuVec2(0.0f, STAND_Y));
     EXPECT_EQ(playing(all[2]), 1); // scream
@@ -969,5 +979,59 @@ TEST_F(DudeRenderTest, MissingSheetsAndVoicesAreLoggedAndLeaveItSilent)
     for (int c = 0; c < snd.audio.getPoolCount(); c++)
         EXPECT_FALSE(snd.audio.getPoolChannel(c)->isPlaying());
     gDevice = &mDevice;
+    gSnd = nullptr;
+}
+
+// Left alone, an idle dude sets off for a stroll of one to three seconds
+// now and then, steps along the ground at walking speed, and its footsteps
+// sound once per walk cycle, when the cycle's step counter reaches 26.
+TEST_F(DudeRenderTest, AStrollWalksAlongTheGroundWithFootsteps)
+{
+    Snd snd;
+    audiotest::Loopback loopback;
+    ASSERT_TRUE(hearVoices(snd, loopback));
+    ground();
+    Dude* d = dudeAt(0.0f);
+    auto footsteps = [&]() { return playing(snd, Dude::sLand, Dude::LAND_SOUNDS); };
+
+    int steps = 0;
+    while (d->state != Dude::DUDE_WALK && steps < 20000)
+    {
+        d->update();
+        steps++;
+    }
+    ASSERT_EQ(d->state, Dude::DUDE_WALK);
+    EXPECT_GE(d->stateTimer, 1.0f - 0.02f);
+    EXPECT_LE(d->stateTimer, 3.0f);
+    int expectedSteps = int(ceilf(d->stateTimer / 0.016f));
+
+    int sounds = footsteps();
+    int walked = 0;
+    int heard = 0;
+    VuVec2 last = d->getWorldPos();
+    while (d->state == Dude::DUDE_WALK && walked < 400)
+    {
+        d->update();
+        walked++;
+        VuVec2 now = d->getWorldPos();
+        if (d->state == Dude::DUDE_WALK)
+        {
+            float dx = now.x - last.x;
+            EXPECT_GT(d->facing ? dx : -dx, 0.2f * 1.7f * 0.001f - 1e-6f) << walked;
+            EXPECT_LT(d->facing ? dx : -dx, 2.0f * 1.7f * 0.001f + 1e-6f) << walked;
+            EXPECT_NEAR(now.y, STAND_Y, 1e-4f);
+            bool footstep = d->stateSteps % 31 == 26;
+            int n = footsteps();
+            EXPECT_EQ(n, sounds + (footstep ? 1 : 0)) << "step counter " << d->stateSteps;
+            sounds = n;
+            heard += footstep;
+        }
+        last = now;
+    }
+    EXPECT_EQ(d->state, Dude::DUDE_IDLE);
+    EXPECT_NEAR(walked, expectedSteps, 1);
+    EXPECT_GE(heard, 1);
+
+    forgetVoices();
     gSnd = nullptr;
 }

@@ -490,3 +490,29 @@ TEST_F(BodyPhysicsTest, RebuildingDropsTheTouchGrabs)
     EXPECT_FALSE(handle->grabbed);
     EXPECT_EQ(gPhysWorld->GetJointCount(), 0);
 }
+
+// A material with a negative density would give negative mass.
+TEST_F(BodyPhysicsTest, NegativeMaterialDensityIsClampedToZero)
+{
+    addMaterial("ghost", -3.0f, 0.2f, 0.0f);
+    gametest::LogCapture log;
+    Body* body = makeBox(0.0f, 0.0f, 1.0f, 1.0f, { { "name", "wisp" }, { "material", "ghost" }, { "dynamic", "1" } });
+    ASSERT_NE(body->physBody->GetFixtureList(), nullptr);
+    EXPECT_EQ(body->physBody->GetFixtureList()->GetDensity(), 0.0f);
+    EXPECT_EQ(log.all(), "Negative density on body wisp, using 0\n");
+    gPhysWorld->Step(0.024f, 10, 3);
+    EXPECT_TRUE(std::isfinite(body->physBody->GetPosition().y));
+}
+
+// The mass is set once from every piece: an L of three square units at
+// density 2 weighs 6, with its centre where the three squares put it.
+TEST_F(BodyPhysicsTest, MassComesFromAllPiecesTogether)
+{
+    Body* body = makeBody({ VuVec2(0, 0), VuVec2(2, 0), VuVec2(2, 1), VuVec2(1, 1), VuVec2(1, 2), VuVec2(0, 2) },
+                          { { "dynamic", "1" } });
+    ASSERT_GE(fixtureCount(body), 2);
+    EXPECT_NEAR(body->physBody->GetMass(), 6.0f, 1e-4f);
+    EXPECT_NEAR(body->physBody->GetLocalCenter().x, 5.0f / 6.0f, 1e-4f);
+    EXPECT_NEAR(body->physBody->GetLocalCenter().y, 5.0f / 6.0f, 1e-4f);
+    EXPECT_GT(body->physBody->GetInertia(), 0.0f);
+}

@@ -487,3 +487,23 @@ TEST(ConvexDecomposition, GivesBackEveryBlock)
 }
 
 } // namespace
+
+// A figure eight: the loop on the right runs clockwise as the triangulation
+// expects, the one on the left the other way round and has no ear. The
+// right loop's triangles are kept, and the lost half is reported.
+TEST(ConvexDecomposition, PinchHalfThatFailsKeepsTheOtherHalf)
+{
+    float xs[] = {0, 1, 2, 1, 0, -1, -2, -1};
+    float ys[] = {0, 1, 0, -1, 0, 1, 0, -1};
+    b2Triangle triangles[8];
+    gametest::LogCapture log;
+    int made = TriangulatePolygon(xs, ys, 8, triangles);
+    ASSERT_EQ(made, 2);
+    for (int t = 0; t < made; t++)
+    {
+        for (int k = 0; k < 3; k++)
+            EXPECT_GE(triangles[t].xs[k], 0.0f) << "triangle " << t << " reaches into the left loop";
+    }
+    EXPECT_EQ(log.all(), "Convex decomposition could not triangulate one side of a pinch point; "
+                         "part of the outline stays uncovered\n");
+}

@@ -318,3 +318,19 @@ TEST(GenerateMesh, StaysWithinSixteenBitIndices)
 }
 
 } // namespace
+
+// Cross products of coordinates this large overflow a float; the normals
+// must still come out as unit vectors, never NaN.
+TEST(GenerateMesh, FarOutCoordinatesStillGiveUnitNormals)
+{
+    VuArray<VuVec2> outline = outlineOf({{1e19f, 1e19f}, {-1e19f, 1e19f}, {0.0f, -1e19f}});
+    Mesh mesh;
+    GenerateMesh(outline, mesh, 2, 0.015f, -0.01f, 0.01f);
+    ASSERT_GT(mesh.normals.getCount(), 0);
+    for (int i = 0; i < mesh.normals.getCount(); i++)
+    {
+        VuVec3 n = mesh.normals[i];
+        ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << i;
+        EXPECT_NEAR(n.length(), 1.0f, 1e-4f) << i;
+    }
+}

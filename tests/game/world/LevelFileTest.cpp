@@ -9,7 +9,9 @@
 #include "game/world/Joint.h"
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
+#include "game/TouchControl.h"
 
+#include <cmath>
 #include <string>
 
 using gametest::LogCapture;
@@ -186,14 +188,14 @@ TEST_F(LevelFileTest, BrokenDocumentsLeaveAnEmptyLevelAndSaySo)
 TEST_F(LevelFileTest, HostileValuesFallBackInsteadOfReachingThePhysics)
 {
     std::string many = "<level><body id=\"3\" name=\"ring\"><shape>";
-    for (int i = 0; i < 1100; i++)
+    for (int i = 0; i < 300; i++)
         many += "<v>" + std::to_string(i % 7) + " " + std::to_string(i % 5) + "</v>";
     many += "</shape></body></level>";
     LogCapture manyLog;
     load(many);
     ASSERT_EQ(gWorld->bodies.getCount(), 1);
-    EXPECT_EQ(gWorld->bodies[0]->outline.getCount(), 1024);
-    EXPECT_NE(manyLog.all().find("Too many outline vertices on body ring, keeping 1024\n"), std::string::npos);
+    EXPECT_EQ(gWorld->bodies[0]->outline.getCount(), 256);
+    EXPECT_NE(manyLog.all().find("Too many outline vertices on body ring, keeping 256\n"), std::string::npos);
 
     LogCapture log;
     load("<level background=\"../../secret.jpg\" firespeed=\"nan\">"
@@ -267,4 +269,134 @@ TEST_F(LevelFileTest, FallingRocksAreNotWritten)
     rock->init(VuVec2(0.0f, 5.0f), VuVec2(0.0f, 0.0f), 3, true);
     ASSERT_EQ(gWorld->bodies.getCount(), 3);
     EXPECT_EQ(save(), expectedDocument());
+}
+
+namespace
+{
+std::string boxBody(std::string const& attributes, float x0, float y0, float x1, float y1)
+{
+    auto n = [](float v) { return std::to_string(v); };
+    return "<body " + attributes + "><shape><v>" + n(x0) + " " + n(y0) + "</v><v>" + n(x1) + " " + n(y0) +
+           "</v><v>" + n(x1) + " " + n(y1) + "</v><v>" + n(x0) + " " + n(y1) + "</v></shape></body>";
+}
+
+std::string level(std::string const& inside)
+{
+    return "<level><material name=\"wood\" density=\"2\" friction=\"0.4\" restitution=\"0.1\"/>" + inside +
+           "</level>";
+}
+} // namespace
+
+// Each of these once aborted the game, while loading or at the first physics
+// step; now the loader or the body refuses the value, says so, and the level
+// plays on.
+TEST_F(LevelFileTest, HostileLevelsAreRefusedWithALineAndStillPlay)
+{
+    std::string deep = "<level>";
+    for (int i = 0; i < 40000; i++)
+        deep += "<b>";
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        char const* line;
+        int fixtures; // of the first body; -1: no body
+    };
+    const Case cases[] = {
+        { "vertex around 1e20", level("<body dynamic=\"1\"><shape><v>1e20 0</v><v>1 0</v><v>1 1</v><v>0 1</v></shape></body>"),
+          "Bad number pair in level vertex: 1e20 0, using 0.0 0.0\n", 1 },
+        { "small body far from its position",
+          level(boxBody("name=\"speck\" dynamic=\"1\"", 1000.0f, 1000.0f, 1000.1f, 1000.1f)),
+          "Bad number pair in level vertex: 1000.000000 1000.000000, using 0.0 0.0\n", 0 },
+        { "small body far from its position, inside the bounds",
+          level(boxBody("name=\"speck\" dynamic=\"1\"", 99.9f, 99.9f, 100.0f, 100.0f)),
+          "Body speck is too small for its distance from its position, left out of the physics\n", 0 },
+        { "body too thin for the physics", level(boxBody("name=\"foil\" dynamic=\"1\"", 0.0f, 0.0f, 1.0f, 0.0005f)),
+          "Skipping a piece of body foil thinner than the physics can hold\n", 0 },
+        { "outline at 1e19", level("<body><shape><v>1e19 1e19</v><v>-1e19 1e19</v><v>0 -1e19</v></shape></body>"),
+          "Bad number pair in level vertex: 1e19 1e19, using 0.0 0.0\n", 0 },
+        { "position far out", level(boxBody("name=\"far\" pos=\"1e6 0\"", 0.0f, 0.0f, 1.0f, 1.0f)),
+          "Bad value in level body for pos: 1e6 0, using 0.0 0.0\n", 1 },
+        { "body density far out", level(boxBody("density=\"1e30\" dynamic=\"1\"", 0.0f, 0.0f, 1.0f, 1.0f)),
+          "Bad value in level body for density: 1e30, using -1\n", 1 },
+        { "material density far out",
+          "<level><material name=\"lead\" density=\"1e30\"/>" + boxBody("dynamic=\"1\"", 0.0f, 0.0f, 1.0f, 1.0f) + "</level>",
+          "Bad number in level material lead for density: 1e30, using 0.0\n", 1 },
+        { "thickness far out", level(boxBody("thickness=\"1e9\"", 0.0f, 0.0f, 1.0f, 1.0f)),
+          "Bad value in level body for thickness: 1e9, using 0.02\n", 1 },
+        { "dude far out", level("<dude pos=\"0 -5e4\"/>"), "Bad number pair in level dude: 0 -5e4, using 0.0 0.0\n", -1 },
+        { "40000 nested elements", deep, "XML document nested deeper than 256 elements, refused\n", -1 },
+    };
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        load(c.text);
+        EXPECT_NE(log.all().find(c.line), std::string::npos) << c.what << "\n" << log.all();
+        if (c.fixtures >= 0)
+        {
+            ASSERT_EQ(gWorld->bodies.getCount(), 1) << c.what;
+            EXPECT_EQ(fixtureCount(gWorld->bodies[0]), c.fixtures) << c.what;
+        }
+        for (int i = 0; i < 10; i++)
+            TouchControl::stepPhysics();
+        for (Body* b : gWorld->bodies)
+        {
+            EXPECT_TRUE(std::isfinite(b->pos.x) && std::isfinite(b->pos.y)) << c.what;
+        }
+    }
+}
+
+// The largest values the bounds let through load quietly, build and play.
+TEST_F(LevelFileTest, ValuesJustInsideTheBoundsLoadAndPlay)
+{
+    LogCapture log;
+    load("<level firespeed=\"10000\" amountloose=\"10000000\">"
+         "<material name=\"wood\" density=\"10000\" friction=\"10000\" restitution=\"0.5\"/>" +
+         boxBody("name=\"edge\" dynamic=\"1\" pos=\"1000 -1000\" rot=\"1000\" thickness=\"100\" z=\"-100\""
+                 " texScale=\"10000 -10000\"",
+                 98.0f, -100.0f, 100.0f, -98.0f) +
+         boxBody("name=\"tiny\" dynamic=\"1\" pos=\"0 0.2\"", 0.0f, 0.0f, 0.01f, 0.01f) +
+         boxBody("name=\"floor\" pos=\"0 -1\"", -100.0f, -0.5f, 100.0f, 0.0f) +
+         "<dude pos=\"-1000 1000\"/><liana pos=\"1 3\" size=\"100\"/></level>");
+    for (char const* refusal : { "Bad ", "too small", "Skipping", "Too many" })
+        EXPECT_EQ(log.all().find(refusal), std::string::npos) << log.all();
+    ASSERT_EQ(gWorld->bodies.getCount(), 3);
+    for (Body* b : gWorld->bodies)
+        EXPECT_EQ(fixtureCount(b), 1) << b->name.getCString();
+    Body* edge = gWorld->bodies[0];
+    EXPECT_FLOAT_EQ(edge->pos.x, 1000.0f);
+    for (int i = 0; i < 60; i++)
+        TouchControl::stepPhysics();
+    for (Body* b : gWorld->bodies)
+    {
+        EXPECT_TRUE(std::isfinite(b->pos.x) && std::isfinite(b->pos.y)) << b->name.getCString();
+    }
+    // The tiny box fell onto the floor, whose top lies at -1, and rests there.
+    EXPECT_LT(gWorld->bodies[1]->pos.y, -0.99f);
+    EXPECT_GT(gWorld->bodies[1]->pos.y, -1.01f);
+}
+
+// Names that would leave the data folder are refused wherever a level gives
+// a path; names that only look alike pass.
+TEST_F(LevelFileTest, PathsOutsideTheDataFolderAreRefused)
+{
+    LogCapture log;
+    load("<level foreground=\"/etc/passwd\" script=\"data/../../secret.lua\">"
+         "<material name=\"up\" texture=\"../wood.jpg\"/>"
+         "<material name=\"root\" texture=\"/usr/share/wood.jpg\"/>"
+         "<material name=\"dots\" texture=\"data/gfx/..wood../x.jpg\"/>"
+         "</level>");
+    World& w = *gWorld;
+    EXPECT_STREQ(w.properties.getString("foreground").getCString(), "");
+    EXPECT_STREQ(w.properties.getString("script").getCString(), "");
+    ASSERT_EQ(w.materials.getCount(), 3);
+    EXPECT_STREQ(w.materials[0]->texturePath.getCString(), "");
+    EXPECT_STREQ(w.materials[1]->texturePath.getCString(), "");
+    EXPECT_STREQ(w.materials[2]->texturePath.getCString(), "data/gfx/..wood../x.jpg");
+    std::string all = log.all();
+    for (char const* line : { "Bad value in level settings for foreground: /etc/passwd, using \n",
+                              "Bad value in level settings for script: data/../../secret.lua, using \n",
+                              "Bad texture path in level material up: ../wood.jpg\n",
+                              "Bad texture path in level material root: /usr/share/wood.jpg\n" })
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
 }

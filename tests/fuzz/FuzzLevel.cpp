@@ -1,0 +1,65 @@
+#include "base/VuMemory.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/Device.h"
+#include "game/Globals.h"
+#include "game/TouchControl.h"
+#include "game/world/World.h"
+#include "platform/linux/HeadlessGlContext.h"
+
+#include <box2d/box2d.h>
+
+
+namespace
+{
+// No data folder: every image a level names falls back to the default
+// texture at once, so that the fuzzer spends its time in the loader and the
+// physics rather than in decoding the same background again and again.
+class NoDataDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override { return VuString("/nonexistent-dribbo-data/") + name; }
+};
+
+struct Scene
+{
+    HeadlessGlContext gl;
+    NoDataDevice device;
+
+    Scene()
+    {
+        // Bodies build vertex buffers: the loader needs a GL context.
+        gl.create(16, 16);
+        gl.makeCurrent();
+        gDevice = &device;
+        gSnd = nullptr;
+        gFluid = nullptr;
+    }
+};
+} // namespace
+
+// A level as the game loads it, then a few physics steps: hostile numbers
+// that pass the loader must not trip the physics library later.
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    fuzz::quiet();
+    static Scene sScene;
+
+    gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+    gPhysWorld->SetAllowSleeping(false);
+    b2BodyDef ground;
+    gStaticPhysBody = gPhysWorld->CreateBody(&ground);
+    gWorld = new (VU_MEM_DEFAULT) World;
+    gWorld->init();
+
+    fuzz::InputStream in(data, size);
+    gWorld->loadLevel(in.stream, int(size));
+    for (int i = 0; i < 4; i++)
+        TouchControl::stepPhysics();
+
+    VU_DELETE(gWorld);
+    gWorld = nullptr;
+    VU_DELETE(gPhysWorld);
+    gPhysWorld = nullptr;
+    gStaticPhysBody = nullptr;
+    return 0;
+}
