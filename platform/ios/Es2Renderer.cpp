@@ -39,7 +39,7 @@ Es2Renderer* Es2Renderer::create(GameHooks const& game)
 }
 
 Es2Renderer::Es2Renderer(EaglContext* context, GameHooks const& game)
-    : mContext(context), mGame(game), mFirst(true), mComplete(false), mBackingWidth(0), mBackingHeight(0),
+    : mContext(context), mGame(game), mFirst(true), mComplete(false), mFrameCount(0), mBackingWidth(0), mBackingHeight(0),
       mDefaultFramebuffer(0), mColorRenderbuffer(0), mDepthRenderbuffer(0)
 {
     glGenFramebuffers(1, &mDefaultFramebuffer);
@@ -162,4 +162,5 @@ void Es2Renderer::render()
     }
     glBindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
     mContext->presentRenderbuffer();
+    ++mFrameCount;
 }

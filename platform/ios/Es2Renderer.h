@@ -30,6 +30,8 @@ public:
     int getBackingWidth() const { return mBackingWidth; }
     int getBackingHeight() const { return mBackingHeight; }
     bool isFramebufferComplete() const { return mComplete; }
+    // Frames drawn and presented so far.
+    int getFrameCount() const { return mFrameCount; }
     unsigned int getFramebuffer() const { return mDefaultFramebuffer; }
     EaglContext* getContext() const { return mContext; }
 
@@ -46,6 +48,7 @@ private:
     GameHooks mGame;
     bool mFirst;
     bool mComplete;
+    int mFrameCount;
     int mBackingWidth;
     int mBackingHeight;
     unsigned int mDefaultFramebuffer;

@@ -89,7 +89,7 @@ void HeadlessBackend::framePath(char const* folder, int tick, char* out, int siz
     snprintf(out, size, "%s/frame_%06d.png", folder, tick);
 }
 
-int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game)
+int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, EaglContext::Maker maker)
 {
     // No speakers for a run nobody watches, unless asked for.
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -112,7 +112,7 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game)
         return 1;
     }
 
-    EaglContext::setMaker(HeadlessEaglContext::make);
+    EaglContext::setMaker(maker ? maker : HeadlessEaglContext::make);
     GlView* view = GlView::create(game);
     HeadlessDelegate delegate(view, game);
     if (!view)
@@ -121,7 +121,6 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game)
         return 1;
     }
     Es2Renderer& renderer = *view->getRenderer();
-    HeadlessEaglContext& context = static_cast<HeadlessEaglContext&>(*renderer.getContext());
 
     delegate.didFinishLaunching();
     int frames = options.frames >= 0 ? options.frames : DEFAULT_FRAMES;
@@ -134,7 +133,7 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game)
         script.deliver(tick, *view, &delegate);
         if (delegate.terminated)
             break;
-        int presented = context.getPresentCount();
+        int presented = renderer.getFrameCount();
         if (tick == 0)
         {
             view->layoutSubviews();
@@ -149,7 +148,7 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game)
         }
         else
             NsRunLoop::current().refresh(REFRESH_SECONDS);
-        if (context.getPresentCount() == presented)
+        if (renderer.getFrameCount() == presented)
             continue;
         if (writer && drawn % options.every == 0)
             writer->write(tick);

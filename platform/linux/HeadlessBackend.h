@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ios/GameHooks.h"
+#include "platform/linux/EaglContext.h"
 
 class ProgramOptions;
 
@@ -15,9 +16,9 @@ class HeadlessBackend
 public:
     // The exit status: 0 for a run that ended; 1, with one line on standard
     // error, when no GL context, no complete framebuffer or an output file
-    // could be had. The game hooks are the program's unless a test gives
-    // others.
-    static int run(ProgramOptions const& options, GameHooks const& game);
+    // could be had. Tests may give other game hooks and another maker of
+    // contexts than EGL's.
+    static int run(ProgramOptions const& options, GameHooks const& game, EaglContext::Maker maker = nullptr);
 
     // The PNG file of the frame drawn at refresh tick in folder.
     static void framePath(char const* folder, int tick, char* out, int size);

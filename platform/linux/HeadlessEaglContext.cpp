@@ -8,7 +8,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
-HeadlessEaglContext::HeadlessEaglContext() : mCurrent(false), mPresentCount(0)
+HeadlessEaglContext::HeadlessEaglContext() : mCurrent(false)
 {
 }
 
@@ -59,6 +59,5 @@ bool HeadlessEaglContext::renderbufferStorage(CaEaglLayer const& layer)
 
 bool HeadlessEaglContext::presentRenderbuffer()
 {
-    ++mPresentCount;
     return true;
 }

@@ -4,8 +4,8 @@
 #include "platform/linux/HeadlessGlContext.h"
 
 // The headless backend's context: EGL on Mesa's surfaceless platform. The
-// layer's drawable is an offscreen renderbuffer; presenting only counts, and
-// the backend reads the frame back when it wants it.
+// layer's drawable is an offscreen renderbuffer; there is nothing to
+// present, and the backend reads the frame back when it wants it.
 class HeadlessEaglContext : public EaglContext
 {
 public:
@@ -18,12 +18,9 @@ public:
     bool renderbufferStorage(CaEaglLayer const& layer) override;
     bool presentRenderbuffer() override;
 
-    int getPresentCount() const { return mPresentCount; }
-
 private:
     HeadlessEaglContext();
 
     HeadlessGlContext mGl;
     bool mCurrent;
-    int mPresentCount;
 };

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "PlatformTestSupport.h"
+
+#include "platform/ios/ContentScale.h"
+#include "platform/ios/GameHooks.h"
+#include "platform/ios/GlView.h"
+#include "platform/linux/CaEaglLayer.h"
+#include "platform/linux/EaglContext.h"
+#include "platform/linux/HeadlessEaglContext.h"
+#include "platform/linux/NsRunLoop.h"
+
+#include "base/VuDebug.h"
+#include "base/VuMemory.h"
+
+#include <string>
+#include <vector>
+
+namespace platformtest
+{
+// A stand-in for the game that writes down what the shell asks of it.
+struct RecordingGame
+{
+    static std::vector<std::string>& calls()
+    {
+        static std::vector<std::string> sCalls;
+        return sCalls;
+    }
+    static void init(Device&, VuInput&, VuViewport&) { calls().push_back("init"); }
+    static void frame(Device&) { calls().push_back("frame"); }
+    static void stop() { calls().push_back("stop"); }
+    static GameHooks hooks()
+    {
+        GameHooks hooks;
+        hooks.init = init;
+        hooks.frame = frame;
+        hooks.stop = stop;
+        return hooks;
+    }
+    static int count(char const* what)
+    {
+        int n = 0;
+        for (std::string const& call : calls())
+            n += call == what;
+        return n;
+    }
+};
+
+// A context whose layer gives no storage: the framebuffer stays incomplete.
+class NoStorageContext : public EaglContext
+{
+public:
+    static EaglContext* make()
+    {
+        EaglContext* inner = HeadlessEaglContext::make();
+        return inner ? new (VU_MEM_DEFAULT) NoStorageContext(inner) : nullptr;
+    }
+    ~NoStorageContext() override { VU_DELETE(mInner); }
+    bool setCurrent() override { return mInner->setCurrent(); }
+    bool isCurrent() const override { return mInner->isCurrent(); }
+    void clearCurrent() override { mInner->clearCurrent(); }
+    bool renderbufferStorage(CaEaglLayer const&) override { return false; }
+    bool presentRenderbuffer() override { return true; }
+
+private:
+    explicit NoStorageContext(EaglContext* inner) : mInner(inner) {}
+    EaglContext* mInner;
+};
+
+inline EaglContext* noContext()
+{
+    return nullptr;
+}
+
+// Stand-in facts reset, the headless context as the backend, the device's
+// input block empty and a fresh record; views made here are deleted after.
+class ShellTest : public PlatformTest
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        EaglContext::setMaker(HeadlessEaglContext::make);
+        gIosDevice.input = Device::Input();
+        gContentScale = 1.0f;
+        RecordingGame::calls().clear();
+        Foundation::setLogStream(&log);
+    }
+    void TearDown() override
+    {
+        for (GlView* view : views)
+            VU_DELETE(view);
+        EaglContext::setMaker(nullptr);
+        VuDebug::setPrintStream(nullptr);
+        VuDebug::setWarningStream(nullptr);
+        VuDebug::setErrorStream(nullptr);
+        PlatformTest::TearDown();
+    }
+    GlView* makeView()
+    {
+        GlView* view = GlView::create(RecordingGame::hooks());
+        if (view)
+            views.push_back(view);
+        return view;
+    }
+    static void refresh(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            NsRunLoop::current().refresh(1.0 / 60.0);
+    }
+    std::vector<GlView*> views;
+    LogCapture log;
+};
+} // namespace platformtest
