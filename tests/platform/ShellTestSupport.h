@@ -11,13 +11,40 @@
 #include "platform/linux/NsRunLoop.h"
 
 #include "base/VuDebug.h"
+#include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
+#include "gfx/VuPngDecoder.h"
 
 #include <string>
 #include <vector>
 
 namespace platformtest
 {
+// An RGBA picture read from a PNG file, top row first; empty when unreadable.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    std::vector<unsigned char> pixels;
+
+    bool read(std::string const& path)
+    {
+        VuFileInputStream stream;
+        if (!stream.open(path.c_str()))
+            return false;
+        VuPngDecoder decoder(stream, stream.getSize());
+        if (!decoder.isValid())
+            return false;
+        width = decoder.getWidth();
+        height = decoder.getHeight();
+        alpha = decoder.hasAlpha();
+        pixels.resize(decoder.getRowBytes() * height);
+        return decoder.decode(pixels.data(), false);
+    }
+    unsigned char const* at(int x, int y) const { return &pixels[((size_t)y * width + x) * (alpha ? 4 : 3)]; }
+};
+
 // A stand-in for the game that writes down what the shell asks of it.
 struct RecordingGame
 {
