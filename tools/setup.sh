@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev libtinyxml-dev libjpeg62-turbo-dev libpng-dev liblua5.1-0-dev
   libogg-dev libvorbis-dev libopenal-dev libgles-dev libegl-dev libgl1-mesa-dri libsdl2-dev
   python3 python3-pil python3-numpy vorbis-tools
+  xvfb xdotool libx11-dev
 )
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
