@@ -285,10 +285,9 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     unsigned long id = 0;
     int x = 0, y = 0;
     ASSERT_TRUE(findWindow(id, x, y));
-    // The game shows its menu after loading and a two-second wait.
-    bool menu = waitFor(60.0, [&]() {
-        return lastState(trace) == "MENU" || Program::readLines(trace).size() > 600;
-    }) && lastState(trace) == "MENU";
+    // The menu takes touches once loading (frames 1 to 19), the two-second
+    // wait of frame 20 and its fade-in are over.
+    bool menu = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU";
     if (!menu)
     {
         closeWindow(id);
@@ -303,8 +302,11 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
         {
             int px = x + column * 1024 / 5;
             int py = y + row * 768 / 4;
+            // A press held over a few frames, as a finger's tap is.
             size_t before = Program::readLines(trace).size();
-            xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+            xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 1");
+            waitFor(10.0, [&]() { return Program::readLines(trace).size() >= before + 3; });
+            xdotool("mouseup 1");
             waitFor(10.0, [&]() { return Program::readLines(trace).size() >= before + 20; });
             changed = lastState(trace) != "MENU";
         }
