@@ -17,6 +17,30 @@ bool toCount(char const* text, int low, int high, int& out)
     out = (int)value;
     return true;
 }
+struct CountOption
+{
+    char const* name;
+    int low;
+    int high;
+    int ProgramOptions::*field;
+    char const* what;
+};
+
+CountOption const COUNT_OPTIONS[] = {
+    {"--frames", 0, INT_MAX, &ProgramOptions::frames, "a count"},
+    {"--workers", 0, 2, &ProgramOptions::workers, "0, 1 or 2"},
+    {"--every", 1, INT_MAX, &ProgramOptions::every, "a count of 1 or more"},
+};
+
+CountOption const* findCount(char const* name)
+{
+    for (CountOption const& option : COUNT_OPTIONS)
+    {
+        if (strcmp(name, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
 } // namespace
 
 ProgramOptions::ProgramOptions() : headless(false), help(false), developer(false), frames(-1), workers(-1), every(1)
@@ -67,27 +91,11 @@ bool ProgramOptions::parse(int argc, char const* const* argv, VuString& error)
             error = VuString(arg) + " needs a value";
             return false;
         }
-        else if (strcmp(arg, "--frames") == 0)
+        else if (CountOption const* option = findCount(arg))
         {
-            if (!toCount(value, 0, INT_MAX, frames))
+            if (!toCount(value, option->low, option->high, this->*option->field))
             {
-                error = VuString("--frames takes a count, not ") + value;
-                return false;
-            }
-        }
-        else if (strcmp(arg, "--workers") == 0)
-        {
-            if (!toCount(value, 0, 2, workers))
-            {
-                error = VuString("--workers takes 0, 1 or 2, not ") + value;
-                return false;
-            }
-        }
-        else if (strcmp(arg, "--every") == 0)
-        {
-            if (!toCount(value, 1, INT_MAX, every))
-            {
-                error = VuString("--every takes a count of 1 or more, not ") + value;
+                error = VuString(arg) + " takes " + option->what + ", not " + value;
                 return false;
             }
         }
