@@ -43,6 +43,11 @@ public:
     bool terminated;
 };
 
+// The application's view lives until the process ends, as on the device:
+// taking it down would unload the GL driver, whose blocks the sanitizers
+// would then count as leaks. A later run (a test's) replaces it.
+GlView* sView = nullptr;
+
 bool makeFolder(char const* path)
 {
     struct stat st;
@@ -112,8 +117,10 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
         return 1;
     }
 
+    VU_DELETE(sView);
+    sView = nullptr;
     EaglContext::setMaker(maker ? maker : HeadlessEaglContext::make);
-    GlView* view = GlView::create(game);
+    GlView* view = sView = GlView::create(game);
     HeadlessDelegate delegate(view, game);
     if (!view)
     {
@@ -159,7 +166,6 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
     if (writer && writer->failed())
         status = 1;
     VU_DELETE(writer);
-    VU_DELETE(view);
     if (options.audio.getLength() && !wav.close())
         status = 1;
     return status;

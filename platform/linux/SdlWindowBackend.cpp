@@ -13,7 +13,6 @@
 #include "platform/linux/UiApplication.h"
 #include "platform/linux/UiScreen.h"
 
-#include "base/VuMemory.h"
 #include "base/VuString.h"
 #include "game/Globals.h"
 #include "game/Snd.h"
@@ -25,6 +24,8 @@
 namespace
 {
 double const REFRESH_SECONDS = 1.0 / 60.0;
+
+GlView* sView = nullptr;
 
 // The sound stops while the window is minimised, as the device's does in
 // the background.
@@ -178,8 +179,9 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
     }
 
     delegate.willTerminate();
-    VU_DELETE(view);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    // The view, the window and SDL stay until the process ends, as on the
+    // device: taking them down would unload the GL driver and the X11
+    // libraries, whose blocks the sanitizers would then count as leaks.
+    sView = view;
     return 0;
 }

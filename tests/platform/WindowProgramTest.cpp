@@ -192,10 +192,25 @@ protected:
     }
 
     // As the window manager's close button does: a WM_DELETE_WINDOW message.
+    // Sent from a child of its own, which leaves without running exit
+    // handlers, so Xlib's start-up blocks are not counted as this test's
+    // leaks under the sanitizers.
     void closeWindow(unsigned long window)
     {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(sendDelete(window) ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    bool sendDelete(unsigned long window)
+    {
         Display* display = XOpenDisplay(screen->display().c_str());
-        ASSERT_NE(display, nullptr);
+        if (!display)
+            return false;
         XEvent event = {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -206,6 +221,7 @@ protected:
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
         XCloseDisplay(display);
+        return true;
     }
 
     int exitStatus(Program& program)
