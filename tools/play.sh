@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds and starts Dribbo in a window.
+# Sets the machine up, builds and starts Dribbo in a window. Arguments go to
+# the game (for example --dev).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-if [ ! -x "$root/build/dribbo" ]; then
-  echo "play: the game executable is not built yet (see README.md)" >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: no display to open a window on; render frames instead with: $root/build/dribbo --headless --frames 600 --out frames --audio mix.wav"
   exit 1
 fi
-cd "$root" && exec "$root/build/dribbo" "$@"
+exec "$root/build/dribbo" "$@"

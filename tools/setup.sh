@@ -16,6 +16,7 @@ packages=(
   libogg-dev libvorbis-dev libopenal-dev libgles-dev libegl-dev libgl1-mesa-dri libsdl2-dev
   python3 python3-pil python3-numpy vorbis-tools fonts-dejavu-core
   clang libclang-rt-14-dev
+  xvfb xdotool libx11-dev
 )
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,5 +1,7 @@
 #include "platform/linux/Foundation.h"
 
+#include "platform/linux/DataFolder.h"
+
 #include "base/VuDebugStream.h"
 
 #include <cerrno>
@@ -42,58 +44,9 @@ bool copyPath(char* to, char const* from)
     return true;
 }
 
-bool holdsData(char const* folder)
-{
-    char path[PATH_SIZE + 8];
-    snprintf(path, sizeof(path), "%s/data", folder);
-    return isFolder(path);
-}
-
-// Walks up from folder (which is changed) to the nearest one holding data/.
-bool findDataAbove(char* folder)
-{
-    for (;;)
-    {
-        if (holdsData(folder))
-            return true;
-        char* slash = strrchr(folder, '/');
-        if (!slash)
-            return false;
-        if (slash == folder)
-        {
-            if (folder[1] == 0)
-                return false;
-            folder[1] = 0;
-        }
-        else
-            *slash = 0;
-    }
-}
-
 bool findResourcePath(char* out)
 {
-    char const* root = getenv("DRIBBO_ROOT");
-    if (root && root[0] && copyPath(out, root) && holdsData(out))
-        return true;
-
-    char exe[PATH_SIZE];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n > 0)
-    {
-        exe[n] = 0;
-        char* slash = strrchr(exe, '/');
-        if (slash && slash != exe)
-        {
-            *slash = 0;
-            if (findDataAbove(exe))
-                return copyPath(out, exe);
-        }
-    }
-
-    char cwd[PATH_SIZE];
-    if (getcwd(cwd, sizeof(cwd)) && findDataAbove(cwd))
-        return copyPath(out, cwd);
-    return false;
+    return findDataFolder(out, PATH_SIZE);
 }
 
 // Like mkdir -p; new folders are private to the user, as the XDG rules ask

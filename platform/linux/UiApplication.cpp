@@ -15,6 +15,7 @@
 namespace
 {
 UiApplication::UrlMode sUrlMode = UiApplication::URL_LOG;
+int sStatusBarOrientation = 1;
 
 // Finds a program on $PATH before forking, so that the child only has to
 // call async-signal-safe functions.
@@ -98,4 +99,14 @@ void UiApplication::setUrlMode(UrlMode mode)
 UiApplication::UrlMode UiApplication::getUrlMode()
 {
     return sUrlMode;
+}
+
+void UiApplication::setStatusBarOrientation(int orientation, bool)
+{
+    sStatusBarOrientation = orientation;
+}
+
+int UiApplication::getStatusBarOrientation()
+{
+    return sStatusBarOrientation;
 }

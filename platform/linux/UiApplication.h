@@ -16,6 +16,11 @@ public:
     // True when the link was passed on (logged or handed to xdg-open).
     static bool openUrl(char const* url);
 
+    // The status bar's orientation (3: landscape right); there is no bar
+    // on the desktop, so it is only remembered.
+    static void setStatusBarOrientation(int orientation, bool animated);
+    static int getStatusBarOrientation();
+
     static void setUrlMode(UrlMode mode);
     static UrlMode getUrlMode();
 };

@@ -14,6 +14,13 @@
 // so the smallest stamp marks the channel started longest ago.
 static int sChannelStarts = 0;
 
+static VuAudio::DeviceOpener sDeviceOpener = nullptr;
+
+void VuAudio::setDeviceOpener(DeviceOpener opener)
+{
+    sDeviceOpener = opener;
+}
+
 static void logLine(VuString const& text)
 {
     if (VuDebugStream* s = VuDebug::getPrintStream())
@@ -32,7 +39,9 @@ VuAudio::~VuAudio()
 void VuAudio::init(int channelCount)
 {
     shutdown();
-    initOnDevice(alcOpenDevice(nullptr), nullptr, channelCount);
+    ALCint const* attributes = nullptr;
+    ALCdevice* device = sDeviceOpener ? sDeviceOpener(&attributes) : alcOpenDevice(nullptr);
+    initOnDevice(device, attributes, channelCount);
 }
 
 void VuAudio::initOnDevice(ALCdevice* device, ALCint const* contextAttributes, int channelCount)

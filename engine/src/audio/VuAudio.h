@@ -30,6 +30,12 @@ public:
 
     void shutdown();
 
+    // Where init gets its device: null (the default) opens the default
+    // device. An opener may give the context attributes its device needs
+    // (a loopback device that records the mix, say).
+    typedef ALCdevice* (*DeviceOpener)(ALCint const** contextAttributes);
+    static void setDeviceOpener(DeviceOpener opener);
+
     void setMasterVolume(float volume);
 
     VuAudioBuffer* createBuffer(void const* data, int bytes, int frequency, int channels, int bits);

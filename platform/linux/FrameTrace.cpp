@@ -1,0 +1,120 @@
+#include "platform/linux/FrameTrace.h"
+
+#include "platform/linux/Foundation.h"
+
+#include "game/GameState.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "game/Progression.h"
+#include "game/fluid/Fire.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/world/World.h"
+
+namespace
+{
+int firesBurning()
+{
+    int burning = 0;
+    for (int i = 0; i < gFire->pointCount && i < Fire::MAX_POINTS; ++i)
+    {
+        if (gFire->points[i].intensity > 0.0f)
+            ++burning;
+    }
+    return burning;
+}
+
+int hutsBurnt()
+{
+    // Below 0 health a hut is gone.
+    int burnt = 0;
+    for (int i = 0; i < gWorld->huts.getCount(); ++i)
+    {
+        if (gWorld->huts[i]->health < 0.0f)
+            ++burnt;
+    }
+    return burnt;
+}
+} // namespace
+
+FrameTrace::FrameTrace() : mFile(nullptr), mFailed(false)
+{
+}
+
+FrameTrace::~FrameTrace()
+{
+    if (mFile)
+        close();
+}
+
+char const* FrameTrace::stateName(int state)
+{
+    switch (state)
+    {
+    case 0: return "NONE";
+    case STATE_MENU: return "MENU";
+    case STATE_OPTIONS: return "OPTIONS";
+    case STATE_MORE: return "MORE";
+    case STATE_PLAY: return "PLAY";
+    case STATE_PAUSE: return "PAUSE";
+    case STATE_CLEARED: return "CLEARED";
+    case STATE_FAILED: return "FAILED";
+    case STATE_SCRIPTED: return "SCRIPTED";
+    default: return "UNKNOWN";
+    }
+}
+
+VuString FrameTrace::line(int frame)
+{
+    int const facts[] = {
+        gProgression ? gProgression->world : 0, gProgression ? gProgression->level : 0,
+        gFluid ? gFluid->totalEmitted : 0,      gFluid ? gFluid->count : 0,
+        gFire ? firesBurning() : 0,             gWorld ? hutsBurnt() : 0,
+        gHud ? gHud->lastScore : 0,
+    };
+    bool const known[] = {
+        gProgression != nullptr, gProgression != nullptr, gFluid != nullptr, gFluid != nullptr,
+        gFire != nullptr,        gWorld != nullptr,       gHud != nullptr,
+    };
+    VuString text = VuString("") + frame;
+    text += " ";
+    text += stateName(gState);
+    for (int i = 0; i < 7; ++i)
+    {
+        text += " ";
+        text += known[i] ? VuString("") + facts[i] : VuString("-");
+    }
+    return text;
+}
+
+bool FrameTrace::open(char const* path)
+{
+    mFile = fopen(path, "w");
+    mFailed = false;
+    if (!mFile)
+        Foundation::log((VuString("Couldn't write ") + path).getCString());
+    return mFile != nullptr;
+}
+
+void FrameTrace::write(int frame)
+{
+    if (!mFile)
+        return;
+    VuString text = line(frame) + "\n";
+    if (fputs(text.getCString(), mFile) < 0)
+        mFailed = true;
+    // A reader (a test, a person with tail -f) follows the window's frames.
+    fflush(mFile);
+}
+
+bool FrameTrace::close()
+{
+    if (!mFile)
+        return false;
+    if (fclose(mFile) != 0)
+        mFailed = true;
+    mFile = nullptr;
+    if (mFailed)
+        Foundation::log("The frame trace could not be written whole");
+    return !mFailed;
+}

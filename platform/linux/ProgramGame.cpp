@@ -1,0 +1,36 @@
+#include "platform/linux/ProgramGame.h"
+
+#include "platform/linux/FrameTrace.h"
+#include "platform/linux/LevelStart.h"
+
+namespace
+{
+GameHooks sGame;
+LevelStart* sLevelStart = nullptr;
+FrameTrace* sTrace = nullptr;
+int sTick = 0;
+
+void frame(Device& device)
+{
+    if (sLevelStart)
+        sLevelStart->beforeFrame();
+    sGame.frame(device);
+    if (sTrace)
+        sTrace->write(sTick);
+}
+} // namespace
+
+GameHooks ProgramGame::hooks(LevelStart* levelStart, FrameTrace* trace)
+{
+    sGame = GameHooks::game();
+    sLevelStart = levelStart;
+    sTrace = trace;
+    GameHooks hooks = sGame;
+    hooks.frame = frame;
+    return hooks;
+}
+
+void ProgramGame::setTick(int tick)
+{
+    sTick = tick;
+}

@@ -1,0 +1,207 @@
+#include "ProgramTestSupport.h"
+#include "ShellTestSupport.h"
+
+#include "platform/linux/ProgramOptions.h"
+#include "platform/linux/ProgramSetup.h"
+
+#include "game/Game.h"
+
+#include <set>
+#include <sys/stat.h>
+
+using namespace platformtest;
+
+namespace
+{
+class ProgramTest : public PlatformTest
+{
+protected:
+    TempDir dir;
+};
+
+bool isFile(std::string const& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long fileSize(std::string const& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+int linesStartingWith(std::string const& text, std::string const& prefix)
+{
+    int n = 0;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        n += line.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+bool copyFile(std::string const& from, std::string const& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    return in.good() && out.good() && chmod(to.c_str(), 0755) == 0;
+}
+} // namespace
+
+TEST_F(ProgramTest, HeadlessRunsSixHundredFramesFromLaunchWithZeroAndTwoWorkers)
+{
+    std::set<std::string> const states = {"NONE", "MENU",  "OPTIONS", "MORE",    "PLAY",
+                                          "PAUSE", "CLEARED", "FAILED", "SCRIPTED"};
+    for (char const* workers : {"0", "2"})
+    {
+        std::string run = dir.path + "/run" + workers;
+        ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+        Program program(run);
+        int status = program.run({"--headless", "--frames", "600", "--workers", workers, "--trace", run + "/trace.txt",
+                                  "--out", run + "/frames", "--every", "300", "--audio", run + "/mix.wav"});
+        ASSERT_EQ(status, 0) << workers << " workers: " << program.standardError();
+
+        std::vector<std::string> lines = Program::readLines(run + "/trace.txt");
+        ASSERT_EQ(lines.size(), 600u) << workers;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            std::vector<std::string> w = words(lines[i]);
+            ASSERT_EQ(w.size(), 9u) << lines[i];
+            EXPECT_EQ(w[0], std::to_string(i));
+            EXPECT_TRUE(states.count(w[1])) << lines[i];
+        }
+        for (char const* frame : {"frame_000000.png", "frame_000300.png"})
+        {
+            Picture picture;
+            ASSERT_TRUE(picture.read(run + "/frames/" + frame)) << frame;
+            EXPECT_EQ(picture.width, 1024);
+            EXPECT_EQ(picture.height, 768);
+            ASSERT_TRUE(picture.alpha);
+            int opaque = 0;
+            for (int y = 0; y < picture.height; ++y)
+            {
+                for (int x = 0; x < picture.width; ++x)
+                    opaque += picture.at(x, y)[3] == 255;
+            }
+            EXPECT_EQ(opaque, 1024 * 768) << frame;
+        }
+        EXPECT_FALSE(isFile(run + "/frames/frame_000001.png"));
+        // 1/60 s of 16-bit stereo at 44100 Hz a frame, after the header.
+        EXPECT_EQ(fileSize(run + "/mix.wav"), 44 + 600L * 735 * 4);
+        std::string out = program.standardOutput();
+        EXPECT_EQ(out.rfind("didFinishLaunchingWithOptions\ndone\n", 0), 0u) << out;
+        EXPECT_NE(out.find("applicationWillTerminate\ndone\n"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, NoGlContextEndsTheHeadlessRunWithOneLine)
+{
+    Program program(dir.path);
+    // Mesa finds no driver to render with.
+    program.setEnv("LIBGL_DRIVERS_PATH=/nonexistent-dribbo-drivers");
+    program.setEnv("EGL_DRIVERS_PATH=/nonexistent-dribbo-drivers");
+    EXPECT_EQ(program.run({"--headless", "--frames", "10"}), 1);
+    std::string err = program.standardError();
+    EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
+    EXPECT_NE(err.find("dribbo: no OpenGL ES 2.0 context"), std::string::npos) << err;
+}
+
+TEST_F(ProgramTest, ACommandLineThatCannotBeUsedExitsWithTwo)
+{
+    std::vector<std::vector<std::string>> const cases = {
+        {"--headless", "--workers", "3"}, {"--headless", "--frames", "ten"}, {"--headless", "--every", "0"},
+        {"--bogus"},                      {"--out", "frames"},               {"--headless", "--trace"},
+    };
+    for (std::vector<std::string> const& args : cases)
+    {
+        Program program(dir.path);
+        EXPECT_EQ(program.run(args), 2) << args[args.size() - 1];
+        EXPECT_EQ(linesStartingWith(program.standardError(), "dribbo: "), 1) << args[args.size() - 1];
+    }
+}
+
+TEST_F(ProgramTest, DataIsFoundInTheEnvironmentThenBesideTheInstalledProgram)
+{
+    // An installed layout of its own: <prefix>/bin/dribbo and the data
+    // under <prefix>/share/dribbo, holding a file the checkout lacks.
+    std::string prefix = dir.path + "/prefix";
+    for (char const* folder : {"", "/bin", "/share", "/share/dribbo", "/share/dribbo/data"})
+        ASSERT_EQ(mkdir((prefix + folder).c_str(), 0700), 0);
+    ASSERT_TRUE(copyFile(DRIBBO_PROGRAM, prefix + "/bin/dribbo"));
+    std::ofstream(prefix + "/share/dribbo/data/only-installed.xml") << "<level/>";
+    std::vector<std::string> const args = {"--headless", "--frames", "1", "--level", "data/only-installed.xml"};
+
+    Program installed(dir.path);
+    installed.setEnv("DRIBBO_ROOT=");
+    EXPECT_EQ(installed.run(args, (prefix + "/bin/dribbo").c_str()), 0) << installed.standardError();
+
+    // $DRIBBO_ROOT comes first.
+    std::string other = dir.path + "/other";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((other + "/data").c_str(), 0700), 0);
+    Program rooted(dir.path);
+    rooted.setEnv("DRIBBO_ROOT=" + other);
+    EXPECT_EQ(rooted.run(args, (prefix + "/bin/dribbo").c_str()), 1);
+    EXPECT_NE(rooted.standardError().find("dribbo: no level file data/only-installed.xml in " + other),
+              std::string::npos)
+        << rooted.standardError();
+
+    // The program in the build folder falls back to its sources.
+    Program built(dir.path);
+    built.setEnv("DRIBBO_ROOT=");
+    EXPECT_EQ(built.run(args), 1);
+    EXPECT_NE(built.standardError().find(std::string(" in ") + DRIBBO_SOURCE_DIR), std::string::npos);
+}
+
+TEST_F(ProgramTest, CmakeInstallPutsTheProgramAndTheDataUnderThePrefix)
+{
+    std::string prefix = dir.path + "/installed";
+    std::string command = "cmake --install \"" DRIBBO_BUILD_DIR "\" --prefix \"" + prefix + "\" > /dev/null";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_TRUE(isFile(prefix + "/bin/dribbo"));
+    EXPECT_TRUE(isFile(prefix + "/share/dribbo/data/gfx/splash.jpg"));
+    Program program(dir.path);
+    program.setEnv("DRIBBO_ROOT=");
+    EXPECT_EQ(program.run({"--headless", "--frames", "2"}, (prefix + "/bin/dribbo").c_str()), 0)
+        << program.standardError();
+}
+
+TEST_F(ProgramTest, TheDeveloperSwitchAloneEnablesTheLevelSaveKey)
+{
+    struct Case
+    {
+        std::vector<char const*> args;
+        bool developer;
+    } const cases[] = {{{"dribbo", "--headless"}, false}, {{"dribbo", "--headless", "--dev"}, true}, {{"dribbo"}, false}};
+    for (Case const& c : cases)
+    {
+        ProgramOptions options;
+        VuString error;
+        ASSERT_TRUE(options.parse((int)c.args.size(), c.args.data(), error));
+        gDeveloperKeys = !c.developer;
+        ASSERT_TRUE(prepareProgram(options, error)) << error.getCString();
+        EXPECT_EQ(gDeveloperKeys, c.developer);
+    }
+    gDeveloperKeys = false;
+}
+
+TEST_F(ProgramTest, WorkerCountsBecomeProcessorCounts)
+{
+    struct Case
+    {
+        char const* workers;
+        int processors;
+    } const cases[] = {{"0", 1}, {"1", 2}, {"2", 3}};
+    for (Case const& c : cases)
+    {
+        char const* args[] = {"dribbo", "--headless", "--workers", c.workers};
+        ProgramOptions options;
+        VuString error;
+        ASSERT_TRUE(options.parse(4, args, error));
+        ASSERT_TRUE(prepareProgram(options, error));
+        EXPECT_EQ(Foundation::getProcessorCount(), c.processors) << c.workers;
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "PlatformTestSupport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platformtest
+{
+// The real dribbo program started as a child, its standard output and error
+// into files of a scratch folder, with a scratch home so that no run touches
+// the player's progress.
+class Program
+{
+public:
+    explicit Program(std::string const& scratch) : mScratch(scratch), mPid(-1) {}
+    ~Program()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    // name=value entries put over the test's own environment.
+    void setEnv(std::string const& entry) { mEnv.push_back(entry); }
+
+    bool start(std::vector<std::string> const& args, char const* program = DRIBBO_PROGRAM)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        env.push_back("XDG_DATA_HOME=" + mScratch + "/home");
+        for (std::string const& entry : mEnv)
+        {
+            std::string name = entry.substr(0, entry.find('=') + 1);
+            for (std::string& existing : env)
+            {
+                if (existing.compare(0, name.size(), name) == 0)
+                    existing = "#";
+            }
+            env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+        {
+            if (entry != "#")
+                envp.push_back(&entry[0]);
+        }
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings(1, program);
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : argStrings)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (mScratch + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (mScratch + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        int result = posix_spawn(&mPid, program, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (result != 0)
+            mPid = -1;
+        return result == 0;
+    }
+
+    // The exit status, or -1 when the program did not exit by itself.
+    int wait()
+    {
+        int status = 0;
+        if (mPid <= 0)
+            return -1;
+        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        mPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int run(std::vector<std::string> const& args, char const* program = DRIBBO_PROGRAM)
+    {
+        return start(args, program) ? wait() : -1;
+    }
+
+    bool running() const { return mPid > 0; }
+    pid_t pid() const { return mPid; }
+    std::string standardError() const { return readText(mScratch + "/stderr.txt"); }
+    std::string standardOutput() const { return readText(mScratch + "/stdout.txt"); }
+
+    static std::string readText(std::string const& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<std::string> readLines(std::string const& path)
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string mScratch;
+    std::vector<std::string> mEnv;
+    pid_t mPid;
+};
+
+inline std::vector<std::string> words(std::string const& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        out.push_back(word);
+    return out;
+}
+} // namespace platformtest
