@@ -3,13 +3,19 @@
 #include "game/Game.h"
 #include "game/Globals.h"
 #include "game/SimThread.h"
+#include "game/Snd.h"
 
 namespace
 {
-void stopGameWorkers()
+// The process ends after this: no worker may outlive the game it steps, and
+// the audio device is closed rather than left to the library's exit check.
+// No frame runs afterwards, so nothing reaches the channels again.
+void stopGame()
 {
     if (gSimThread || gDrawThread)
         stopWorkerThreads();
+    if (gSnd)
+        gSnd->audio.shutdown();
 }
 } // namespace
 
@@ -18,6 +24,6 @@ GameHooks GameHooks::game()
     GameHooks hooks;
     hooks.init = gameInit;
     hooks.frame = gameFrame;
-    hooks.stop = stopGameWorkers;
+    hooks.stop = stopGame;
     return hooks;
 }

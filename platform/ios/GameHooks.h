@@ -13,6 +13,6 @@ struct GameHooks
     void (*frame)(Device& device);
     void (*stop)();
 
-    // gameInit, gameFrame and the stop of the game's worker threads.
+    // gameInit, gameFrame, and the stop of the worker threads and the audio.
     static GameHooks game();
 };

@@ -1,6 +1,5 @@
 // Every level's recorded solution clears it with five drops, and the same
-// level left alone is not cleared. Solutions lie in tests/game/solutions/
-// <world>/levelNN.txt beside the level data/worlds/<world>/levelNN.xml.
+// level left alone is not cleared.
 //
 // To try a level by hand: DRIBBO_TRY_LEVEL=data/worlds/2/level03.xml and,
 // optionally, DRIBBO_TRY_SOLUTION=<file> (DRIBBO_TRY_FRAMES, default 3000)
@@ -11,49 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <regex>
 
 namespace
 {
-namespace fs = std::filesystem;
 using namespace levelsolution;
 
 // Frames a solution may take after its last touch to put the fire out.
 const int SETTLE_FRAMES = 1200;
-
-struct Solved
-{
-    std::string level;
-    std::string solution;
-};
-
-std::vector<Solved> solvedLevels()
-{
-    std::vector<Solved> out;
-    fs::path root = fs::path(DRIBBO_SOURCE_DIR) / "tests" / "game" / "solutions";
-    if (!fs::is_directory(root))
-        return out;
-    for (auto const& world : fs::directory_iterator(root))
-    {
-        for (auto const& file : fs::directory_iterator(world.path()))
-        {
-            std::string name = file.path().filename().string();
-            std::smatch m;
-            if (!std::regex_match(name, m, std::regex("(level[0-9]+)\\.txt")))
-                continue;
-            out.push_back({ "data/worlds/" + world.path().filename().string() + "/" + m[1].str() + ".xml",
-                            file.path().string() });
-        }
-    }
-    std::sort(out.begin(), out.end(), [](Solved const& a, Solved const& b) { return a.level < b.level; });
-    return out;
-}
-
-int lastFrame(std::vector<Step> const& steps)
-{
-    return steps.empty() ? 0 : steps.back().frame;
-}
 } // namespace
 
 class ContentSolutions : public ::testing::TestWithParam<Solved>
@@ -82,13 +45,7 @@ TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentSolutions, ::testing::ValuesIn(solvedLevels()),
-                         [](::testing::TestParamInfo<Solved> const& info) {
-                             std::string n = info.param.level;
-                             for (char& c : n)
-                                 if (!isalnum((unsigned char)c))
-                                     c = '_';
-                             return n;
-                         });
+                         [](::testing::TestParamInfo<Solved> const& info) { return testName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentSolutions);
 
 TEST(ContentSolutionFile, ReadsStepsAndRefusesBrokenLines)

@@ -1,73 +1,19 @@
 #pragma once
 
-// A recorded way through a level: touches in world units keyed by the frame
-// of play (0 is the first frame after the level started), one per line,
-// '#' starting a comment:
-//
-//   <frame> down|move|up <slot> <x> <y>
-//
-// The same file, turned into the headless program's touch script, is what a
-// player's run is checked against. Played here on the whole game (the HUD,
-// the script host, the threads) through the game-loop harness.
+// Plays a recorded solution (game/SolutionFile.h) on the whole game (the
+// HUD, the script host, the threads) through the game-loop harness.
 
 #include "game/GameLoopHarness.h"
 #include "game/Hud.h"
+#include "game/SolutionFile.h"
 #include "game/fluid/Fire.h"
-#include "game/fluid/Hut.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace levelsolution
 {
-struct Step
-{
-    int frame;
-    std::string action; // "down", "move" or "up"
-    int slot;
-    float x;
-    float y;
-};
-
-// Empty with a message in error when a line cannot be read.
-inline std::vector<Step> parse(std::string const& text, std::string& error)
-{
-    std::vector<Step> steps;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        number++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        Step s{};
-        if (!(words >> s.frame))
-            continue;
-        if (!(words >> s.action >> s.slot >> s.x >> s.y) ||
-            (s.action != "down" && s.action != "move" && s.action != "up") || s.slot < 0 ||
-            s.slot >= Device::MAX_TOUCHES || s.frame < 0)
-        {
-            error = "line " + std::to_string(number) + ": " + line;
-            return {};
-        }
-        steps.push_back(s);
-    }
-    return steps;
-}
-
-inline std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // How a run ended.
 struct Outcome
 {

@@ -1,0 +1,117 @@
+#pragma once
+
+// A recorded way through a level: touches in world units keyed by the frame
+// of play (0 is the first frame after the level started), one per line,
+// '#' starting a comment:
+//
+//   <frame> down|move|up <slot> <x> <y>
+//
+// Solutions lie in tests/game/solutions/<world>/levelNN.txt beside the level
+// data/worlds/<world>/levelNN.xml. The game tests play them on the whole game
+// in this process; the program tests turn them into the headless program's
+// touch script and replay them on the real program.
+
+#include "game/Device.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace levelsolution
+{
+struct Step
+{
+    int frame;
+    std::string action; // "down", "move" or "up"
+    int slot;
+    float x;
+    float y;
+};
+
+// Empty with a message in error when a line cannot be read.
+inline std::vector<Step> parse(std::string const& text, std::string& error)
+{
+    std::vector<Step> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        number++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        Step s{};
+        if (!(words >> s.frame))
+            continue;
+        if (!(words >> s.action >> s.slot >> s.x >> s.y) ||
+            (s.action != "down" && s.action != "move" && s.action != "up") || s.slot < 0 ||
+            s.slot >= Device::MAX_TOUCHES || s.frame < 0)
+        {
+            error = "line " + std::to_string(number) + ": " + line;
+            return {};
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+inline std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A level and its recorded solution, both as paths.
+struct Solved
+{
+    std::string level;    // data-relative
+    std::string solution; // absolute
+};
+
+// Every level that has a solution, in level order.
+inline std::vector<Solved> solvedLevels()
+{
+    namespace fs = std::filesystem;
+    std::vector<Solved> out;
+    fs::path root = fs::path(DRIBBO_SOURCE_DIR) / "tests" / "game" / "solutions";
+    if (!fs::is_directory(root))
+        return out;
+    for (auto const& world : fs::directory_iterator(root))
+    {
+        for (auto const& file : fs::directory_iterator(world.path()))
+        {
+            std::string name = file.path().filename().string();
+            std::smatch m;
+            if (!std::regex_match(name, m, std::regex("(level[0-9]+)\\.txt")))
+                continue;
+            out.push_back({ "data/worlds/" + world.path().filename().string() + "/" + m[1].str() + ".xml",
+                            file.path().string() });
+        }
+    }
+    std::sort(out.begin(), out.end(), [](Solved const& a, Solved const& b) { return a.level < b.level; });
+    return out;
+}
+
+// A test name made of the level's path.
+inline std::string testName(Solved const& s)
+{
+    std::string n = s.level;
+    for (char& c : n)
+        if (!isalnum((unsigned char)c))
+            c = '_';
+    return n;
+}
+
+inline int lastFrame(std::vector<Step> const& steps)
+{
+    return steps.empty() ? 0 : steps.back().frame;
+}
+} // namespace levelsolution
