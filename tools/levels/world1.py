@@ -31,7 +31,7 @@ def flat(level, y=FLOOR):
 
 def level01():
     """One fire on a crate in front of the truck: touch, aim, spray."""
-    lv = meadow(amountwin=500, amountloose=3000)
+    lv = meadow(amountwin=420, amountloose=1260, script="data/worlds/1/level01.lua")
     flat(lv)
     lv.box(0.15, FLOOR, 0.45, FLOOR + 0.2, material="stone", name="crate")
     lv.target(0.3, FLOOR + 0.22)
@@ -40,11 +40,12 @@ def level01():
 
 
 def level02():
-    """The fire sits high on a pillar: raise the boom or aim upwards."""
-    lv = meadow(amountwin=600, amountloose=3000)
+    """The fire sits high on a tower, above the nozzle: raise the boom (or
+    lob the water up)."""
+    lv = meadow(amountwin=380, amountloose=1100, script="data/worlds/1/level02.lua")
     flat(lv)
-    lv.box(0.5, FLOOR, 0.7, 0.2, material="stone", name="pillar")
-    lv.target(0.6, 0.22)
+    lv.box(0.45, FLOOR, 0.7, 0.7, material="stone", name="tower")
+    lv.target(0.575, 0.72)
     lv.dude(0.0, FLOOR + 0.1)
     lv.dude(1.0, FLOOR + 0.1)
     return lv
@@ -52,12 +53,14 @@ def level02():
 
 def level03():
     """Two fires, one near and one far on a ledge: aim twice."""
-    lv = meadow(amountwin=900, amountloose=3500)
+    lv = meadow(amountwin=900, amountloose=2500, script="data/worlds/1/level03.lua")
     lv.ground([(LEFT, FLOOR), (0.55, FLOOR), (0.75, -0.25), (RIGHT, -0.25)])
     lv.box(-0.35, FLOOR, -0.15, FLOOR + 0.12, material="stone")
+    # a kerb at the ledge's end keeps the water on the far fire
+    lv.box(1.17, -0.25, 1.23, -0.17, material="stone")
     lv.target(-0.25, FLOOR + 0.14)
     lv.target(1.05, -0.23)
-    lv.dude(1.2, -0.15)
+    lv.dude(0.85, -0.15)
     return lv
 
 
