@@ -31,7 +31,7 @@ def flat(level, y=FLOOR):
 
 def level01():
     """One fire on a crate in front of the truck: touch, aim, spray."""
-    lv = meadow(amountwin=500, amountloose=3000)
+    lv = meadow(amountwin=420, amountloose=1260, script="data/worlds/1/level01.lua")
     flat(lv)
     lv.box(0.15, FLOOR, 0.45, FLOOR + 0.2, material="stone", name="crate")
     lv.target(0.3, FLOOR + 0.22)
@@ -40,11 +40,12 @@ def level01():
 
 
 def level02():
-    """The fire sits high on a pillar: raise the boom or aim upwards."""
-    lv = meadow(amountwin=600, amountloose=3000)
+    """The fire sits high on a tower, above the nozzle: raise the boom (or
+    lob the water up)."""
+    lv = meadow(amountwin=380, amountloose=1100, script="data/worlds/1/level02.lua")
     flat(lv)
-    lv.box(0.5, FLOOR, 0.7, 0.2, material="stone", name="pillar")
-    lv.target(0.6, 0.22)
+    lv.box(0.45, FLOOR, 0.7, 0.7, material="stone", name="tower")
+    lv.target(0.575, 0.72)
     lv.dude(0.0, FLOOR + 0.1)
     lv.dude(1.0, FLOOR + 0.1)
     return lv
@@ -52,19 +53,21 @@ def level02():
 
 def level03():
     """Two fires, one near and one far on a ledge: aim twice."""
-    lv = meadow(amountwin=900, amountloose=3500)
+    lv = meadow(amountwin=900, amountloose=2500, script="data/worlds/1/level03.lua")
     lv.ground([(LEFT, FLOOR), (0.55, FLOOR), (0.75, -0.25), (RIGHT, -0.25)])
     lv.box(-0.35, FLOOR, -0.15, FLOOR + 0.12, material="stone")
+    # a kerb at the ledge's end keeps the water on the far fire
+    lv.box(1.17, -0.25, 1.23, -0.17, material="stone")
     lv.target(-0.25, FLOOR + 0.14)
     lv.target(1.05, -0.23)
-    lv.dude(1.2, -0.15)
+    lv.dude(0.85, -0.15)
     return lv
 
 
 def level04():
     """A roof hides the fire at the foot of a slope: pour the water on the
     slope and let it run down."""
-    lv = meadow(amountwin=900, amountloose=3500)
+    lv = meadow(amountwin=660, amountloose=2000)
     # steep first, then gentle: a falling drop cannot follow that bend under
     # the roof, but water running down the slope does
     lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
@@ -78,7 +81,7 @@ def level04():
 
 def level05():
     """A fire in a deep basin: fill it with water."""
-    lv = meadow(amountwin=1000, amountloose=3500)
+    lv = meadow(amountwin=860, amountloose=2200)
     flat(lv)
     lv.basin(0.5, FLOOR + 0.04, 0.5, 0.35, material="stone", name="basin")
     lv.target(0.5, FLOOR + 0.06)
@@ -90,7 +93,7 @@ def level05():
 def level06():
     """Burnable wood: the fire creeps along a wooden fence, put it out
     before it has eaten the whole fence."""
-    lv = meadow(amountwin=1100, amountloose=3500)
+    lv = meadow(amountwin=680, amountloose=1700)
     flat(lv)
     for x in (-0.2, 0.3, 0.8):
         lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
@@ -103,7 +106,7 @@ def level06():
 def level07():
     """A hut: the fire on the wood pile next to it must go out before the
     hut catches."""
-    lv = meadow(amountwin=900, amountloose=3500)
+    lv = meadow(amountwin=500, amountloose=1300)
     flat(lv)
     lv.hut(0.75, FLOOR)
     lv.plank(0.2, FLOOR + 0.02, 0.7, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
@@ -115,7 +118,7 @@ def level07():
 
 def level08():
     """Two huts on two hills, a burning stack of wood between them."""
-    lv = meadow(amountwin=1200, amountloose=4000)
+    lv = meadow(amountwin=520, amountloose=1300)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
@@ -135,7 +138,7 @@ def level08():
 def level09():
     """Over the hill: the fire burns in a hollow behind a high mound, so
     the water must go up in an arc."""
-    lv = meadow(amountwin=1100, amountloose=4000)
+    lv = meadow(amountwin=1140, amountloose=2500)
     lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
                (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
     lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
@@ -148,12 +151,15 @@ def level09():
 def level10():
     """A staircase of ledges going down to the right, a fire on each: pour
     on the top step and let the water cascade."""
-    lv = meadow(amountwin=1300, amountloose=4000)
+    lv = meadow(amountwin=1340, amountloose=3000)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
-    lv.target(0.25, -0.13)
-    lv.target(0.7, -0.38)
-    lv.target(1.15, -0.63)
+    # a kerb on the lip of every step holds a pool that spills on down
+    for x, y in ((-0.16, 0.1), (0.29, -0.15), (0.74, -0.4), (1.24, -0.65)):
+        lv.box(x, y, x + 0.06, y + 0.06, material="stone")
+    lv.target(0.12, -0.13)
+    lv.target(0.57, -0.38)
+    lv.target(1.02, -0.63)
     lv.dude(1.3, -0.55)
     return lv
 
@@ -161,7 +167,7 @@ def level10():
 def level11():
     """The fire is under a roof with a hole: water poured on the roof runs
     to the hole and drips onto the burning logs below."""
-    lv = meadow(amountwin=1200, amountloose=4000)
+    lv = meadow(amountwin=900, amountloose=2000)
     flat(lv)
     lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="stone", name="roof left")
     lv.plank(0.62, -0.3, 1.4, -0.05, 0.05, material="stone", name="roof right")
@@ -176,7 +182,7 @@ def level11():
 def level12():
     """The meadow's finale: a slope into a basin, burnable planks and two
     huts, with three fires."""
-    lv = meadow(amountwin=1800, amountloose=4500)
+    lv = meadow(amountwin=1260, amountloose=2800)
     lv.ground([(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, -0.2), (-0.2, -0.2), (0.3, -0.55),
                (RIGHT, -0.55)])
     lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
