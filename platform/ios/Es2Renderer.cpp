@@ -1,6 +1,7 @@
 #include "platform/ios/Es2Renderer.h"
 
 #include "platform/ios/IosDevice.h"
+#include "platform/ios/ScreenViewport.h"
 #include "platform/ios/ShellObjects.h"
 #include "platform/linux/CaEaglLayer.h"
 #include "platform/linux/EaglContext.h"
@@ -8,7 +9,6 @@
 
 #include "base/VuInput.h"
 #include "base/VuMemory.h"
-#include "base/VuQuat.h"
 #include "base/VuString.h"
 #include "game/Globals.h"
 #include "gfx/VuGlExtensions.h"
@@ -111,28 +111,7 @@ void Es2Renderer::render()
     glViewport(0, 0, mBackingWidth, mBackingHeight);
 
     VuViewport& viewport = gMainViewport;
-    viewport.init(0, 0, mBackingWidth, mBackingHeight);
-    viewport.setObliqueFactor(1.0f);
-    viewport.updateProjection();
-    viewport.setObliqueAngle(2.3561945f);
-    viewport.updateProjection();
-    viewport.setModeOrtho();
-
-    // The framebuffer is portrait, the game landscape.
-    VuQuat turn;
-    turn.setAxisAngle(VuVec3::Z, -1.5707964f);
-    viewport.rotate(turn);
-    float aspect = viewport.getState().aspect;
-    if (aspect == 0.0f)
-    {
-        int x0, y0, x1, y1;
-        viewport.getBounds(x0, y0, x1, y1);
-        aspect = float(x1 - x0) / float(y1 - y0);
-    }
-    viewport.scale(VuVec3(aspect, 1.0f, 1.0f));
-    gCropY = aspect * 4.0f / 3.0f;
-    float crop = 1.0f / gCropY;
-    viewport.scale(VuVec3(crop, crop, crop));
+    gCropY = shapeScreenViewport(viewport, mBackingWidth, mBackingHeight);
 
     // The menus test their regions against this point.
     Device::Input& in = gIosDevice.input;

@@ -25,6 +25,7 @@
 #include "game/SceneRenderer.h"
 #include "game/Scripting.h"
 #include "game/SimThread.h"
+#include "game/SolutionFile.h"
 #include "game/Snd.h"
 #include "game/TexRect.h"
 #include "game/WallClock.h"
@@ -37,6 +38,7 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "platform/ios/ScreenViewport.h"
 
 #include <box2d/b2_world.h>
 
@@ -95,15 +97,19 @@ class GameLoopHarness
 public:
     // cpu: the processor count the device reports (1: no workers, 2: one,
     // 3: two). The game is not started until init().
-    explicit GameLoopHarness(int cpu)
-        : mDevice(mHome.path(), cpu), mSeamBefore(gWallClockSeam), mHooksBefore(gSceneHooks)
+    // tablet: the viewport and the touch pixels of the headless program's
+    // tablet screen (portrait, turned), so that touches given in world units
+    // land on the very pixels the program would make of its touch script;
+    // otherwise a small square view of the test framebuffer.
+    explicit GameLoopHarness(int cpu, bool tablet = false)
+        : mDevice(mHome.path(), cpu), mSeamBefore(gWallClockSeam), mHooksBefore(gSceneHooks), mTablet(tablet)
     {
         gWallClockSeam = FakeClock::seam();
         FakeClock::now() = 0.0f;
         FakeClock::slept() = 0.0f;
         memset(&mDevice.input, 0, sizeof(mDevice.input));
-        mDevice.input.screenWidth = gfxtest::FB_SIZE;
-        mDevice.input.screenHeight = gfxtest::FB_SIZE;
+        mDevice.input.screenWidth = tablet ? levelsolution::TABLET_WIDTH : gfxtest::FB_SIZE;
+        mDevice.input.screenHeight = tablet ? levelsolution::TABLET_HEIGHT : gfxtest::FB_SIZE;
         gCropY = 1.0f;
         shapeViewport();
     }
@@ -263,6 +269,11 @@ private:
     // x in [-4/3, 4/3] and y in [-1, 1].
     void shapeViewport()
     {
+        if (mTablet)
+        {
+            gCropY = shapeScreenViewport(mViewport, levelsolution::TABLET_WIDTH, levelsolution::TABLET_HEIGHT);
+            return;
+        }
         mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
         mViewport.setModeOrtho();
         mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
@@ -275,15 +286,24 @@ private:
         for (int i = 0; i < Device::MAX_TOUCHES; i++)
         {
             Touch const& t = mTouch[i];
-            in.touchActive[i] = t.down;
+            // As the shell's touch pass does: an ended touch stays active
+            // through the frame that sees its release.
+            in.touchActive[i] = t.down || t.released;
             in.touchHeld[i] = t.down;
             in.touchPressed[i] = t.pressed;
             in.touchReleased[i] = t.released;
             if (t.down || t.released)
             {
-                VuVec3 p = mViewport.project(VuVec3(t.pos.x, t.pos.y, 0.0f));
-                in.touchPos[i][0] = (int)lroundf(p.x);
-                in.touchPos[i][1] = (int)lroundf(p.y);
+                if (mTablet)
+                {
+                    levelsolution::pixelOf(t.pos.x, t.pos.y, in.touchPos[i][0], in.touchPos[i][1]);
+                }
+                else
+                {
+                    VuVec3 p = mViewport.project(VuVec3(t.pos.x, t.pos.y, 0.0f));
+                    in.touchPos[i][0] = (int)lroundf(p.x);
+                    in.touchPos[i][1] = (int)lroundf(p.y);
+                }
                 in.touchList[in.touchCount++] = i;
             }
         }
@@ -302,6 +322,7 @@ private:
     WallClockSeam mSeamBefore;
     SceneHooks mHooksBefore;
     bool mStarted = false;
+    bool mTablet;
 };
 
 // A small level: a floor across the play area, a dynamic crate with a grab

@@ -42,27 +42,45 @@ inline Outcome play(std::string const& level, std::vector<Step> const& steps, in
 {
     using gameloop::GameLoopHarness;
     Outcome out;
-    GameLoopHarness game(cpu);
+    GameLoopHarness game(cpu, true);
     game.boot();
     std::string xml = readFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
     game.playLevel(xml, level.c_str());
+    // The program's touch pass gives a new touch the lowest free slot; a
+    // step's slot names the touch, as the script's touch id does.
+    int slotOf[Device::MAX_TOUCHES] = {};
+    bool used[Device::MAX_TOUCHES] = {};
     size_t next = 0;
     for (int f = 0; f < maxFrames; f++)
     {
+        bool freed[Device::MAX_TOUCHES] = {};
         for (; next < steps.size() && steps[next].frame == f; next++)
         {
             Step const& s = steps[next];
             VuVec2 p(s.x, s.y);
             if (s.action == "down")
-                game.press(s.slot, p);
+            {
+                int slot = 0;
+                while (slot < Device::MAX_TOUCHES - 1 && used[slot])
+                    slot++;
+                used[slot] = true;
+                slotOf[s.slot] = slot;
+                game.press(slot, p);
+            }
             else if (s.action == "move")
-                game.moveTo(s.slot, p);
+            {
+                game.moveTo(slotOf[s.slot], p);
+            }
             else
             {
-                game.moveTo(s.slot, p);
-                game.release(s.slot);
+                game.moveTo(slotOf[s.slot], p);
+                game.release(slotOf[s.slot]);
+                freed[slotOf[s.slot]] = true;
             }
         }
+        // An ended touch keeps its slot through the frame it ends in.
+        for (int i = 0; i < Device::MAX_TOUCHES; i++)
+            used[i] = used[i] && !freed[i];
         game.frame();
         if (traceEvery > 0 && f % traceEvery == 0)
             printf("frame %d state %d used %d alive %d fires %d\n", f, gState, gFluid->totalEmitted, gFluid->count,

@@ -110,6 +110,33 @@ inline std::string testName(Solved const& s)
     return n;
 }
 
+// The headless program's default screen: a tablet, 768 by 1024 points in
+// portrait, turned to landscape for the game (world x along the long side,
+// y in [-1, 1] across it: the crop is 1 on a 4:3 screen).
+const int TABLET_WIDTH = 768;
+const int TABLET_HEIGHT = 1024;
+
+// A world point as the headless touch script writes it, in points.
+inline std::string pointText(float x, float y)
+{
+    float px = (1.0f + y) * 0.5f * TABLET_WIDTH;
+    float py = (x * 0.75f + 1.0f) * 0.5f * TABLET_HEIGHT;
+    std::ostringstream out;
+    out << px << " " << py;
+    return out.str();
+}
+
+// The pixel the program's touch pass makes of that text (points read back
+// as floats, truncated toward zero at content scale 1).
+inline void pixelOf(float x, float y, int& px, int& py)
+{
+    std::istringstream in(pointText(x, y));
+    float fx = 0.0f, fy = 0.0f;
+    in >> fx >> fy;
+    px = (int)fx;
+    py = (int)fy;
+}
+
 inline int lastFrame(std::vector<Step> const& steps)
 {
     return steps.empty() ? 0 : steps.back().frame;

@@ -17,21 +17,7 @@ namespace programreplay
 {
 using levelsolution::Step;
 
-// The headless program's default screen: a tablet, 768 by 1024 points in
-// portrait, turned to landscape for the game (world x along the long side,
-// y in [-1, 1] across it: gCropY is 1 on a 4:3 screen).
-const float VIEW_WIDTH = 768.0f;
-const float VIEW_HEIGHT = 1024.0f;
-const float WORLD_HALF_WIDTH = 4.0f / 3.0f;
-
-inline std::string pointOf(float x, float y)
-{
-    float px = (1.0f + y) * 0.5f * VIEW_WIDTH;
-    float py = (x / WORLD_HALF_WIDTH + 1.0f) * 0.5f * VIEW_HEIGHT;
-    std::ostringstream out;
-    out << px << " " << py;
-    return out.str();
-}
+using levelsolution::pointText;
 
 // Script lines for the steps, the solution's frame 0 falling on the
 // program's frame offset.
@@ -39,14 +25,14 @@ inline std::string scriptOf(std::vector<Step> const& steps, int offset)
 {
     std::ostringstream out;
     for (Step const& s : steps)
-        out << (offset + s.frame) << " " << s.action << " " << s.slot << " " << pointOf(s.x, s.y) << "\n";
+        out << (offset + s.frame) << " " << s.action << " " << s.slot << " " << pointText(s.x, s.y) << "\n";
     return out.str();
 }
 
 inline std::string tap(int frame, int slot, float x, float y, int hold = 4)
 {
-    return std::to_string(frame) + " down " + std::to_string(slot) + " " + pointOf(x, y) + "\n" +
-           std::to_string(frame + hold) + " up " + std::to_string(slot) + " " + pointOf(x, y) + "\n";
+    return std::to_string(frame) + " down " + std::to_string(slot) + " " + pointText(x, y) + "\n" +
+           std::to_string(frame + hold) + " up " + std::to_string(slot) + " " + pointText(x, y) + "\n";
 }
 
 // One line of the program's trace.

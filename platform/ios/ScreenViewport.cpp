@@ -1,0 +1,32 @@
+#include "platform/ios/ScreenViewport.h"
+
+#include "base/VuQuat.h"
+#include "base/VuVec3.h"
+#include "gfx/VuViewport.h"
+
+float shapeScreenViewport(VuViewport& viewport, int width, int height)
+{
+    viewport.init(0, 0, width, height);
+    viewport.setObliqueFactor(1.0f);
+    viewport.updateProjection();
+    viewport.setObliqueAngle(2.3561945f);
+    viewport.updateProjection();
+    viewport.setModeOrtho();
+
+    // The framebuffer is portrait, the game landscape.
+    VuQuat turn;
+    turn.setAxisAngle(VuVec3::Z, -1.5707964f);
+    viewport.rotate(turn);
+    float aspect = viewport.getState().aspect;
+    if (aspect == 0.0f)
+    {
+        int x0, y0, x1, y1;
+        viewport.getBounds(x0, y0, x1, y1);
+        aspect = float(x1 - x0) / float(y1 - y0);
+    }
+    viewport.scale(VuVec3(aspect, 1.0f, 1.0f));
+    float cropY = aspect * 4.0f / 3.0f;
+    float crop = 1.0f / cropY;
+    viewport.scale(VuVec3(crop, crop, crop));
+    return cropY;
+}
