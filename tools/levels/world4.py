@@ -91,6 +91,17 @@ class Touches:
         self.add(start + frames + hold, "up", slot, *to)
         return start + frames + hold
 
+    def swing(self, start, hinge, radius, a0, a1, slot=0, frames=50, hold=20):
+        """Take a handle at radius from a hinge and carry it round from angle
+        a0 to a1 (degrees)."""
+        def at(a):
+            return (hinge[0] + radius * math.cos(math.radians(a)), hinge[1] + radius * math.sin(math.radians(a)))
+        self.add(start, "down", slot, *at(a0))
+        for i in range(1, frames + 1):
+            self.add(start + i, "move", slot, *at(a0 + (a1 - a0) * i / frames))
+        self.add(start + frames + hold, "up", slot, *at(a1))
+        return start + frames + hold
+
     def text(self, title):
         out = ["# " + title]
         for frame, action, slot, x, y in sorted(self.lines, key=lambda l: l[0]):
@@ -164,37 +175,40 @@ def level03():
 def level04():
     """The shutter: a steel shutter opens and closes the cave where the
     fire burns. Water poured in front waits for it to open."""
-    lv = volcano("level04.lua", amountwin=600, amountloose=1600)
-    land(lv)
+    lv = volcano("level04.lua", amountwin=420, amountloose=1100)
+    # the floor runs down into the cave, so the water waits at the shutter
+    land(lv, [(LEFT, FLOOR), (-0.6, FLOOR), (0.5, FLOOR - 0.06), (0.75, FLOOR - 0.09), (0.8, FLOOR - 0.16),
+              (1.15, FLOOR - 0.16), (1.2, FLOOR - 0.09), (RIGHT, FLOOR - 0.09)])
     lv.box(0.55, -0.38, 1.4, 0.05, material="stone", name="cliff")
-    lv.box(0.47, -0.68, 0.53, -0.38, material="steel", name="shutter")
-    lv.box(0.8, FLOOR, 1.1, FLOOR + 0.04, material="wood", burnable=1, name="logs")
-    lv.target(0.9, FLOOR + 0.06)
+    lv.box(0.47, -0.75, 0.53, -0.45, material="steel", name="shutter")
+    lv.box(0.85, FLOOR - 0.16, 1.1, FLOOR - 0.13, material="wood", burnable=1, name="logs")
+    lv.target(0.95, FLOOR - 0.11)
     lv.dude(1.1, 0.15)
 
     t = Touches()
-    f = t.aim(110, -20)
-    t.spray(f + 5, f + 60)
+    f = t.aim(110, -10)
+    t.spray(f + 5, f + 100)
     return lv, t
 
 
 def level05():
     """The hatch: a steel hatch on a hinge lies over the burning pit. Swing
     it over by its handle: it stays open on the other side."""
-    lv = volcano(amountwin=600, amountloose=1600)
+    lv = volcano(amountwin=465, amountloose=1200)
     land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - 0.22), (0.5, FLOOR - 0.22), (0.5, FLOOR),
               (RIGHT, FLOOR)])
     lv.box(0.15, FLOOR - 0.22, 0.4, FLOOR - 0.14, material="wood", burnable=1, name="logs")
     lv.target(0.28, FLOOR - 0.12)
-    hatch = lv.plank(0.1, FLOOR + 0.02, 0.52, FLOOR + 0.02, 0.04, material="steel", name="hatch")
+    hatch = lv.plank(0.1, FLOOR + 0.02, 0.52, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
     lv.joint(None, hatch, (0.12, FLOOR + 0.02), (-0.19, 0.0))
     lv.handle(hatch, (0.17, 0.0))
     lv.hut(0.8, FLOOR)
     lv.dude(1.15, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -25)
-    t.spray(f + 5, f + 60)
+    f = t.swing(110, (0.12, FLOOR + 0.02), 0.36, 0, 178)
+    f = t.aim(f + 5, -23)
+    t.spray(f + 5, f + 110)
     return lv, t
 
 
@@ -274,7 +288,7 @@ def level09():
               (RIGHT, FLOOR)])
     lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="logs")
     lv.target(0.68, FLOOR - 0.12)
-    hatch = lv.plank(0.5, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", name="hatch")
+    hatch = lv.plank(0.5, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
     lv.joint(None, hatch, (0.52, FLOOR + 0.02), (-0.19, 0.0))
     lv.handle(hatch, (0.17, 0.0))
     lv.box(-0.3, FLOOR, -0.22, -0.25, material="stone")
@@ -351,7 +365,7 @@ def level12():
     lv.handle(lid)
     lv.box(0.6, FLOOR - 0.22, 0.85, FLOOR - 0.14, material="wood", burnable=1, name="embers")
     lv.target(0.73, FLOOR - 0.12)
-    hatch = lv.plank(0.55, FLOOR + 0.02, 0.97, FLOOR + 0.02, 0.04, material="steel", name="hatch")
+    hatch = lv.plank(0.55, FLOOR + 0.02, 0.97, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
     lv.joint(None, hatch, (0.57, FLOOR + 0.02), (-0.19, 0.0))
     lv.handle(hatch, (0.17, 0.0))
     lv.hut(0.3, FLOOR)

@@ -5,7 +5,7 @@
 local STEP = 0.016
 local clock = 0
 
-local DOWN_Y = -0.53
+local DOWN_Y = -0.6
 local UP_Y = -0.15
 local PERIOD = 3.0
 local X = 0.5
