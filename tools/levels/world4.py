@@ -215,7 +215,7 @@ def level05():
 def level06():
     """Sparks: the mountain's sparks light the wooden bridge again and again
     while it burns. Put the bridge out quickly, all of it."""
-    lv = volcano("level06.lua", amountwin=800, amountloose=2000)
+    lv = volcano("level06.lua", amountwin=510, amountloose=1300)
     land(lv)
     lv.box(-0.1, FLOOR, 0.0, -0.3, material="stone", name="pillar left")
     lv.box(0.8, FLOOR, 0.9, -0.3, material="stone", name="pillar right")
@@ -227,15 +227,15 @@ def level06():
     lv.dude(1.1, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -20)
-    t.spray(f + 5, f + 80)
+    f = t.aim(110, -18)
+    t.spray(f + 5, f + 120)
     return lv, t
 
 
 def level07():
     """Two lids: a stone lid and a steel lid on two burning pits, a hut
     between them. Both lids must come off, and the water is short."""
-    lv = volcano(amountwin=900, amountloose=2200)
+    lv = volcano(amountwin=660, amountloose=1600)
     land(lv)
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit left")
     lv.basin(0.75, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit right")
@@ -251,10 +251,12 @@ def level07():
     lv.dude(1.15, FLOOR + 0.1)
 
     t = Touches()
-    f = t.drag(110, (-0.1, FLOOR + 0.265), (-0.3, 0.6), frames=35)
-    f = t.drag(f + 5, (0.75, FLOOR + 0.265), (0.9, 0.6), frames=35)
-    f = t.aim(f + 5, -25)
-    t.spray(f + 5, f + 60)
+    f = t.drag(110, (-0.1, FLOOR + 0.265), (0.1, 0.8), frames=35)
+    f = t.drag(f + 5, (0.75, FLOOR + 0.265), (0.9, 0.8), frames=35)
+    f = t.aim(f + 5, -38)
+    f = t.spray(f + 5, f + 80)
+    f = t.aim(f + 5, 28)
+    t.spray(f + 5, f + 80)
     return lv, t
 
 

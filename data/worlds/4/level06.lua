@@ -6,9 +6,9 @@ local STEP = 0.016
 local clock = 0
 
 local SPOTS = { 0.1, 0.7, 0.25, 0.55 }
-local EVERY = 3.0
+local EVERY = 2.5
 local next = 1
-local nextTime = EVERY
+local nextTime = 1.0
 
 function frame()
     clock = clock + STEP
