@@ -264,7 +264,7 @@ def level08():
     """Rock on the cliff: a burning rock lands by the hut on the cliff top
     while the cave below burns. Hit the cliff first, then send water down
     the ice chute into the cave."""
-    lv = volcano("level08.lua", amountwin=900, amountloose=2200)
+    lv = volcano("level08.lua", amountwin=800, amountloose=1900)
     land(lv)
     lv.box(0.55, -0.42, 1.4, -0.05, material="stone", name="cliff")
     lv.plank(-0.25, -0.2, 0.5, -0.68, 0.05, material="ice", name="chute")
@@ -272,38 +272,47 @@ def level08():
     lv.box(0.8, FLOOR, 1.1, FLOOR + 0.04, material="wood", burnable=1, name="logs")
     lv.target(0.9, FLOOR + 0.06)
     lv.plank(0.6, -0.03, 0.95, -0.03, 0.04, material="wood", burnable=1, name="woodpile")
+    lv.box(0.56, -0.05, 0.6, 0.04, material="stone", name="kerb left")
+    lv.box(0.95, -0.05, 0.99, 0.04, material="stone", name="kerb right")
     lv.hut(1.05, -0.05)
     lv.liana(0.65, -0.42, 0.16, 0)
     lv.dude(-0.5, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -10)
-    t.spray(f + 5, f + 60)
+    f = t.aim(110, -5)
+    f = t.spray(f + 5, f + 80)
+    f = t.aim(f + 5, 14)
+    t.spray(f + 5, f + 110)
     return lv, t
 
 
 def level09():
     """The burning bridge over the hatch: sparks keep lighting the bridge,
     and under the hinged hatch the pit burns too."""
-    lv = volcano("level09.lua", amountwin=1000, amountloose=2400)
-    land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
+    lv = volcano("level09.lua", amountwin=1170, amountloose=2600)
+    land(lv, [(LEFT, FLOOR), (0.75, FLOOR), (0.75, FLOOR - 0.22), (1.15, FLOOR - 0.22), (1.15, FLOOR),
               (RIGHT, FLOOR)])
-    lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="logs")
-    lv.target(0.68, FLOOR - 0.12)
-    hatch = lv.plank(0.5, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.52, FLOOR + 0.02), (-0.19, 0.0))
-    lv.handle(hatch, (0.17, 0.0))
+    lv.box(0.8, FLOOR - 0.22, 1.05, FLOOR - 0.14, material="wood", burnable=1, name="logs")
+    lv.target(0.93, FLOOR - 0.12)
+    hatch = lv.plank(0.75, FLOOR + 0.02, 1.19, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
+    lv.joint(None, hatch, (0.77, FLOOR + 0.02), (-0.2, 0.0))
+    lv.handle(hatch, (0.18, 0.0))
     lv.box(-0.3, FLOOR, -0.22, -0.25, material="stone")
     lv.box(0.2, FLOOR, 0.28, -0.25, material="stone")
     lv.box(-0.32, -0.25, 0.3, -0.21, material="wood", burnable=1, name="bridge")
     lv.target(-0.01, -0.19)
-    lv.hut(1.05, FLOOR)
+    lv.hut(-0.6, FLOOR)
     lv.liana(0.05, -0.25, 0.15, 2)
-    lv.dude(-0.6, FLOOR + 0.1)
+    lv.dude(1.25, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -20)
-    t.spray(f + 5, f + 60)
+    f = t.aim(110, -25)
+    f = t.spray(f + 5, f + 90)
+    f = t.swing(f + 5, (0.77, FLOOR + 0.02), 0.38, 0, 178)
+    f = t.aim(f + 5, 16)
+    f = t.spray(f + 5, f + 110)
+    f = t.aim(f + 5, -14)
+    t.spray(f + 5, f + 80)
     return lv, t
 
 

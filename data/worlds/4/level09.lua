@@ -5,10 +5,10 @@
 local STEP = 0.016
 local clock = 0
 
-local SPOTS = { -0.25, 0.22, -0.12 }
+local SPOTS = { -0.15, 0.12, -0.05 }
 local EVERY = 2.5
 local next = 1
-local nextTime = EVERY
+local nextTime = 1.0
 
 function frame()
     clock = clock + STEP
