@@ -320,7 +320,7 @@ def level10():
     """The far shelf: the level opens on the fire high on the steel shelf
     across the valley, then the view comes back to the truck. The shelf's
     wooden lid must be lifted away first."""
-    lv = volcano("level10.lua", amountwin=800, amountloose=2000)
+    lv = volcano("level10.lua", amountwin=420, amountloose=1100)
     land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
     lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
@@ -334,31 +334,37 @@ def level10():
     lv.dude(0.5, -0.8)
 
     t = Touches()
-    f = t.drag(150, (0.875, 0.475), (0.3, 0.7), frames=35)
-    f = t.aim(f + 5, 10)
-    t.spray(f + 5, f + 60)
+    f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
+    f = t.aim(f + 5, 26)
+    t.spray(f + 5, f + 100)
     return lv, t
 
 
 def level11():
     """Eruption: the mountain throws three burning rocks, one after the
-    other, at the two huts' wooden roofs. Each rock must go out before it
-    sets a hut alight."""
-    lv = volcano("level11.lua", amountwin=1000, amountloose=2400)
+    other, at the steel roofs over the two huts. Every rock must go out, and
+    the water for all of them is short."""
+    lv = volcano("level11.lua", amountwin=1630, amountloose=3400)
     land(lv)
     lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
-    lv.box(0.1, -0.45, 0.42, -0.41, material="wood", burnable=1, name="roof left")
+    lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
     lv.hut(0.3, FLOOR)
     lv.box(0.75, FLOOR, 0.81, -0.35, material="stone")
-    lv.box(0.75, -0.35, 1.1, -0.31, material="wood", burnable=1, name="roof right")
+    lv.basin(0.925, -0.31, 0.31, 0.04, 0.02, material="steel", name="roof right")
     lv.hut(0.95, FLOOR)
     lv.box(-0.3, FLOOR, -0.1, FLOOR + 0.08, material="wood", burnable=1, name="stack")
     lv.target(-0.2, FLOOR + 0.1)
     lv.dude(-0.6, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -30)
+    f = t.aim(110, -42)
     t.spray(f + 5, f + 60)
+    t.aim(200, 27)
+    t.spray(225, 320)
+    t.aim(325, 19)
+    t.spray(410, 510)
+    t.aim(520, -19)
+    t.spray(600, 720)
     return lv, t
 
 
