@@ -371,31 +371,38 @@ def level11():
 def level12():
     """The mountain's heart, the last level: the view opens on the crater,
     a lid that stays where it is put hides one fire, a hinged hatch the
-    other, and rocks fall on the huts while the player works."""
-    lv = volcano("level12.lua", amountwin=1400, amountloose=3000)
-    land(lv, [(LEFT, FLOOR), (0.55, FLOOR), (0.55, FLOOR - 0.22), (0.95, FLOOR - 0.22), (0.95, FLOOR),
+    other, and a burning rock falls on the hut's steel roof while the
+    player works."""
+    lv = volcano("level12.lua", amountwin=1180, amountloose=2800)
+    land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
               (RIGHT, FLOOR)])
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
     lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs")
     lv.target(-0.1, FLOOR + 0.12)
     lid = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid")
     lv.handle(lid)
-    lv.box(0.6, FLOOR - 0.22, 0.85, FLOOR - 0.14, material="wood", burnable=1, name="embers")
-    lv.target(0.73, FLOOR - 0.12)
-    hatch = lv.plank(0.55, FLOOR + 0.02, 0.97, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.57, FLOOR + 0.02), (-0.19, 0.0))
-    lv.handle(hatch, (0.17, 0.0))
+    lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="embers")
+    lv.target(0.68, FLOOR - 0.12)
+    hatch = lv.plank(0.48, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
+    lv.joint(None, hatch, (0.9, FLOOR + 0.02), (0.2, 0.0))
+    lv.handle(hatch, (-0.18, 0.0))
     lv.hut(0.3, FLOOR)
-    lv.hut(1.15, FLOOR)
-    lv.box(0.18, -0.45, 0.45, -0.41, material="wood", burnable=1, name="roof")
-    lv.box(0.2, FLOOR, 0.24, -0.45, material="stone")
-    lv.liana(0.25, -0.45, 0.12, 1)
-    lv.liana(0.4, -0.45, 0.16, 2)
-    lv.dude(-0.6, FLOOR + 0.1)
+    lv.hut(-0.55, FLOOR)
+    lv.basin(0.315, -0.41, 0.27, 0.04, 0.02, material="steel", name="roof")
+    lv.box(0.2, FLOOR, 0.24, -0.43, material="stone")
+    lv.liana(0.25, -0.43, 0.12, 1)
+    lv.liana(0.4, -0.43, 0.16, 2)
+    lv.dude(1.15, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(150, -20)
-    t.spray(f + 5, f + 60)
+    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.85), frames=35)
+    f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
+    f = t.aim(f + 5, -40)
+    f = t.spray(f + 3, f + 63)
+    f = t.aim(f + 2, 29)
+    f = t.spray(f + 3, f + 110)
+    f = t.aim(f + 2, -4)
+    t.spray(540, 640)
     return lv, t
 
 

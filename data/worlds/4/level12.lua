@@ -1,6 +1,6 @@
 -- The mountain's heart: the view opens on the crater with a long tremble
--- while the controls wait, then rocks fall on the hut's roof as the player
--- works.
+-- while the controls wait, then a burning rock falls on the hut's roof as
+-- the player works.
 
 -- Play time counted in frames of play: the game's steps, paused with it.
 local STEP = 0.016
@@ -9,8 +9,7 @@ local clock = 0
 local LOOK = 2.0
 local back = false
 local ROCKS = {
-    { at = 4.0, x = 0.3, y = -0.37 },
-    { at = 9.0, x = 0.38, y = -0.37 },
+    { at = 7.0, x = 0.3, y = -0.35 },
 }
 local next = 1
 
