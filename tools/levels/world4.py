@@ -155,7 +155,7 @@ def level03():
     """Rockfall: the mountain throws a burning rock onto the wooden
     walkway by the hut. Put out the walkway and the rock before the hut
     catches."""
-    lv = volcano("level03.lua", firespeed=0.7, amountwin=720, amountloose=1800)
+    lv = volcano("level03.lua", firespeed=0.7, amountwin=850, amountloose=2000)
     land(lv)
     lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
     lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
@@ -168,7 +168,7 @@ def level03():
     f = t.aim(110, -22)
     f = t.spray(f + 5, f + 60)
     f = t.aim(f + 20, 8)
-    t.spray(f + 2, f + 110)
+    t.spray(f + 2, f + 140)
     return lv, t
 
 
@@ -215,7 +215,7 @@ def level05():
 def level06():
     """Sparks: the mountain's sparks light the wooden bridge again and again
     while it burns. Put the bridge out quickly, all of it."""
-    lv = volcano("level06.lua", amountwin=510, amountloose=1300)
+    lv = volcano("level06.lua", amountwin=850, amountloose=2000)
     land(lv)
     lv.box(-0.1, FLOOR, 0.0, -0.3, material="stone", name="pillar left")
     lv.box(0.8, FLOOR, 0.9, -0.3, material="stone", name="pillar right")
@@ -228,7 +228,9 @@ def level06():
 
     t = Touches()
     f = t.aim(110, -18)
-    t.spray(f + 5, f + 120)
+    f = t.spray(f + 5, f + 120)
+    f = t.aim(f + 2, 5)
+    t.spray(f + 3, f + 80)
     return lv, t
 
 
