@@ -7,18 +7,18 @@ local clock = 0
 
 local SPOTS = { -0.15, 0.12, -0.05 }
 local EVERY = 2.5
-local next = 1
-local nextTime = 1.0
+local coming = 1
+local sparkTime = 1.0
 
 function frame()
     clock = clock + STEP
-    if next > #SPOTS or clock < nextTime then
+    if coming > #SPOTS or clock < sparkTime then
         return
     end
-    nextTime = nextTime + EVERY
+    sparkTime = sparkTime + EVERY
     if inFlames(-0.01, -0.19, 0.4) then
-        spawnFire(SPOTS[next], -0.19)
+        spawnFire(SPOTS[coming], -0.19)
         shakeCamera(0.8)
     end
-    next = next + 1
+    coming = coming + 1
 end

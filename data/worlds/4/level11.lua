@@ -10,7 +10,7 @@ local ROCKS = {
     { at = 5.0, x = 0.95, y = -0.25 },
     { at = 8.0, x = 0.28, y = -0.35 },
 }
-local next = 1
+local coming = 1
 
 function init()
     loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
@@ -18,15 +18,15 @@ end
 
 function frame()
     clock = clock + STEP
-    local r = ROCKS[next]
+    local r = ROCKS[coming]
     if r and clock > r.at then
         spawnRock(1.3, 1.1, r.x, r.y, 3, false)
-        next = next + 1
+        coming = coming + 1
     end
 end
 
 function drawOnTop()
-    local r = ROCKS[next]
+    local r = ROCKS[coming]
     if r and clock > r.at - 1.2 then
         local px, py = getPixelCoord(r.x, r.y + 0.3)
         drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.7)

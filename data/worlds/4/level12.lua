@@ -11,7 +11,7 @@ local back = false
 local ROCKS = {
     { at = 7.0, x = 0.3, y = -0.35 },
 }
-local next = 1
+local coming = 1
 
 function init()
     loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
@@ -26,15 +26,15 @@ function frame()
         back = true
         enableControls(true)
     end
-    local r = ROCKS[next]
+    local r = ROCKS[coming]
     if r and clock > r.at then
         spawnRock(1.3, 1.1, r.x, r.y, 3, false)
-        next = next + 1
+        coming = coming + 1
     end
 end
 
 function drawOnTop()
-    local r = ROCKS[next]
+    local r = ROCKS[coming]
     if r and clock > r.at - 1.2 then
         local px, py = getPixelCoord(r.x, r.y + 0.3)
         drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.7)
