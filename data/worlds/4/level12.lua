@@ -1,0 +1,42 @@
+-- The mountain's heart: the view opens on the crater with a long tremble
+-- while the controls wait, then a burning rock falls on the hut's roof as
+-- the player works.
+
+-- Play time counted in frames of play: the game's steps, paused with it.
+local STEP = 0.016
+local clock = 0
+
+local LOOK = 2.0
+local back = false
+local ROCKS = {
+    { at = 7.0, x = 0.3, y = -0.35 },
+}
+local coming = 1
+
+function init()
+    loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
+    enableControls(false)
+    zoomCamera(0.5, 0.4, -0.4)
+    shakeCamera(2)
+end
+
+function frame()
+    clock = clock + STEP
+    if not back and clock > LOOK then
+        back = true
+        enableControls(true)
+    end
+    local r = ROCKS[coming]
+    if r and clock > r.at then
+        spawnRock(1.3, 1.1, r.x, r.y, 3, false)
+        coming = coming + 1
+    end
+end
+
+function drawOnTop()
+    local r = ROCKS[coming]
+    if r and clock > r.at - 1.2 then
+        local px, py = getPixelCoord(r.x, r.y + 0.3)
+        drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.7)
+    end
+end

@@ -1,0 +1,426 @@
+#!/usr/bin/python3
+"""World 4, the volcano at dusk: everything the earlier worlds taught, put
+together, with the tightest water. Lids that stay where they are put, hatches
+on hinges, ice chutes, burning rocks and sparks that the mountain throws,
+shutters that open and close, and huts to keep. Every level's water is
+little more than its recorded solution needs.
+
+    /usr/bin/python3 tools/levels/world4.py
+
+writes data/worlds/4/level01.xml ... level12.xml and the recorded solutions
+tests/game/solutions/4/levelNN.txt (touches in world units by frame of
+play). The truck stands on the ground at x = -1.1 (y = FLOOR), so every
+level keeps its land there flat and the play to the right of x = -0.8.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from levels import Level  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FLOOR = -0.7
+LEFT, RIGHT = -1.5, 1.5
+SCRIPTS = "data/worlds/4/"
+
+# Where the nozzle rests once the truck has driven in (boom at its start
+# height), and the spray button of the HUD.
+NOZZLE = (-1.0831, 0.5)
+BUTTON = (1.1533, -0.82)
+
+
+def volcano(script=None, **settings):
+    if script:
+        settings["script"] = SCRIPTS + script
+    return Level(4, **settings)
+
+
+def land(level, profile=None):
+    return level.ground(profile or [(LEFT, FLOOR), (RIGHT, FLOOR)], material="mud")
+
+
+# ------------------------------------------------------------------ touches
+
+class Touches:
+    """A recorded solution built from a player's gestures."""
+
+    def __init__(self):
+        self.lines = []
+        self.nozzle = NOZZLE
+
+    def add(self, frame, action, slot, x, y):
+        self.lines.append((int(frame), action, slot, x, y))
+
+    def spray(self, start, end, slot=0):
+        self.add(start, "down", slot, *BUTTON)
+        self.add(end, "up", slot, *BUTTON)
+        return end
+
+    def aim(self, start, degrees, slot=0, frames=12):
+        """Turn the nozzle by degrees (positive: upwards) with a drag around
+        it from below and in front of it."""
+        nx, ny = self.nozzle
+        a0 = math.radians(-40.0)
+        r = 0.6
+        self.add(start, "down", slot, nx + r * math.cos(a0), ny + r * math.sin(a0))
+        for i in range(1, frames + 1):
+            a = a0 + math.radians(degrees) * i / frames
+            self.add(start + i, "move", slot, nx + r * math.cos(a), ny + r * math.sin(a))
+        a = a0 + math.radians(degrees)
+        self.add(start + frames + 10, "up", slot, nx + r * math.cos(a), ny + r * math.sin(a))
+        return start + frames + 10
+
+    def boom(self, start, dy, slot=0, frames=20):
+        """Raise (dy > 0) or lower the boom by dragging the nozzle."""
+        nx, ny = self.nozzle
+        self.add(start, "down", slot, nx, ny)
+        for i in range(1, frames + 1):
+            self.add(start + i, "move", slot, nx, ny + dy * i / frames)
+        self.add(start + frames + 30, "up", slot, nx, ny + dy)
+        self.nozzle = (nx, ny + dy)
+        return start + frames + 30
+
+    def drag(self, start, frm, to, slot=0, frames=30, hold=20):
+        """Take a handle at frm and pull it to to."""
+        self.add(start, "down", slot, *frm)
+        for i in range(1, frames + 1):
+            t = i / frames
+            self.add(start + i, "move", slot, frm[0] + (to[0] - frm[0]) * t, frm[1] + (to[1] - frm[1]) * t)
+        self.add(start + frames + hold, "up", slot, *to)
+        return start + frames + hold
+
+    def swing(self, start, hinge, radius, a0, a1, slot=0, frames=50, hold=20):
+        """Take a handle at radius from a hinge and carry it round from angle
+        a0 to a1 (degrees)."""
+        def at(a):
+            return (hinge[0] + radius * math.cos(math.radians(a)), hinge[1] + radius * math.sin(math.radians(a)))
+        self.add(start, "down", slot, *at(a0))
+        for i in range(1, frames + 1):
+            self.add(start + i, "move", slot, *at(a0 + (a1 - a0) * i / frames))
+        self.add(start + frames + hold, "up", slot, *at(a1))
+        return start + frames + hold
+
+    def text(self, title):
+        out = ["# " + title]
+        for frame, action, slot, x, y in sorted(self.lines, key=lambda l: l[0]):
+            out.append("%d %s %d %.4f %.4f" % (frame, action, slot, x, y))
+        return "\n".join(out) + "\n"
+
+
+# ------------------------------------------------------------------- levels
+
+def level01():
+    """The lid: a stone lid that stays where it is put covers the burning
+    crate in a pit. Lift it off by its handle, then fill the pit."""
+    lv = volcano("level01.lua", amountwin=380, amountloose=1000)
+    land(lv)
+    lv.basin(0.35, FLOOR + 0.04, 0.34, 0.22, material="stone", name="pit")
+    lv.box(0.22, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1, name="crate")
+    lv.target(0.3, FLOOR + 0.14)
+    lid = lv.box(0.12, FLOOR + 0.26, 0.58, FLOOR + 0.31, material="stone", dynamic=2, name="lid")
+    lv.handle(lid, (0.0, 0.0))
+    lv.hut(0.95, FLOOR)
+    lv.dude(-0.5, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.drag(110, (0.35, FLOOR + 0.285), (0.75, 0.35), frames=40)
+    f = t.aim(f + 5, -19)
+    t.spray(f + 5, f + 90)
+    return lv, t
+
+
+def level02():
+    """The ice chute: the fire burns in a cave under the cliff, out of the
+    stream's reach. Pour on the ice and let it carry the water in."""
+    lv = volcano(amountwin=340, amountloose=900)
+    land(lv)
+    lv.box(0.55, -0.42, 1.4, 0.1, material="stone", name="cliff")
+    lv.plank(-0.5, -0.05, 0.5, -0.675, 0.05, material="ice", name="chute")
+    lv.box(-0.56, FLOOR, -0.46, -0.05, material="stone", name="post")
+    lv.box(0.8, FLOOR, 1.1, FLOOR + 0.04, material="wood", burnable=1, name="logs")
+    lv.target(0.9, FLOOR + 0.06)
+    lv.liana(0.62, -0.42, 0.18, 1)
+    lv.liana(0.72, -0.42, 0.14, 2)
+    lv.dude(1.2, 0.2)
+
+    t = Touches()
+    f = t.aim(110, -5)
+    t.spray(f + 5, f + 80)
+    return lv, t
+
+
+def level03():
+    """Rockfall: the mountain throws a burning rock onto the wooden
+    walkway by the hut. Put out the walkway and the rock before the hut
+    catches."""
+    lv = volcano("level03.lua", firespeed=0.7, amountwin=850, amountloose=2000)
+    land(lv)
+    lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
+    lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
+    lv.box(0.0, -0.45, 0.72, -0.41, material="wood", burnable=1, name="walkway")
+    lv.target(0.3, -0.39)
+    lv.hut(0.95, FLOOR)
+    lv.dude(-0.4, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.aim(110, -22)
+    f = t.spray(f + 5, f + 60)
+    f = t.aim(f + 20, 8)
+    t.spray(f + 2, f + 140)
+    return lv, t
+
+
+def level04():
+    """The shutter: a steel shutter opens and closes the cave where the
+    fire burns. Water poured in front waits for it to open."""
+    lv = volcano("level04.lua", amountwin=420, amountloose=1100)
+    # the floor runs down into the cave, so the water waits at the shutter
+    land(lv, [(LEFT, FLOOR), (-0.6, FLOOR), (0.5, FLOOR - 0.06), (0.75, FLOOR - 0.09), (0.8, FLOOR - 0.16),
+              (1.15, FLOOR - 0.16), (1.2, FLOOR - 0.09), (RIGHT, FLOOR - 0.09)])
+    lv.box(0.55, -0.38, 1.4, 0.05, material="stone", name="cliff")
+    lv.box(0.47, -0.75, 0.53, -0.45, material="steel", name="shutter")
+    lv.box(0.85, FLOOR - 0.16, 1.1, FLOOR - 0.13, material="wood", burnable=1, name="logs")
+    lv.target(0.95, FLOOR - 0.11)
+    lv.dude(1.1, 0.15)
+
+    t = Touches()
+    f = t.aim(110, -10)
+    t.spray(f + 5, f + 100)
+    return lv, t
+
+
+def level05():
+    """The hatch: a steel hatch on a hinge lies over the burning pit. Swing
+    it over by its handle: it stays open on the other side."""
+    lv = volcano(amountwin=465, amountloose=1200)
+    land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - 0.22), (0.5, FLOOR - 0.22), (0.5, FLOOR),
+              (RIGHT, FLOOR)])
+    lv.box(0.15, FLOOR - 0.22, 0.4, FLOOR - 0.14, material="wood", burnable=1, name="logs")
+    lv.target(0.28, FLOOR - 0.12)
+    hatch = lv.plank(0.1, FLOOR + 0.02, 0.52, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
+    lv.joint(None, hatch, (0.12, FLOOR + 0.02), (-0.19, 0.0))
+    lv.handle(hatch, (0.17, 0.0))
+    lv.hut(0.8, FLOOR)
+    lv.dude(1.15, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.swing(110, (0.12, FLOOR + 0.02), 0.36, 0, 178)
+    f = t.aim(f + 5, -23)
+    t.spray(f + 5, f + 110)
+    return lv, t
+
+
+def level06():
+    """Sparks: the mountain's sparks light the wooden bridge again and again
+    while it burns. Put the bridge out quickly, all of it."""
+    lv = volcano("level06.lua", amountwin=850, amountloose=2000)
+    land(lv)
+    lv.box(-0.1, FLOOR, 0.0, -0.3, material="stone", name="pillar left")
+    lv.box(0.8, FLOOR, 0.9, -0.3, material="stone", name="pillar right")
+    lv.box(-0.05, -0.3, 0.85, -0.26, material="wood", burnable=1, name="bridge")
+    lv.target(0.4, -0.24)
+    lv.hut(0.5, FLOOR)
+    lv.liana(0.2, -0.3, 0.15, 0)
+    lv.liana(0.62, -0.3, 0.2, 1)
+    lv.dude(1.1, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.aim(110, -18)
+    f = t.spray(f + 5, f + 120)
+    f = t.aim(f + 2, 5)
+    t.spray(f + 3, f + 80)
+    return lv, t
+
+
+def level07():
+    """Two lids: a stone lid and a steel lid on two burning pits, a hut
+    between them. Both lids must come off, and the water is short."""
+    lv = volcano(amountwin=660, amountloose=1600)
+    land(lv)
+    lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit left")
+    lv.basin(0.75, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit right")
+    lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs left")
+    lv.box(0.65, FLOOR + 0.04, 0.85, FLOOR + 0.1, material="wood", burnable=1, name="logs right")
+    lv.target(-0.1, FLOOR + 0.12)
+    lv.target(0.75, FLOOR + 0.12)
+    a = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid left")
+    b = lv.box(0.55, FLOOR + 0.24, 0.95, FLOOR + 0.29, material="steel", dynamic=2, name="lid right")
+    lv.handle(a)
+    lv.handle(b)
+    lv.hut(0.33, FLOOR)
+    lv.dude(1.15, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.drag(110, (-0.1, FLOOR + 0.265), (0.1, 0.8), frames=35)
+    f = t.drag(f + 5, (0.75, FLOOR + 0.265), (0.9, 0.8), frames=35)
+    f = t.aim(f + 5, -38)
+    f = t.spray(f + 5, f + 80)
+    f = t.aim(f + 5, 28)
+    t.spray(f + 5, f + 80)
+    return lv, t
+
+
+def level08():
+    """Rock on the cliff: a burning rock lands by the hut on the cliff top
+    while the cave below burns. Hit the cliff first, then send water down
+    the ice chute into the cave."""
+    lv = volcano("level08.lua", amountwin=800, amountloose=1900)
+    land(lv)
+    lv.box(0.55, -0.42, 1.4, -0.05, material="stone", name="cliff")
+    lv.plank(-0.25, -0.2, 0.5, -0.68, 0.05, material="ice", name="chute")
+    lv.box(-0.3, FLOOR, -0.2, -0.2, material="stone", name="post")
+    lv.box(0.8, FLOOR, 1.1, FLOOR + 0.04, material="wood", burnable=1, name="logs")
+    lv.target(0.9, FLOOR + 0.06)
+    lv.plank(0.6, -0.03, 0.95, -0.03, 0.04, material="wood", burnable=1, name="woodpile")
+    lv.box(0.56, -0.05, 0.6, 0.04, material="stone", name="kerb left")
+    lv.box(0.95, -0.05, 0.99, 0.04, material="stone", name="kerb right")
+    lv.hut(1.05, -0.05)
+    lv.liana(0.65, -0.42, 0.16, 0)
+    lv.dude(-0.5, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.aim(110, -5)
+    f = t.spray(f + 5, f + 80)
+    f = t.aim(f + 5, 14)
+    t.spray(f + 5, f + 110)
+    return lv, t
+
+
+def level09():
+    """The burning bridge over the hatch: sparks keep lighting the bridge,
+    and under the hinged hatch the pit burns too."""
+    lv = volcano("level09.lua", amountwin=1170, amountloose=2600)
+    land(lv, [(LEFT, FLOOR), (0.75, FLOOR), (0.75, FLOOR - 0.22), (1.15, FLOOR - 0.22), (1.15, FLOOR),
+              (RIGHT, FLOOR)])
+    lv.box(0.8, FLOOR - 0.22, 1.05, FLOOR - 0.14, material="wood", burnable=1, name="logs")
+    lv.target(0.93, FLOOR - 0.12)
+    hatch = lv.plank(0.75, FLOOR + 0.02, 1.19, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
+    lv.joint(None, hatch, (0.77, FLOOR + 0.02), (-0.2, 0.0))
+    lv.handle(hatch, (0.18, 0.0))
+    lv.box(-0.3, FLOOR, -0.22, -0.25, material="stone")
+    lv.box(0.2, FLOOR, 0.28, -0.25, material="stone")
+    lv.box(-0.32, -0.25, 0.3, -0.21, material="wood", burnable=1, name="bridge")
+    lv.target(-0.01, -0.19)
+    lv.hut(-0.6, FLOOR)
+    lv.liana(0.05, -0.25, 0.15, 2)
+    lv.dude(1.25, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.aim(110, -25)
+    f = t.spray(f + 5, f + 90)
+    f = t.swing(f + 5, (0.77, FLOOR + 0.02), 0.38, 0, 178)
+    f = t.aim(f + 5, 16)
+    f = t.spray(f + 5, f + 110)
+    f = t.aim(f + 5, -14)
+    t.spray(f + 5, f + 80)
+    return lv, t
+
+
+def level10():
+    """The far shelf: the level opens on the fire high on the steel shelf
+    across the valley, then the view comes back to the truck. The shelf's
+    wooden lid must be lifted away first."""
+    lv = volcano("level10.lua", amountwin=420, amountloose=1100)
+    land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
+    lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
+    lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
+    lv.box(0.75, 0.25, 1.0, 0.32, material="wood", burnable=1, name="crates")
+    lv.target(0.87, 0.34)
+    lid = lv.box(0.7, 0.45, 1.05, 0.5, material="wood", dynamic=2, name="awning")
+    lv.box(0.7, 0.32, 0.74, 0.45, material="stone")
+    lv.box(1.01, 0.32, 1.05, 0.45, material="stone")
+    lv.handle(lid)
+    lv.hut(1.1, 0.25)
+    lv.dude(0.5, -0.8)
+
+    t = Touches()
+    f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
+    f = t.aim(f + 5, 26)
+    t.spray(f + 5, f + 100)
+    return lv, t
+
+
+def level11():
+    """Eruption: the mountain throws three burning rocks, one after the
+    other, at the steel roofs over the two huts. Every rock must go out, and
+    the water for all of them is short."""
+    lv = volcano("level11.lua", amountwin=1630, amountloose=3400)
+    land(lv)
+    lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
+    lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
+    lv.hut(0.3, FLOOR)
+    lv.box(0.75, FLOOR, 0.81, -0.35, material="stone")
+    lv.basin(0.925, -0.31, 0.31, 0.04, 0.02, material="steel", name="roof right")
+    lv.hut(0.95, FLOOR)
+    lv.box(-0.3, FLOOR, -0.1, FLOOR + 0.08, material="wood", burnable=1, name="stack")
+    lv.target(-0.2, FLOOR + 0.1)
+    lv.dude(-0.6, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.aim(110, -42)
+    t.spray(f + 5, f + 60)
+    t.aim(200, 27)
+    t.spray(225, 320)
+    t.aim(325, 19)
+    t.spray(410, 510)
+    t.aim(520, -19)
+    t.spray(600, 720)
+    return lv, t
+
+
+def level12():
+    """The mountain's heart, the last level: the view opens on the crater,
+    a lid that stays where it is put hides one fire, a hinged hatch the
+    other, and a burning rock falls on the hut's steel roof while the
+    player works."""
+    lv = volcano("level12.lua", amountwin=1180, amountloose=2800)
+    land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
+              (RIGHT, FLOOR)])
+    lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
+    lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs")
+    lv.target(-0.1, FLOOR + 0.12)
+    lid = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid")
+    lv.handle(lid)
+    lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="embers")
+    lv.target(0.68, FLOOR - 0.12)
+    hatch = lv.plank(0.48, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
+    lv.joint(None, hatch, (0.9, FLOOR + 0.02), (0.2, 0.0))
+    lv.handle(hatch, (-0.18, 0.0))
+    lv.hut(0.3, FLOOR)
+    lv.hut(-0.55, FLOOR)
+    lv.basin(0.315, -0.41, 0.27, 0.04, 0.02, material="steel", name="roof")
+    lv.box(0.2, FLOOR, 0.24, -0.43, material="stone")
+    lv.liana(0.25, -0.43, 0.12, 1)
+    lv.liana(0.4, -0.43, 0.16, 2)
+    lv.dude(1.15, FLOOR + 0.1)
+
+    t = Touches()
+    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.85), frames=35)
+    f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
+    f = t.aim(f + 5, -40)
+    f = t.spray(f + 3, f + 63)
+    f = t.aim(f + 2, 29)
+    f = t.spray(f + 3, f + 110)
+    f = t.aim(f + 2, -4)
+    t.spray(540, 640)
+    return lv, t
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
+          level10, level11, level12]
+
+
+def main():
+    for number, make in enumerate(LEVELS, 1):
+        level, touches = make()
+        level.write(os.path.join(ROOT, "data", "worlds", "4", "level%02d.xml" % number))
+        path = os.path.join(ROOT, "tests", "game", "solutions", "4", "level%02d.txt" % number)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(touches.text((make.__doc__ or "").strip().split("\n")[0]))
+
+
+if __name__ == "__main__":
+    main()
