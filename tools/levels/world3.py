@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""World 3, the icy mountains: materials that behave differently (ice that
+lets a block slide away at a push of water, heavy steel that neither burns
+nor moves, stone, wood that burns), lianas hanging from the ledges, burning
+rocks that the level's script drops from the sky, and parts that the
+script moves: lifts, swinging gates, turning beams.
+
+    /usr/bin/python3 tools/levels/world3.py
+
+writes data/worlds/3/level01.xml ... level12.xml and, from each level's
+plan, its recorded solution tests/game/solutions/3/levelNN.txt. The truck
+stands on the ground at the left edge (x = -1.1).
+"""
+
+import inspect
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from levels import Level  # noqa: E402
+from levels.touchplan import Plan  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FLOOR = -0.7
+LEFT, RIGHT = -1.5, 1.5
+
+
+def mountain(number, **settings):
+    settings.setdefault("script", "data/worlds/3/level%02d.lua" % number)
+    return Level(3, **settings)
+
+
+def snow(level, profile=None, material="stone"):
+    return level.ground(profile or [(LEFT, FLOOR), (RIGHT, FLOOR)], material=material, name="ground")
+
+
+def level01():
+    """The first burning rock: the script drops it on a ledge, the camera
+    shakes, a label says what to do. Spray the rock."""
+    lv = mountain(1, amountwin=620, amountloose=1500)
+    snow(lv)
+    lv.box(0.1, FLOOR, 0.5, -0.5, material="stone", name="ledge")
+    lv.basin(0.3, -0.5, 0.36, 0.05, material="stone", name="hollow")
+    lv.liana(0.7, 1.0, 0.6, 1)
+    lv.liana(0.9, 1.0, 0.45, 2)
+    lv.dude(0.85, FLOOR + 0.1)
+    plan = Plan().aim(-0.47).sweep(-0.4, 120, 10)
+    return lv, plan
+
+
+def level02():
+    """Steel won't burn, wood will: a wooden deck on steel girders burns
+    from one end towards a hut; the steel between the planks stops
+    nothing but the wood. Put the deck out before the fire reaches the
+    hut."""
+    lv = mountain(2, amountwin=750, amountloose=1900)
+    snow(lv)
+    lv.box(-0.2, FLOOR, -0.1, -0.35, material="stone")
+    lv.box(0.9, FLOOR, 1.0, -0.35, material="stone")
+    lv.box(-0.25, -0.4, 1.05, -0.35, material="steel", name="girder")
+    lv.box(-0.2, -0.35, 0.75, -0.32, material="wood", burnable=1, name="deck")
+    lv.hut(0.88, -0.35)
+    lv.target(-0.12, -0.3)
+    lv.liana(0.2, 1.0, 0.7, 0)
+    lv.liana(0.45, 1.0, 0.5, 3)
+    lv.dude(0.4, FLOOR + 0.1)
+    plan = Plan().aim(-0.68).sweep(-0.58, 150)
+    return lv, plan
+
+
+def level03():
+    """A lift: the script carries a stone platform up and down with a fire
+    on it. Spray where it passes."""
+    lv = mountain(3, amountwin=600, amountloose=1500)
+    snow(lv)
+    lv.basin(0.45, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
+    lv.box(0.61, FLOOR, 0.64, 0.45, material="steel", name="rail", layer=0)
+    lv.target(0.45, 0.02)
+    lv.liana(1.0, 1.0, 0.8, 4)
+    lv.dude(0.9, FLOOR + 0.1)
+    plan = Plan().aim(-0.38).wait(176).spray(130)
+    return lv, plan
+
+
+def level04():
+    """Ice is slippery: an ice block stands on an icy shelf in front of
+    the fire. A push of water slides it off the far edge, then the fire
+    lies open. A steel block beside it does not budge."""
+    lv = mountain(4, amountwin=800, amountloose=2000)
+    snow(lv, [(LEFT, FLOOR), (-0.1, FLOOR), (-0.1, -0.35), (1.0, -0.35), (1.0, FLOOR), (RIGHT, FLOOR)])
+    lv.box(-0.1, -0.38, 1.0, -0.35, material="ice", name="shelf")
+    lv.box(0.3, -0.35, 0.42, -0.1, material="ice", dynamic=1, name="ice block")
+    lv.box(0.6, -0.35, 0.66, -0.2, material="wood", burnable=1, name="post")
+    lv.target(0.55, -0.33)
+    lv.box(0.85, -0.35, 0.98, -0.2, material="steel", dynamic=1, name="steel block")
+    lv.dude(1.2, FLOOR + 0.1)
+    plan = Plan().aim(-0.2).spray(300)
+    return lv, plan
+
+
+def level05():
+    """A steel gate on a hinge swings open and shut (the script turns it);
+    the fire burns in the alcove behind. Spray through the gap."""
+    lv = mountain(5, amountwin=800, amountloose=2000)
+    snow(lv)
+    lv.box(0.31, -0.52, 1.5, 0.1, material="stone", name="cliff")
+    gate = lv.box(0.27, -0.69, 0.31, -0.53, material="steel", dynamic=1, name="gate")
+    lv.joint(gate, None, (0.0, 0.08), (0.29, -0.53))
+    lv.box(0.7, FLOOR, 0.85, -0.6, material="wood", burnable=1, name="logs")
+    lv.target(0.77, -0.58)
+    lv.dude(1.2, 0.2)
+    lv.liana(0.5, -0.52, 0.25, 5)
+    plan = Plan().boom(0.0).aim(-0.2).spray(300)
+    return lv, plan
+
+
+def level06():
+    """Rock rain: the mountain rumbles and three burning rocks fall, one
+    after the other, around a hut with a wooden roof."""
+    lv = mountain(6, amountwin=1000, amountloose=2500)
+    snow(lv)
+    lv.hut(0.5, FLOOR)
+    lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
+    lv.box(0.3, FLOOR, 0.33, -0.515, material="wood")
+    lv.box(0.72, FLOOR, 0.75, -0.515, material="wood")
+    lv.box(-0.2, FLOOR, 0.0, -0.55, material="stone", name="boulder")
+    lv.box(1.0, FLOOR, 1.2, -0.45, material="stone", name="crag")
+    lv.dude(-0.5, FLOOR + 0.1)
+    plan = Plan().aim(-0.25).spray(400)
+    return lv, plan
+
+
+def level07():
+    """The peak: the camera zooms to a fire high on an icy summit, and a
+    burning rock lands beside it. Raise the boom and shoot high."""
+    lv = mountain(7, amountwin=900, amountloose=2200)
+    snow(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.75, 0.25), (1.0, 0.25), (1.5, -0.2)], material="ice")
+    lv.box(0.78, 0.25, 0.95, 0.33, material="wood", burnable=1, name="cairn")
+    lv.target(0.86, 0.35)
+    lv.liana(0.3, 1.0, 0.5, 6)
+    lv.dude(-0.4, FLOOR + 0.1)
+    plan = Plan().boom(0.9).aim(-0.1).spray(300)
+    return lv, plan
+
+
+def level08():
+    """The cable car: a burning wooden cabin glides along the cable, out
+    and back, pulled by the script. Follow it with the stream."""
+    lv = mountain(8, amountwin=900, amountloose=2200)
+    snow(lv, [(LEFT, FLOOR), (0.6, FLOOR), (0.8, -0.3), (RIGHT, -0.3)])
+    lv.box(-0.1, 0.3, 0.1, 0.42, material="wood", burnable=1, dynamic=1, name="cabin")
+    lv.box(-0.2, 0.52, 1.4, 0.54, material="steel", name="cable")
+    lv.box(1.2, -0.3, 1.26, 0.52, material="steel", name="mast")
+    lv.target(0.0, 0.44)
+    lv.liana(0.6, 0.52, 0.35, 7)
+    lv.dude(1.0, -0.2)
+    plan = Plan().boom(0.6).aim(0.1).sweep(-0.05, 200).spray(100)
+    return lv, plan
+
+
+def level09():
+    """Ice in the way: a block of ice, frozen in place until it is
+    grabbed, seals the cave where the fire burns. Drag it out by its
+    handle, then spray into the cave."""
+    lv = mountain(9, amountwin=900, amountloose=2200)
+    snow(lv)
+    lv.box(0.2, -0.45, 1.5, 0.0, material="stone", name="cave roof")
+    lv.box(0.9, FLOOR, 1.5, -0.45, material="stone", name="cave back")
+    block = lv.box(0.2, FLOOR, 0.34, -0.46, material="ice", dynamic=2, name="ice block")
+    lv.handle(block, (0.0, 0.0))
+    lv.box(0.6, FLOOR, 0.75, -0.62, material="wood", burnable=1, name="firewood")
+    lv.target(0.67, -0.6)
+    lv.dude(-0.5, FLOOR + 0.1)
+    plan = Plan().wait(0)
+    return lv, plan
+
+
+def level10():
+    """The burning bridge: a rock falls on a bridge of wooden planks on
+    hinges over a gorge; the fire runs along the planks towards the hut
+    on the far side."""
+    lv = mountain(10, amountwin=1000, amountloose=2500)
+    snow(lv, [(LEFT, FLOOR), (-0.3, FLOOR), (-0.3, -0.35), (-0.1, -0.35), (-0.1, -1.0),
+              (0.9, -1.0), (0.9, -0.35), (RIGHT, -0.35)])
+    planks = []
+    x = -0.1
+    for i in range(5):
+        planks.append(lv.box(x + 0.005, -0.38, x + 0.195, -0.35, material="wood", burnable=1,
+                             dynamic=1, name="plank %d" % (i + 1)))
+        x += 0.2
+    lv.joint(planks[0], None, (-0.095, 0.0), (-0.1, -0.365))
+    for a, b in zip(planks, planks[1:]):
+        lv.joint(a, b, (0.1, 0.0), (-0.1, 0.0))
+    lv.joint(planks[-1], None, (0.095, 0.0), (0.9, -0.365))
+    lv.hut(1.1, -0.35)
+    lv.liana(0.2, -0.37, 0.3, 1)
+    lv.liana(0.55, -0.37, 0.4, 2)
+    lv.dude(-0.6, FLOOR + 0.1)
+    plan = Plan().aim(-0.25).spray(300)
+    return lv, plan
+
+
+def level11():
+    """The mill: a steel beam turns on its hub before a burning ledge;
+    while a rock slides down the icy slope towards the hut."""
+    lv = mountain(11, amountwin=1100, amountloose=2600)
+    snow(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.2, -0.2), (0.5, -0.2), (1.3, -0.5), (RIGHT, -0.5)])
+    lv.plank(0.5, -0.2, 1.3, -0.5, 0.02, material="ice", name="slope")
+    beam = lv.box(-0.3, -0.24, 0.3, -0.2, material="steel", dynamic=1, name="beam")
+    lv.joint(beam, None, (0.0, 0.0), (0.0, -0.22))
+    lv.box(-0.02, FLOOR, 0.02, -0.26, material="stone", name="hub post")
+    lv.box(0.25, -0.2, 0.45, -0.12, material="wood", burnable=1, name="logs")
+    lv.target(0.35, -0.1)
+    lv.hut(1.38, -0.5)
+    lv.dude(-0.6, FLOOR + 0.1)
+    plan = Plan().aim(-0.1).spray(300)
+    return lv, plan
+
+
+def level12():
+    """The summit: the lift, falling rocks, an ice block to push away and
+    two huts, all at once."""
+    lv = mountain(12, amountwin=1500, amountloose=3500)
+    snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
+    lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
+    lv.box(0.1, -0.45, 0.2, -0.25, material="ice", dynamic=1, name="ice block")
+    lv.box(0.35, -0.45, 0.5, -0.38, material="wood", burnable=1, name="woodpile")
+    lv.target(0.42, -0.36)
+    lv.hut(0.53, -0.45)
+    lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
+    lv.box(1.06, FLOOR, 1.09, 0.4, material="steel", name="rail", layer=0)
+    lv.target(0.9, 0.02)
+    lv.hut(1.2, FLOOR)
+    lv.dude(-0.6, FLOOR + 0.1)
+    plan = Plan().aim(-0.2).spray(300)
+    return lv, plan
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
+          level10, level11, level12]
+
+
+def main():
+    for number, make in enumerate(LEVELS, 1):
+        lv, plan = make()
+        lv.write(os.path.join(ROOT, "data", "worlds", "3", "level%02d.xml" % number))
+        solutions = os.path.join(ROOT, "tests", "game", "solutions", "3")
+        os.makedirs(solutions, exist_ok=True)
+        with open(os.path.join(solutions, "level%02d.txt" % number), "w") as f:
+            f.write(plan.text(inspect.cleandoc(make.__doc__)))
+
+
+if __name__ == "__main__":
+    main()
