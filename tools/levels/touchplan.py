@@ -17,6 +17,9 @@ START_HEIGHT = 0.5         # the boom's height as a level starts
 NOZZLE_X = ((-0.9, -1.2), (0.0, -1.158), (0.5, -1.083), (0.776, -1.019))
 START_ANGLE = -0.1         # the nozzle's angle as a level starts
 ARM = 2.0                  # how far from the nozzle an aim drag presses
+# the stream's fall, y = x tan(a) - k x^2 (1 + tan(a)^2) with k = DROP[0] + DROP[1] x,
+# measured: the air slows the drops, so that far shots fall more
+DROP = (0.03, 0.056)
 
 
 class Plan:
@@ -71,6 +74,24 @@ class Plan:
         self._touch("up", 0, *end)
         self.frame += 2
         return self
+
+    def angle_to(self, x, y, lob=False):
+        """The nozzle angle whose stream passes through (x, y): the flat
+        shot, or the high one with lob."""
+        nx, ny = self._nozzle()
+        dx, dy = x - nx, y - ny
+        a = (DROP[0] + DROP[1] * dx) * dx * dx
+        disc = dx * dx - 4 * a * (dy + a)
+        if disc < 0:
+            raise ValueError("the stream cannot reach %.2f %.2f" % (x, y))
+        t = (dx + (1 if lob else -1) * math.sqrt(disc)) / (2 * a)
+        return math.atan(t)
+
+    def aim_at(self, x, y, lob=False):
+        return self.aim(self.angle_to(x, y, lob))
+
+    def sweep_at(self, x, y, frames, hold=10, lob=False):
+        return self.sweep(self.angle_to(x, y, lob), frames, hold)
 
     def spray(self, frames):
         self._touch("down", 0, *BUTTON)

@@ -83,25 +83,26 @@ def level03():
 
 
 def level04():
-    """Ice is slippery: an ice block stands on an icy shelf in front of
-    the fire. A push of water slides it off the far edge, then the fire
-    lies open. A steel block beside it does not budge."""
+    """Ice is slippery: a tall block of ice stands on an icy shelf and
+    shields the fire. A push of water slides it into the gap, and the fire
+    lies open."""
     lv = mountain(4, amountwin=800, amountloose=2000)
-    snow(lv, [(LEFT, FLOOR), (-0.1, FLOOR), (-0.1, -0.35), (1.0, -0.35), (1.0, FLOOR), (RIGHT, FLOOR)])
-    lv.box(-0.1, -0.38, 1.0, -0.35, material="ice", name="shelf")
-    lv.box(0.3, -0.35, 0.42, -0.1, material="ice", dynamic=1, name="ice block")
-    lv.box(0.6, -0.35, 0.66, -0.2, material="wood", burnable=1, name="post")
-    lv.target(0.55, -0.33)
-    lv.box(0.85, -0.35, 0.98, -0.2, material="steel", dynamic=1, name="steel block")
-    lv.dude(1.2, FLOOR + 0.1)
-    plan = Plan().aim(-0.2).spray(300)
+    snow(lv, [(LEFT, FLOOR), (-0.1, FLOOR), (-0.1, -0.35), (0.45, -0.35), (0.45, FLOOR),
+              (0.82, FLOOR), (0.82, -0.35), (1.12, -0.35), (1.12, FLOOR), (RIGHT, FLOOR)])
+    lv.box(-0.1, -0.38, 0.45, -0.35, material="ice", name="shelf")
+    lv.box(0.82, -0.38, 1.12, -0.35, material="steel", name="ledge")
+    lv.box(0.3, -0.35, 0.44, -0.03, material="ice", dynamic=1, name="ice block")
+    lv.box(0.9, -0.35, 1.04, -0.25, material="wood", burnable=1, name="crate")
+    lv.target(0.97, -0.23)
+    lv.dude(1.25, FLOOR + 0.1)
+    plan = Plan().aim(-0.07).spray(175)
     return lv, plan
 
 
 def level05():
     """A steel gate on a hinge swings open and shut (the script turns it);
     the fire burns in the alcove behind. Spray through the gap."""
-    lv = mountain(5, amountwin=800, amountloose=2000)
+    lv = mountain(5, amountwin=650, amountloose=1600)
     snow(lv)
     lv.box(0.31, -0.52, 1.5, 0.1, material="stone", name="cliff")
     gate = lv.box(0.27, -0.69, 0.31, -0.53, material="steel", dynamic=1, name="gate")
@@ -110,23 +111,27 @@ def level05():
     lv.target(0.77, -0.58)
     lv.dude(1.2, 0.2)
     lv.liana(0.5, -0.52, 0.25, 5)
-    plan = Plan().boom(0.0).aim(-0.2).spray(300)
+    plan = Plan().boom(0.0).aim(-0.2).spray(140)
     return lv, plan
 
 
 def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
     after the other, around a hut with a wooden roof."""
-    lv = mountain(6, amountwin=1000, amountloose=2500)
+    lv = mountain(6, amountwin=2250, amountloose=5000)
     snow(lv)
     lv.hut(0.5, FLOOR)
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
     lv.box(0.3, FLOOR, 0.33, -0.515, material="wood")
     lv.box(0.72, FLOOR, 0.75, -0.515, material="wood")
     lv.box(-0.2, FLOOR, 0.0, -0.55, material="stone", name="boulder")
+    lv.basin(-0.1, -0.55, 0.16, 0.04, wall=0.02, material="stone")
     lv.box(1.0, FLOOR, 1.2, -0.45, material="stone", name="crag")
+    lv.basin(1.1, -0.45, 0.16, 0.04, wall=0.02, material="stone")
     lv.dude(-0.5, FLOOR + 0.1)
-    plan = Plan().aim(-0.25).spray(400)
+    plan = (Plan().aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
+            .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
+            .aim_at(1.04, -0.43).sweep_at(1.2, -0.43, 80).sweep_at(1.08, -0.43, 80))
     return lv, plan
 
 

@@ -1,12 +1,12 @@
 -- The mountain rumbles, then three burning rocks come down around the
--- hut, one every two seconds.
+-- hut, one after another.
 -- The clock counts the steps of play, so that it keeps time with the
 -- falling rocks and the fire.
 local clock = 0
 local ROCKS = {
-    { 0.4, 0.6, 1.2, 0.52, -0.48 },
-    { 2.4, -0.4, 1.2, -0.1, -0.53 },
-    { 4.4, 1.3, 1.2, 1.1, -0.43 },
+    { 0.4, 0.6, 1.2, 0.35, -0.44 },
+    { 3.0, -0.4, 1.2, -0.1, -0.505 },
+    { 5.6, 1.3, 1.2, 1.1, -0.405 },
 }
 local next = 1
 local rumbled = false
