@@ -93,6 +93,19 @@ class Plan:
     def sweep_at(self, x, y, frames, hold=10, lob=False):
         return self.sweep(self.angle_to(x, y, lob), frames, hold)
 
+    def drag(self, start, end, frames=30, hold=20):
+        """Grab what lies at start and drag it to end (a grab takes the
+        touch from the aim: the nozzle keeps its angle)."""
+        self._touch("down", 0, *start)
+        for i in range(1, frames // 2 + 1):
+            self.frame += 2
+            f = i / (frames // 2)
+            self._touch("move", 0, start[0] + (end[0] - start[0]) * f, start[1] + (end[1] - start[1]) * f)
+        self.frame += hold
+        self._touch("up", 0, *end)
+        self.frame += 2
+        return self
+
     def spray(self, frames):
         self._touch("down", 0, *BUTTON)
         self.frame += frames

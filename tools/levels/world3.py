@@ -137,21 +137,23 @@ def level06():
 
 def level07():
     """The peak: the camera zooms to a fire high on an icy summit, and a
-    burning rock lands beside it. Raise the boom and shoot high."""
-    lv = mountain(7, amountwin=900, amountloose=2200)
+    burning rock lands on the slope below it. Raise the boom and shoot
+    high."""
+    lv = mountain(7, amountwin=1350, amountloose=3200)
     snow(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.75, 0.25), (1.0, 0.25), (1.5, -0.2)], material="ice")
     lv.box(0.78, 0.25, 0.95, 0.33, material="wood", burnable=1, name="cairn")
     lv.target(0.86, 0.35)
     lv.liana(0.3, 1.0, 0.5, 6)
     lv.dude(-0.4, FLOOR + 0.1)
-    plan = Plan().boom(0.9).aim(-0.1).spray(300)
+    plan = (Plan().boom(0.9).aim_at(0.78, 0.36).sweep_at(0.95, 0.36, 70).sweep_at(0.8, 0.36, 60)
+            .aim_at(0.5, 0.0).sweep_at(0.6, 0.02, 60).sweep_at(0.5, 0.0, 60))
     return lv, plan
 
 
 def level08():
     """The cable car: a burning wooden cabin glides along the cable, out
     and back, pulled by the script. Follow it with the stream."""
-    lv = mountain(8, amountwin=900, amountloose=2200)
+    lv = mountain(8, amountwin=520, amountloose=1400)
     snow(lv, [(LEFT, FLOOR), (0.6, FLOOR), (0.8, -0.3), (RIGHT, -0.3)])
     lv.box(-0.1, 0.3, 0.1, 0.42, material="wood", burnable=1, dynamic=1, name="cabin")
     lv.box(-0.2, 0.52, 1.4, 0.54, material="steel", name="cable")
@@ -159,7 +161,7 @@ def level08():
     lv.target(0.0, 0.44)
     lv.liana(0.6, 0.52, 0.35, 7)
     lv.dude(1.0, -0.2)
-    plan = Plan().boom(0.6).aim(0.1).sweep(-0.05, 200).spray(100)
+    plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(130).spray(110)
     return lv, plan
 
 
@@ -167,7 +169,7 @@ def level09():
     """Ice in the way: a block of ice, frozen in place until it is
     grabbed, seals the cave where the fire burns. Drag it out by its
     handle, then spray into the cave."""
-    lv = mountain(9, amountwin=900, amountloose=2200)
+    lv = mountain(9, amountwin=700, amountloose=1800)
     snow(lv)
     lv.box(0.2, -0.45, 1.5, 0.0, material="stone", name="cave roof")
     lv.box(0.9, FLOOR, 1.5, -0.45, material="stone", name="cave back")
@@ -176,7 +178,7 @@ def level09():
     lv.box(0.6, FLOOR, 0.75, -0.62, material="wood", burnable=1, name="firewood")
     lv.target(0.67, -0.6)
     lv.dude(-0.5, FLOOR + 0.1)
-    plan = Plan().wait(0)
+    plan = Plan().drag((0.27, -0.58), (-0.3, -0.55)).boom(-0.2).aim_at(0.2, -0.56).spray(150)
     return lv, plan
 
 

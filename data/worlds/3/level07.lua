@@ -1,5 +1,5 @@
 -- The camera swings up to the summit to show the fire, then a burning
--- rock comes down beside it.
+-- rock comes down on the slope below it.
 -- The clock counts the steps of play, so that it keeps time with the
 -- falling rocks and the fire.
 local clock = 0
@@ -15,6 +15,6 @@ function frame()
     end
     if not dropped and t > 1.2 then
         dropped = true
-        spawnRock(1.3, 1.2, 1.1, 0.18, 3, false)
+        spawnRock(1.3, 1.2, 0.55, 0.01, 3, false)
     end
 end
