@@ -183,27 +183,22 @@ def level09():
 
 
 def level10():
-    """The burning bridge: a rock falls on a bridge of wooden planks on
-    hinges over a gorge; the fire runs along the planks towards the hut
-    on the far side."""
-    lv = mountain(10, amountwin=1000, amountloose=2500)
+    """The burning bridge: a rock falls on a bridge of wooden planks over a
+    gorge; the fire runs along the planks towards the hut on the far
+    side."""
+    lv = mountain(10, amountwin=760, amountloose=1900)
     snow(lv, [(LEFT, FLOOR), (-0.3, FLOOR), (-0.3, -0.35), (-0.1, -0.35), (-0.1, -1.0),
               (0.9, -1.0), (0.9, -0.35), (RIGHT, -0.35)])
-    planks = []
-    x = -0.1
     for i in range(5):
-        planks.append(lv.box(x + 0.005, -0.38, x + 0.195, -0.35, material="wood", burnable=1,
-                             dynamic=1, name="plank %d" % (i + 1)))
-        x += 0.2
-    lv.joint(planks[0], None, (-0.095, 0.0), (-0.1, -0.365))
-    for a, b in zip(planks, planks[1:]):
-        lv.joint(a, b, (0.1, 0.0), (-0.1, 0.0))
-    lv.joint(planks[-1], None, (0.095, 0.0), (0.9, -0.365))
+        x = -0.1 + 0.2 * i
+        lv.box(x - 0.005, -0.4, x + 0.205, -0.35, material="wood", burnable=1, name="plank %d" % (i + 1))
+    lv.box(0.04, -0.6, 0.06, -0.4, material="wood", burnable=1)
+    lv.box(0.74, -0.6, 0.76, -0.4, material="wood", burnable=1)
     lv.hut(1.1, -0.35)
-    lv.liana(0.2, -0.37, 0.3, 1)
-    lv.liana(0.55, -0.37, 0.4, 2)
+    lv.liana(0.2, -0.4, 0.3, 1)
+    lv.liana(0.55, -0.4, 0.4, 2)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = Plan().aim(-0.25).spray(300)
+    plan = Plan().aim_at(0.25, -0.4).sweep_at(0.62, -0.4, 70).sweep_at(0.3, -0.4, 70)
     return lv, plan
 
 
