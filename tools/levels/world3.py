@@ -203,19 +203,23 @@ def level10():
 
 
 def level11():
-    """The mill: a steel beam turns on its hub before a burning ledge;
-    while a rock slides down the icy slope towards the hut."""
-    lv = mountain(11, amountwin=1100, amountloose=2600)
+    """The mill: a steel beam turns on its hub in front of a burning ledge,
+    and a burning rock lands on the icy slope beyond it, slides down to the
+    curb and sets the bench by the hut alight."""
+    lv = mountain(11, amountwin=1250, amountloose=3000)
     snow(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.2, -0.2), (0.5, -0.2), (1.3, -0.5), (RIGHT, -0.5)])
     lv.plank(0.5, -0.2, 1.3, -0.5, 0.02, material="ice", name="slope")
-    beam = lv.box(-0.3, -0.24, 0.3, -0.2, material="steel", dynamic=1, name="beam")
-    lv.joint(beam, None, (0.0, 0.0), (0.0, -0.22))
-    lv.box(-0.02, FLOOR, 0.02, -0.26, material="stone", name="hub post")
+    lv.box(-0.17, FLOOR, -0.13, -0.22, material="stone", name="hub post", layer=0)
+    beam = lv.box(-0.45, -0.24, 0.15, -0.2, material="steel", dynamic=1, name="beam")
+    lv.joint(beam, None, (0.0, 0.0), (-0.15, -0.22))
     lv.box(0.25, -0.2, 0.45, -0.12, material="wood", burnable=1, name="logs")
     lv.target(0.35, -0.1)
-    lv.hut(1.38, -0.5)
+    lv.box(1.12, -0.48, 1.18, -0.28, material="stone", name="curb")
+    lv.box(1.18, -0.5, 1.31, -0.46, material="wood", burnable=1, name="bench")
+    lv.hut(1.39, -0.5)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = Plan().aim(-0.1).spray(300)
+    plan = (Plan().aim_at(0.28, -0.1).sweep_at(0.45, -0.1, 60).sweep_at(0.3, -0.1, 50)
+            .aim_at(1.02, -0.34).sweep_at(1.12, -0.3, 60).sweep_at(1.02, -0.36, 60))
     return lv, plan
 
 

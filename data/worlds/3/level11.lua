@@ -1,5 +1,5 @@
 -- The mill's beam turns steadily on its hub; a burning rock lands at the
--- top of the icy slope and slides down towards the hut.
+-- top of the icy slope and slides down to the curb by the hut.
 -- The clock counts the steps of play, so that it keeps time with the
 -- falling rocks and the fire.
 local clock = 0
@@ -11,6 +11,6 @@ function frame()
     setAngularVelocity("beam", -1.2)
     if not dropped and t > 0.8 then
         dropped = true
-        spawnRock(0.9, 1.2, 0.6, -0.15, 3, true)
+        spawnRock(0.65, 1.2, 0.65, -0.2, 3, true)
     end
 end
