@@ -226,19 +226,21 @@ def level11():
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
     two huts, all at once."""
-    lv = mountain(12, amountwin=1500, amountloose=3500)
+    lv = mountain(12, amountwin=2000, amountloose=4500)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
-    lv.box(0.1, -0.45, 0.2, -0.25, material="ice", dynamic=1, name="ice block")
+    lv.box(0.02, -0.45, 0.12, -0.25, material="ice", dynamic=1, name="ice block")
     lv.box(0.35, -0.45, 0.5, -0.38, material="wood", burnable=1, name="woodpile")
     lv.target(0.42, -0.36)
     lv.hut(0.53, -0.45)
     lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
     lv.box(1.06, FLOOR, 1.09, 0.4, material="steel", name="rail", layer=0)
     lv.target(0.9, 0.02)
-    lv.hut(1.2, FLOOR)
+    lv.hut(1.25, FLOOR)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = Plan().aim(-0.2).spray(300)
+    plan = (Plan().aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
+            .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
+            .aim_at(0.9, -0.42).wait(22).spray(120))
     return lv, plan
 
 

@@ -1,13 +1,14 @@
 -- The summit: the lift rides up and down, the mountain shakes and burning
--- rocks fall near both huts; the camera points out the second hut.
+-- rocks fall by the first hut and beside the second; the camera
+-- points out the second hut.
 -- The clock counts the steps of play, so that it keeps time with the
 -- falling rocks and the fire.
 local clock = 0
 local PERIOD = 4.0
 local LOW, HIGH = -0.45, 0.3
 local ROCKS = {
-    { 1.0, 0.2, 1.2, 0.25, -0.42 },
-    { 3.0, 1.3, 1.2, 1.3, -0.68 },
+    { 1.0, 0.2, 1.2, 0.27, -0.405 },
+    { 3.0, 1.3, 1.2, 1.13, -0.645 },
 }
 local next = 1
 local zoomed = false
