@@ -35,16 +35,19 @@ def snow(level, profile=None, material="stone"):
 
 
 def level01():
-    """The first burning rock: the script drops it on a ledge, the camera
-    shakes, a label says what to do. Spray the rock."""
-    lv = mountain(1, amountwin=620, amountloose=1500)
+    """The first burning rock: the script drops it into a hollow where a
+    few twigs already smoulder, the camera shakes, a label says what to
+    do. Spray the hollow."""
+    lv = mountain(1, amountwin=900, amountloose=2200)
     snow(lv)
     lv.box(0.1, FLOOR, 0.5, -0.5, material="stone", name="ledge")
     lv.basin(0.3, -0.5, 0.36, 0.05, material="stone", name="hollow")
+    lv.box(0.13, -0.5, 0.2, -0.47, material="wood", burnable=1, name="twigs")
+    lv.target(0.165, -0.45)
     lv.liana(0.7, 1.0, 0.6, 1)
     lv.liana(0.9, 1.0, 0.45, 2)
     lv.dude(0.85, FLOOR + 0.1)
-    plan = Plan().aim(-0.47).sweep(-0.4, 120, 10)
+    plan = Plan().aim_at(0.14, -0.46).sweep_at(0.42, -0.46, 90).sweep_at(0.14, -0.46, 80)
     return lv, plan
 
 
@@ -117,7 +120,8 @@ def level05():
 
 def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
-    after the other, around a hut with a wooden roof."""
+    after the other, around a hut with a wooden roof; the last one on a
+    crag where kindling already burns."""
     lv = mountain(6, amountwin=2250, amountloose=5000)
     snow(lv)
     lv.hut(0.5, FLOOR)
@@ -128,6 +132,8 @@ def level06():
     lv.basin(-0.1, -0.55, 0.16, 0.04, wall=0.02, material="stone")
     lv.box(1.0, FLOOR, 1.2, -0.45, material="stone", name="crag")
     lv.basin(1.1, -0.45, 0.16, 0.04, wall=0.02, material="stone")
+    lv.box(1.03, -0.45, 1.08, -0.42, material="wood", burnable=1, name="kindling")
+    lv.target(1.055, -0.4)
     lv.dude(-0.5, FLOOR + 0.1)
     plan = (Plan().aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
             .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
@@ -183,10 +189,10 @@ def level09():
 
 
 def level10():
-    """The burning bridge: a rock falls on a bridge of wooden planks over a
-    gorge; the fire runs along the planks towards the hut on the far
-    side."""
-    lv = mountain(10, amountwin=760, amountloose=1900)
+    """The burning bridge: the far end of a bridge of wooden planks over a
+    gorge burns next to a hut, and a rock falls on its middle; the fire
+    runs along the planks."""
+    lv = mountain(10, amountwin=900, amountloose=2200)
     snow(lv, [(LEFT, FLOOR), (-0.3, FLOOR), (-0.3, -0.35), (-0.1, -0.35), (-0.1, -1.0),
               (0.9, -1.0), (0.9, -0.35), (RIGHT, -0.35)])
     for i in range(5):
@@ -194,11 +200,12 @@ def level10():
         lv.box(x - 0.005, -0.4, x + 0.205, -0.35, material="wood", burnable=1, name="plank %d" % (i + 1))
     lv.box(0.04, -0.6, 0.06, -0.4, material="wood", burnable=1)
     lv.box(0.74, -0.6, 0.76, -0.4, material="wood", burnable=1)
+    lv.target(0.8, -0.33)
     lv.hut(1.1, -0.35)
     lv.liana(0.2, -0.4, 0.3, 1)
     lv.liana(0.55, -0.4, 0.4, 2)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = Plan().aim_at(0.25, -0.4).sweep_at(0.62, -0.4, 70).sweep_at(0.3, -0.4, 70)
+    plan = Plan().aim_at(0.25, -0.4).sweep_at(0.84, -0.36, 90).sweep_at(0.3, -0.4, 80)
     return lv, plan
 
 
