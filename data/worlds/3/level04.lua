@@ -19,6 +19,6 @@ function drawOnTop()
     end
     if hint >= 0 then
         hint = math.min(1, hint + 0.04)
-        drawTexture("hint", hint, 520, 370, 0, 0.8)
+        drawTexture("hint", hint, 654, 290, 0, 0.8)
     end
 end

@@ -28,6 +28,6 @@ function drawOnTop()
     end
     if hint >= 0 then
         hint = math.min(1, hint + 0.04)
-        drawTexture("hint", hint, 620, 380, 0, 0.8)
+        drawTexture("hint", hint, 480, 500, 0, 0.8)
     end
 end
