@@ -155,6 +155,78 @@ class Plan:
         return "\n".join(head + self.lines) + "\n"
 
 
+# ---------------------------------------------------------------- scripts
+
+# Each level's script is written from these pieces, so that the clock, the
+# hint label, the lift and the rock rain are one text here. The clock counts
+# the steps of play rather than reading "time", so that it keeps step with
+# the falling rocks and the fire, which move by the step too.
+
+def lua_hint(name, x, y, scale=0.8, after=0.0):
+    """A hint label at script pixel (x, y), fading in once the level has
+    run for after seconds, gone at the player's first touch."""
+    return (name, x, y, scale, after)
+
+
+def lua_lift(x, low, high, period=4.0):
+    """The lift rides between low and high, period seconds a round."""
+    return ("    local s = 0.5 - 0.5 * math.cos(t * 2 * math.pi / %s)\n"
+            "    setPose(\"lift\", %s, %s - %s * s, 0)\n" % (period, x, high, round(high - low, 4)))
+
+
+def lua_rocks(rocks, dynamic=False):
+    """Burning rocks, each (seconds, from x, from y, to x, to y), in turn."""
+    rows = "".join("    { %s, %s, %s, %s, %s },\n" % r for r in rocks)
+    state = "local ROCKS = {\n%s}\nlocal nextRock = 1\n" % rows
+    frame = ("    local r = ROCKS[nextRock]\n"
+             "    if r and t > r[1] then\n"
+             "        spawnRock(r[2], r[3], r[4], r[5], 3, %s)\n"
+             "        nextRock = nextRock + 1\n"
+             "    end\n" % ("true" if dynamic else "false"))
+    return state, frame
+
+
+def lua(comment, state="", frame="", once=(), hint=None):
+    """A level script: state (Lua locals), frame (run every step, with t
+    the seconds of play), once (pairs of seconds and Lua lines, run once
+    each) and a hint label."""
+    out = ["-- " + line if line else "--" for line in inspect.cleandoc(comment).splitlines()]
+    out.append("local clock = 0")
+    if state:
+        out.append(state.rstrip("\n"))
+    for i, _ in enumerate(once):
+        out.append("local done%d = false" % (i + 1))
+    for i, (when, lines) in enumerate(once):
+        frame += "    if not done%d and t > %s then\n        done%d = true\n" % (i + 1, when, i + 1)
+        frame += "".join("        %s\n" % line for line in lines) + "    end\n"
+    if hint:
+        out.append("local hint = 0")
+        out.append("")
+        out.append("function init()")
+        out.append("    loadTexture(\"hint\", \"data/gfx/worlds/3/%s.png\", false)" % hint[0])
+        out.append("end")
+    out.append("")
+    out.append("function frame()")
+    out.append("    clock = clock + 0.016")
+    out.append("    local t = clock")
+    if frame:
+        out.append(frame.rstrip("\n"))
+    out.append("end")
+    if hint:
+        name, x, y, scale, after = hint
+        out += ["",
+                "function drawOnTop()",
+                "    if getTouch(0) and clock > %s then" % max(1.5, after + 0.3),
+                "        hint = -1",
+                "    end",
+                "    if hint >= 0 and clock > %s then" % after,
+                "        hint = math.min(1, hint + 0.04)",
+                "        drawTexture(\"hint\", hint, %s, %s, 0, %s)" % (x, y, scale),
+                "    end",
+                "end"]
+    return "\n".join(out) + "\n"
+
+
 # --------------------------------------------------------------- levels
 
 def mountain(number, **settings):
@@ -180,7 +252,12 @@ def level01():
     lv.liana(0.9, 1.0, 0.45, 2)
     lv.dude(0.85, FLOOR + 0.1)
     plan = Plan().aim_at(0.14, -0.46).sweep_at(0.42, -0.46, 90).sweep_at(0.14, -0.46, 80)
-    return lv, plan
+    script = lua("""The first burning rock falls into the hollow a moment after the
+              start; a label tells the player to put it out and goes at their
+              first touch.""",
+               once=[(0.6, ["spawnRock(0.3, 1.2, 0.3, -0.46, 3, false)"])],
+               hint=lua_hint("hint_rock", 640, 180, 1, after=2.2))
+    return lv, plan, script
 
 
 def level02():
@@ -200,7 +277,9 @@ def level02():
     lv.liana(0.45, 1.0, 0.5, 3)
     lv.dude(0.4, FLOOR + 0.1)
     plan = Plan().aim(-0.68).sweep(-0.58, 150)
-    return lv, plan
+    script = lua("""A label over the deck says which material burns; it goes at the
+              player's first touch.""", hint=lua_hint("hint_steel", 580, 330))
+    return lv, plan, script
 
 
 def level03():
@@ -214,7 +293,10 @@ def level03():
     lv.liana(1.0, 1.0, 0.8, 4)
     lv.dude(0.9, FLOOR + 0.1)
     plan = Plan().aim(-0.38).wait(176).spray(130)
-    return lv, plan
+    script = lua("""The lift rides up and down its steel rail, four seconds a round;
+              the fire travels with it.""",
+               frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", 685, 120))
+    return lv, plan, script
 
 
 def level04():
@@ -231,7 +313,9 @@ def level04():
     lv.target(0.97, -0.23)
     lv.dude(1.25, FLOOR + 0.1)
     plan = Plan().aim(-0.07).spray(175)
-    return lv, plan
+    script = lua("""Points at the ice block until the player's first touch.""",
+               hint=lua_hint("hint_ice", 654, 290))
+    return lv, plan, script
 
 
 def level05():
@@ -247,7 +331,17 @@ def level05():
     lv.dude(1.2, 0.2)
     lv.liana(0.5, -0.52, 0.25, 5)
     plan = Plan().boom(0.0).aim(-0.2).spray(140)
-    return lv, plan
+    script = lua("""The gate swings on its hinge: shut for a while, then open, again
+              and again, turned towards the angle it should have now.""",
+               state="local PERIOD = 3.0\n",
+               frame=("    local phase = (t % PERIOD) / PERIOD\n"
+                      "    local open = 0\n"
+                      "    if phase > 0.5 then\n"
+                      "        open = math.sin((phase - 0.5) * 2 * math.pi)\n"
+                      "    end\n"
+                      "    rotateBody(\"gate\", 1.4 * open, 0.3)\n"),
+               hint=lua_hint("hint_gate", 480, 500))
+    return lv, plan, script
 
 
 def level06():
@@ -270,7 +364,12 @@ def level06():
     plan = (Plan().aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
             .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
             .aim_at(1.04, -0.43).sweep_at(1.2, -0.43, 80).sweep_at(1.08, -0.43, 80))
-    return lv, plan
+    script = lua("""The mountain rumbles, then three burning rocks come down around
+              the hut, one after another.""",
+               *lua_rocks([(0.4, 0.6, 1.2, 0.35, -0.44), (3.0, -0.4, 1.2, -0.1, -0.505),
+                           (5.6, 1.3, 1.2, 1.13, -0.405)]),
+               once=[(0.1, ["shakeCamera(0.8)"])])
+    return lv, plan, script
 
 
 def level07():
@@ -285,7 +384,11 @@ def level07():
     lv.dude(-0.4, FLOOR + 0.1)
     plan = (Plan().boom(0.9).aim_at(0.78, 0.36).sweep_at(0.95, 0.36, 70).sweep_at(0.8, 0.36, 60)
             .aim_at(0.5, 0.0).sweep_at(0.6, 0.02, 60).sweep_at(0.5, 0.0, 60))
-    return lv, plan
+    script = lua("""The camera swings up to the summit to show the fire, then a
+              burning rock comes down on the slope below it.""",
+               once=[(0.05, ["zoomCamera(0.5, 0.85, 0.35)"]),
+                     (1.2, ["spawnRock(1.3, 1.2, 0.55, 0.01, 3, false)"])])
+    return lv, plan, script
 
 
 def level08():
@@ -300,7 +403,12 @@ def level08():
     lv.liana(0.6, 0.52, 0.35, 7)
     lv.dude(1.0, -0.2)
     plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(130).spray(110)
-    return lv, plan
+    script = lua("""The cabin hangs from the cable and is pulled out along it and
+              back, six seconds a round.""",
+               state="local PERIOD = 6.0\nlocal FROM, TO = -0.2, 1.0\n",
+               frame=("    local s = 0.5 - 0.5 * math.cos(t * 2 * math.pi / PERIOD)\n"
+                      "    moveBody(\"cabin\", FROM + (TO - FROM) * s, 0.36, 0, 1)\n"))
+    return lv, plan, script
 
 
 def level09():
@@ -317,7 +425,9 @@ def level09():
     lv.target(0.67, -0.6)
     lv.dude(-0.5, FLOOR + 0.1)
     plan = Plan().drag((0.27, -0.58), (-0.3, -0.55)).boom(-0.2).aim_at(0.2, -0.56).spray(150)
-    return lv, plan
+    script = lua("""Points at the ice block until the player's first touch.""",
+               hint=lua_hint("hint_grab", 500, 500))
+    return lv, plan, script
 
 
 def level10():
@@ -338,7 +448,9 @@ def level10():
     lv.liana(0.55, -0.4, 0.4, 2)
     lv.dude(-0.6, FLOOR + 0.1)
     plan = Plan().aim_at(0.25, -0.4).sweep_at(0.84, -0.36, 90).sweep_at(0.3, -0.4, 80)
-    return lv, plan
+    script = lua("""A burning rock crashes onto the middle of the bridge.""",
+                once=[(0.5, ["spawnRock(0.3, 1.2, 0.4, -0.3, 3, true)"])])
+    return lv, plan, script
 
 
 def level11():
@@ -359,7 +471,12 @@ def level11():
     lv.dude(-0.6, FLOOR + 0.1)
     plan = (Plan().aim_at(0.28, -0.1).sweep_at(0.45, -0.1, 60).sweep_at(0.3, -0.1, 50)
             .aim_at(1.02, -0.34).sweep_at(1.12, -0.3, 60).sweep_at(1.02, -0.36, 60))
-    return lv, plan
+    script = lua("""The mill's beam turns steadily on its hub; a burning rock lands at
+               the top of the icy slope and slides down to the curb by the
+               hut.""",
+                frame="    setAngularVelocity(\"beam\", -1.2)\n",
+                once=[(0.8, ["spawnRock(0.65, 1.2, 0.65, -0.2, 3, true)"])])
+    return lv, plan, script
 
 
 def level12():
@@ -380,7 +497,13 @@ def level12():
     plan = (Plan().aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
             .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
             .aim_at(0.9, -0.42).wait(22).spray(120))
-    return lv, plan
+    rocks, falling = lua_rocks([(1.0, 0.2, 1.2, 0.27, -0.405), (3.0, 1.3, 1.2, 1.13, -0.645)])
+    script = lua("""The summit: the lift rides up and down, the mountain shakes and
+                 burning rocks fall by the first hut and beside the second; the
+                 camera points out the second hut.""",
+                 rocks, lua_lift(0.9, -0.45, 0.3) + falling,
+                 once=[(0.05, ["shakeCamera(0.6)", "zoomCamera(0.3, 1.2, -0.6)"])])
+    return lv, plan, script
 
 
 LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
@@ -389,8 +512,10 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 def main():
     for number, make in enumerate(LEVELS, 1):
-        lv, plan = make()
+        lv, plan, script = make()
         lv.write(os.path.join(ROOT, "data", "worlds", "3", "level%02d.xml" % number))
+        with open(os.path.join(ROOT, "data", "worlds", "3", "level%02d.lua" % number), "w") as f:
+            f.write(script)
         solutions = os.path.join(ROOT, "tests", "game", "solutions", "3")
         os.makedirs(solutions, exist_ok=True)
         with open(os.path.join(solutions, "level%02d.txt" % number), "w") as f:

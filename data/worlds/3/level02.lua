@@ -1,7 +1,5 @@
--- A label over the deck says which material burns; it goes once the
--- player sprays.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
+-- A label over the deck says which material burns; it goes at the
+-- player's first touch.
 local clock = 0
 local hint = 0
 
@@ -11,14 +9,14 @@ end
 
 function frame()
     clock = clock + 0.016
+    local t = clock
 end
 
 function drawOnTop()
-    local t = clock
-    if getTouch(0) and t > 1.5 then
+    if getTouch(0) and clock > 1.5 then
         hint = -1
     end
-    if hint >= 0 then
+    if hint >= 0 and clock > 0.0 then
         hint = math.min(1, hint + 0.04)
         drawTexture("hint", hint, 580, 330, 0, 0.8)
     end

@@ -1,10 +1,6 @@
--- The lift rides up and down its steel rail, four seconds a round; the
--- fire travels with it.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
+-- The lift rides up and down its steel rail, four seconds a round;
+-- the fire travels with it.
 local clock = 0
-local PERIOD = 4.0
-local LOW, HIGH = -0.45, 0.35
 local hint = 0
 
 function init()
@@ -14,16 +10,15 @@ end
 function frame()
     clock = clock + 0.016
     local t = clock
-    local s = 0.5 - 0.5 * math.cos(t * 2 * math.pi / PERIOD)
-    setPose("lift", 0.45, HIGH - (HIGH - LOW) * s, 0)
+    local s = 0.5 - 0.5 * math.cos(t * 2 * math.pi / 4.0)
+    setPose("lift", 0.45, 0.35 - 0.8 * s, 0)
 end
 
 function drawOnTop()
-    local t = clock
-    if getTouch(0) and t > 1.5 then
+    if getTouch(0) and clock > 1.5 then
         hint = -1
     end
-    if hint >= 0 then
+    if hint >= 0 and clock > 0.0 then
         hint = math.min(1, hint + 0.04)
         drawTexture("hint", hint, 685, 120, 0, 0.8)
     end

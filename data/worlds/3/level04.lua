@@ -1,6 +1,4 @@
--- Points at the ice block until the player has sprayed for a moment.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
+-- Points at the ice block until the player's first touch.
 local clock = 0
 local hint = 0
 
@@ -10,14 +8,14 @@ end
 
 function frame()
     clock = clock + 0.016
+    local t = clock
 end
 
 function drawOnTop()
-    local t = clock
-    if getTouch(0) and t > 1.5 then
+    if getTouch(0) and clock > 1.5 then
         hint = -1
     end
-    if hint >= 0 then
+    if hint >= 0 and clock > 0.0 then
         hint = math.min(1, hint + 0.04)
         drawTexture("hint", hint, 654, 290, 0, 0.8)
     end

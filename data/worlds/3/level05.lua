@@ -1,7 +1,5 @@
--- The gate swings on its hinge: shut for a while, then open, again and
--- again. Turned towards the angle it should have now.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
+-- The gate swings on its hinge: shut for a while, then open, again
+-- and again, turned towards the angle it should have now.
 local clock = 0
 local PERIOD = 3.0
 local hint = 0
@@ -22,11 +20,10 @@ function frame()
 end
 
 function drawOnTop()
-    local t = clock
-    if getTouch(0) and t > 1.5 then
+    if getTouch(0) and clock > 1.5 then
         hint = -1
     end
-    if hint >= 0 then
+    if hint >= 0 and clock > 0.0 then
         hint = math.min(1, hint + 0.04)
         drawTexture("hint", hint, 480, 500, 0, 0.8)
     end

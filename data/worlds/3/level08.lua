@@ -1,7 +1,5 @@
--- The cabin hangs from the cable and is pulled out along it and back,
--- six seconds a round.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
+-- The cabin hangs from the cable and is pulled out along it and
+-- back, six seconds a round.
 local clock = 0
 local PERIOD = 6.0
 local FROM, TO = -0.2, 1.0

@@ -1,13 +1,12 @@
 -- A burning rock crashes onto the middle of the bridge.
--- The clock counts the steps of play, so that it keeps time with the
--- falling rocks and the fire.
 local clock = 0
-local dropped = false
+local done1 = false
 
 function frame()
     clock = clock + 0.016
-    if not dropped and clock > 0.5 then
-        dropped = true
+    local t = clock
+    if not done1 and t > 0.5 then
+        done1 = true
         spawnRock(0.3, 1.2, 0.4, -0.3, 3, true)
     end
 end
