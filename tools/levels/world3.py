@@ -261,10 +261,9 @@ def level01():
 
 
 def level02():
-    """Steel won't burn, wood will: a wooden deck on steel girders burns
-    from one end towards a hut; the steel between the planks stops
-    nothing but the wood. Put the deck out before the fire reaches the
-    hut."""
+    """Steel won't burn, wood will: a wooden deck on a steel girder burns
+    from one end towards a hut; the girder under it never catches. Put the
+    deck out before the fire reaches the hut."""
     lv = mountain(2, amountwin=750, amountloose=1900)
     snow(lv)
     lv.box(-0.2, FLOOR, -0.1, -0.35, material="stone")
@@ -393,7 +392,8 @@ def level07():
 
 def level08():
     """The cable car: a burning wooden cabin glides along the cable, out
-    and back, pulled by the script. Follow it with the stream."""
+    and back, pulled by the script. Follow it with the stream, or catch it
+    when it comes back near the truck."""
     lv = mountain(8, amountwin=520, amountloose=1400)
     snow(lv, [(LEFT, FLOOR), (0.6, FLOOR), (0.8, -0.3), (RIGHT, -0.3)])
     lv.box(-0.1, 0.3, 0.1, 0.42, material="wood", burnable=1, dynamic=1, name="cabin")
@@ -455,8 +455,8 @@ def level10():
 
 def level11():
     """The mill: a steel beam turns on its hub in front of a burning ledge,
-    and a burning rock lands on the icy slope beyond it, slides down to the
-    curb and sets the bench by the hut alight."""
+    and a burning rock lands on the icy slope beyond it and slides down to
+    the curb, just short of the bench by the hut."""
     lv = mountain(11, amountwin=1250, amountloose=3000)
     snow(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.2, -0.2), (0.5, -0.2), (1.3, -0.5), (RIGHT, -0.5)])
     lv.plank(0.5, -0.2, 1.3, -0.5, 0.02, material="ice", name="slope")
