@@ -41,7 +41,9 @@ WORLDS = [
     ("Glacier", (110, 190, 235), (40, 110, 170)),
     ("Volcano", (220, 90, 60), (130, 40, 30)),
 ]
-UNLOCK = [0, 0, 0, 3, 6, 10, 14, 18, 23, 28, 34, 40]
+# The world score each level of a page needs: three drops on most of the
+# levels before it open it.
+UNLOCK = [0, 0, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27]
 
 
 def font(px):

@@ -16,7 +16,10 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
+# The level proofs play every level through; they run in the Release build
+# above, where they take seconds rather than minutes each.
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 \
+  -E '^Levels/Content(Solutions|Replay)\.'
 
 # The threaded game under ThreadSanitizer: the worker threads, their hand-off
 # and the engine's thread primitives.
