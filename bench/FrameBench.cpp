@@ -52,7 +52,7 @@ void resetClock() { sNow = 0.0f; }
 void sleepClock(float s) { sNow += s; }
 
 const char* const kLevel =
-    "<level amountloose=\"1000000\" firespeed=\"0.2\" firegrow=\"0.2\">\n"
+    "<level amountloose=\"1000000\" firespeed=\"0.2\" firegrow=\"0.2\" fluidconf=\"3\">\n"
     "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
     " restitution=\"0.1\"/>\n"
     "  <body id=\"1\" name=\"floor\" pos=\"0 -0.85\">\n"
