@@ -240,7 +240,7 @@ def level01():
 def level02():
     """The hay loft hatch: the fire burns inside a closed stone barn; its
     roof hatch swings up on a hinge, then the water goes in from above."""
-    lv = farm(amountwin=900, amountloose=3000, script="data/worlds/2/level02.lua")
+    lv = farm(amountwin=720, amountloose=2000, script="data/worlds/2/level02.lua")
     flat(lv)
     lv.box(0.1, FLOOR, 0.16, -0.2, material="stone", name="front wall")
     lv.box(0.9, FLOOR, 0.96, -0.2, material="stone", name="back wall")
@@ -249,7 +249,9 @@ def level02():
     lv.box(0.35, FLOOR, 0.75, FLOOR + 0.1, material="stone", name="trough")
     lv.target(0.55, FLOOR + 0.12)
     lv.dude(1.15, FLOOR + 0.1)
-    sol = Solution().wait(40).arc((0.31, -0.175), handle, 100).wait(40).mark().aim(20).spray(420)
+    # flipped right over onto the eave, the hatch no longer stands in the
+    # stream's way; a flat shot drops through the opening
+    sol = Solution().wait(40).arc((0.31, -0.175), handle, 170, steps=14).wait(30).mark().aim(-7).spray(150)
     hint_script(2, handle, 0.0)
     return lv, sol
 
@@ -435,7 +437,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {2, 5, 6, 9, 12}
+UNPROVEN = {5, 6, 9, 12}
 
 
 def main():
