@@ -288,18 +288,22 @@ def level04():
 
 def level05():
     """Two barns, two doors: open each door and put out each fire."""
-    lv = farm(amountwin=1500, amountloose=4000)
+    lv = farm(amountwin=1400, amountloose=3500)
     flat(lv)
-    shed(lv, -0.2, 0.25, -0.3)
-    shed(lv, 0.66, 1.25, -0.25)
-    lv.target(0.05, FLOOR + 0.02)
-    lv.box(0.85, FLOOR, 1.05, FLOOR + 0.1, material="stone", name="bale")
-    lv.target(0.95, FLOOR + 0.12)
-    _, h1, p1 = barn_door(lv, -0.26, -0.335, name="left door")
-    _, h2, p2 = barn_door(lv, 0.6, -0.285, name="right door")
-    lv.dude(0.42, FLOOR + 0.1)
+    # the barns stand a door's length apart, so that the right door swings
+    # open clear of the left barn's back wall
+    shed(lv, -0.3, 0.15, -0.3)
+    shed(lv, 0.72, 1.28, -0.25)
+    lv.target(-0.05, FLOOR + 0.02)
+    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.1, material="stone", name="bale")
+    lv.target(1.0, FLOOR + 0.12)
+    _, h1, p1 = barn_door(lv, -0.36, -0.335, name="left door")
+    _, h2, p2 = barn_door(lv, 0.66, -0.285, name="right door")
+    lv.dude(1.05, -0.12)
+    # the left barn's roof is low: a flat shot from the lowered boom goes in
+    # under it; the right barn takes the water that runs off the open door
     sol = (Solution().wait(40).arc(p1, h1, -100).arc(p2, h2, -100).wait(20)
-           .mark().aim(-35).spray(300).aim(-20).spray(350))
+           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-19).spray(170))
     return lv, sol
 
 
@@ -437,7 +441,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {5, 6, 9, 12}
+UNPROVEN = {6, 9, 12}
 
 
 def main():
