@@ -311,7 +311,7 @@ def level06():
     """The loft on fire: burning straw in a barn whose roof hatch is shut,
     a hut next door. Open the hatch quickly, before the fire reaches the
     hut through the straw."""
-    lv = farm(amountwin=1100, amountloose=3500)
+    lv = farm(amountwin=900, amountloose=2500)
     flat(lv)
     lv.box(-0.2, FLOOR, -0.14, -0.3, material="stone", name="front wall")
     lv.box(0.5, FLOOR, 0.56, -0.25, material="stone", name="back wall")
@@ -321,7 +321,8 @@ def level06():
     lv.target(0.1, FLOOR + 0.07)
     lv.hut(0.85, FLOOR)
     lv.dude(1.2, FLOOR + 0.1)
-    sol = Solution().wait(30).arc((-0.04, -0.225), handle, 100).wait(30).mark().aim(25).spray(450)
+    # flipped over onto the eave, out of the stream's way
+    sol = Solution().wait(30).arc((-0.04, -0.225), handle, 170, steps=14).wait(30).mark().aim(-15).spray(190)
     return lv, sol
 
 
@@ -441,7 +442,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {6, 9, 12}
+UNPROVEN = {9, 12}
 
 
 def main():
