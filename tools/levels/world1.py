@@ -151,7 +151,7 @@ def level09():
 def level10():
     """A staircase of ledges going down to the right, a fire on each: pour
     on the top step and let the water cascade."""
-    lv = meadow(amountwin=1340, amountloose=3000)
+    lv = meadow(amountwin=1150, amountloose=3000)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
     # a kerb on the lip of every step holds a pool that spills on down

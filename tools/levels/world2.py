@@ -240,7 +240,7 @@ def level01():
 def level02():
     """The hay loft hatch: the fire burns inside a closed stone barn; its
     roof hatch swings up on a hinge, then the water goes in from above."""
-    lv = farm(amountwin=900, amountloose=3000, script="data/worlds/2/level02.lua")
+    lv = farm(amountwin=720, amountloose=2000, script="data/worlds/2/level02.lua")
     flat(lv)
     lv.box(0.1, FLOOR, 0.16, -0.2, material="stone", name="front wall")
     lv.box(0.9, FLOOR, 0.96, -0.2, material="stone", name="back wall")
@@ -249,7 +249,9 @@ def level02():
     lv.box(0.35, FLOOR, 0.75, FLOOR + 0.1, material="stone", name="trough")
     lv.target(0.55, FLOOR + 0.12)
     lv.dude(1.15, FLOOR + 0.1)
-    sol = Solution().wait(40).arc((0.31, -0.175), handle, 100).wait(40).mark().aim(20).spray(420)
+    # flipped right over onto the eave, the hatch no longer stands in the
+    # stream's way; a flat shot drops through the opening
+    sol = Solution().wait(40).arc((0.31, -0.175), handle, 170, steps=14).wait(30).mark().aim(-7).spray(150)
     hint_script(2, handle, 0.0)
     return lv, sol
 
@@ -286,18 +288,22 @@ def level04():
 
 def level05():
     """Two barns, two doors: open each door and put out each fire."""
-    lv = farm(amountwin=1500, amountloose=4000)
+    lv = farm(amountwin=1400, amountloose=3500)
     flat(lv)
-    shed(lv, -0.2, 0.25, -0.3)
-    shed(lv, 0.66, 1.25, -0.25)
-    lv.target(0.05, FLOOR + 0.02)
-    lv.box(0.85, FLOOR, 1.05, FLOOR + 0.1, material="stone", name="bale")
-    lv.target(0.95, FLOOR + 0.12)
-    _, h1, p1 = barn_door(lv, -0.26, -0.335, name="left door")
-    _, h2, p2 = barn_door(lv, 0.6, -0.285, name="right door")
-    lv.dude(0.42, FLOOR + 0.1)
+    # the barns stand a door's length apart, so that the right door swings
+    # open clear of the left barn's back wall
+    shed(lv, -0.3, 0.15, -0.3)
+    shed(lv, 0.72, 1.28, -0.25)
+    lv.target(-0.05, FLOOR + 0.02)
+    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.1, material="stone", name="bale")
+    lv.target(1.0, FLOOR + 0.12)
+    _, h1, p1 = barn_door(lv, -0.36, -0.335, name="left door")
+    _, h2, p2 = barn_door(lv, 0.66, -0.285, name="right door")
+    lv.dude(1.05, -0.12)
+    # the left barn's roof is low: a flat shot from the lowered boom goes in
+    # under it; the right barn takes the water that runs off the open door
     sol = (Solution().wait(40).arc(p1, h1, -100).arc(p2, h2, -100).wait(20)
-           .mark().aim(-35).spray(300).aim(-20).spray(350))
+           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-19).spray(170))
     return lv, sol
 
 
@@ -305,7 +311,7 @@ def level06():
     """The loft on fire: burning straw in a barn whose roof hatch is shut,
     a hut next door. Open the hatch quickly, before the fire reaches the
     hut through the straw."""
-    lv = farm(amountwin=1100, amountloose=3500)
+    lv = farm(amountwin=900, amountloose=2500)
     flat(lv)
     lv.box(-0.2, FLOOR, -0.14, -0.3, material="stone", name="front wall")
     lv.box(0.5, FLOOR, 0.56, -0.25, material="stone", name="back wall")
@@ -315,7 +321,8 @@ def level06():
     lv.target(0.1, FLOOR + 0.07)
     lv.hut(0.85, FLOOR)
     lv.dude(1.2, FLOOR + 0.1)
-    sol = Solution().wait(30).arc((-0.04, -0.225), handle, 100).wait(30).mark().aim(25).spray(450)
+    # flipped over onto the eave, out of the stream's way
+    sol = Solution().wait(30).arc((-0.04, -0.225), handle, 170, steps=14).wait(30).mark().aim(-15).spray(190)
     return lv, sol
 
 
@@ -435,7 +442,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {2, 5, 6, 9, 12}
+UNPROVEN = {9, 12}
 
 
 def main():
