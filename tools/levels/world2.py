@@ -359,7 +359,7 @@ def level08():
 
 def level09():
     """A long barn with two roof hatches over two fires."""
-    lv = farm(amountwin=1500, amountloose=4000)
+    lv = farm(amountwin=720, amountloose=2000)
     flat(lv)
     lv.box(-0.4, FLOOR, -0.34, -0.3, material="stone", name="front wall")
     lv.box(0.29, FLOOR, 0.35, -0.3, material="stone", name="middle wall")
@@ -367,12 +367,16 @@ def level09():
     lv.box(-0.34, -0.35, -0.26, -0.3, material="stone", name="front eave")
     lv.box(0.35, -0.35, 0.43, -0.3, material="stone", name="middle eave")
     _, h1 = flap(lv, -0.26, -0.275, 0.29, -0.275, (-0.25, -0.275), (0.2, -0.275), name="left hatch")
-    _, h2 = flap(lv, 0.43, -0.275, 0.98, -0.275, (0.44, -0.275), (0.88, -0.275), name="right hatch")
+    # the right hatch hangs from the back wall: opened, it stands behind its
+    # opening as a backstop instead of over the left one
+    _, h2 = flap(lv, 0.43, -0.275, 0.98, -0.275, (0.97, -0.275), (0.53, -0.275), name="right hatch")
     lv.target(0.0, FLOOR + 0.02)
     lv.target(0.7, FLOOR + 0.02)
     lv.dude(1.2, FLOOR + 0.1)
-    sol = (Solution().wait(30).arc((-0.25, -0.275), h1, 100).arc((0.44, -0.275), h2, 100).wait(20)
-           .mark().aim(30).spray(350).aim(22).spray(350))
+    # the left hatch flipped over onto its eave; a steep shot onto it
+    # splashes into both barns
+    sol = (Solution().wait(30).arc((-0.25, -0.275), h1, 170, steps=14).arc((0.97, -0.275), h2, -100).wait(20)
+           .mark().aim(-37).spray(150))
     return lv, sol
 
 
@@ -442,7 +446,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {9, 12}
+UNPROVEN = {12}
 
 
 def main():
