@@ -359,7 +359,7 @@ def level08():
 
 def level09():
     """A long barn with two roof hatches over two fires."""
-    lv = farm(amountwin=1500, amountloose=4000)
+    lv = farm(amountwin=720, amountloose=2000)
     flat(lv)
     lv.box(-0.4, FLOOR, -0.34, -0.3, material="stone", name="front wall")
     lv.box(0.29, FLOOR, 0.35, -0.3, material="stone", name="middle wall")
@@ -367,12 +367,16 @@ def level09():
     lv.box(-0.34, -0.35, -0.26, -0.3, material="stone", name="front eave")
     lv.box(0.35, -0.35, 0.43, -0.3, material="stone", name="middle eave")
     _, h1 = flap(lv, -0.26, -0.275, 0.29, -0.275, (-0.25, -0.275), (0.2, -0.275), name="left hatch")
-    _, h2 = flap(lv, 0.43, -0.275, 0.98, -0.275, (0.44, -0.275), (0.88, -0.275), name="right hatch")
+    # the right hatch hangs from the back wall: opened, it stands behind its
+    # opening as a backstop instead of over the left one
+    _, h2 = flap(lv, 0.43, -0.275, 0.98, -0.275, (0.97, -0.275), (0.53, -0.275), name="right hatch")
     lv.target(0.0, FLOOR + 0.02)
     lv.target(0.7, FLOOR + 0.02)
     lv.dude(1.2, FLOOR + 0.1)
-    sol = (Solution().wait(30).arc((-0.25, -0.275), h1, 100).arc((0.44, -0.275), h2, 100).wait(20)
-           .mark().aim(30).spray(350).aim(22).spray(350))
+    # the left hatch flipped over onto its eave; a steep shot onto it
+    # splashes into both barns
+    sol = (Solution().wait(30).arc((-0.25, -0.275), h1, 170, steps=14).arc((0.97, -0.275), h2, -100).wait(20)
+           .mark().aim(-37).spray(150))
     return lv, sol
 
 
@@ -415,7 +419,7 @@ def level11():
 def level12():
     """The farm's finale: a barn with a door and a roof hatch, a trough
     with a lid, three fires."""
-    lv = farm(amountwin=1800, amountloose=4500)
+    lv = farm(amountwin=1300, amountloose=3200)
     flat(lv)
     shed(lv, -0.2, 0.15, -0.3)
     lv.target(-0.02, FLOOR + 0.02)
@@ -423,16 +427,19 @@ def level12():
     lv.box(0.55, FLOOR, 0.61, -0.3, material="stone", name="barn front")
     lv.box(1.2, FLOOR, 1.26, -0.3, material="stone", name="barn back")
     lv.box(0.61, -0.35, 0.69, -0.3, material="stone", name="eave")
-    _, hh = flap(lv, 0.69, -0.275, 1.2, -0.275, (0.7, -0.275), (1.1, -0.275), name="hatch")
+    # hung from the back wall, the opened hatch stands clear of the trough
+    _, hh = flap(lv, 0.69, -0.275, 1.2, -0.275, (1.19, -0.275), (0.79, -0.275), name="hatch")
     lv.target(0.9, FLOOR + 0.02)
     lv.basin(0.37, FLOOR + 0.04, 0.2, 0.14, material="stone", name="trough")
     lid = lv.box(0.23, FLOOR + 0.185, 0.51, FLOOR + 0.235, material="wood", dynamic=2, name="lid")
     lh = grip(lv, lid, (0.37, FLOOR + 0.21))
     lv.target(0.37, FLOOR + 0.06)
     lv.dude(-0.6, FLOOR + 0.1)
-    sol = (Solution().wait(30).arc(pivot, dh, -100).arc((0.7, -0.275), hh, 100)
-           .path([lh, (0.45, -0.2), (0.45, 0.2)], 20, 10).wait(20)
-           .mark().aim(-35).spray(300).aim(-30).spray(300).aim(25).spray(350))
+    # the lid is laid on the shed's roof, out of the stream; the shed's fire
+    # takes a flat shot from the lowered boom, trough and barn one from high
+    sol = (Solution().wait(30).arc(pivot, dh, -100).arc((1.19, -0.275), hh, -100)
+           .path([lh, (0.37, -0.1), (0.0, -0.15)], 20, 10).wait(20)
+           .mark().boom(-0.3).aim(-20).spray(100).boom(0.5).aim(-12).spray(170))
     return lv, sol
 
 
@@ -442,7 +449,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 # Levels whose drafted solution does not clear them yet: no recorded
 # solution is written for them.
-UNPROVEN = {9, 12}
+UNPROVEN = set()
 
 
 def main():
