@@ -126,7 +126,7 @@ def level01():
 
     t = Touches()
     f = t.drag(110, (0.35, FLOOR + 0.285), (0.75, 0.35), frames=40)
-    f = t.aim(f + 5, -19)
+    f = t.aim(f + 5, -24)
     t.spray(f + 5, f + 90)
     return lv, t
 
