@@ -155,7 +155,7 @@ def level03():
     """Rockfall: the mountain throws a burning rock onto the wooden
     walkway by the hut. Put out the walkway and the rock before the hut
     catches."""
-    lv = volcano("level03.lua", firespeed=0.7, amountwin=850, amountloose=2000)
+    lv = volcano("level03.lua", firespeed=0.7, amountwin=880, amountloose=2000)
     land(lv)
     lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
     lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
@@ -165,9 +165,9 @@ def level03():
     lv.dude(-0.4, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -22)
+    f = t.aim(110, -27)
     f = t.spray(f + 5, f + 60)
-    f = t.aim(f + 20, 8)
+    f = t.aim(f + 20, 12)
     t.spray(f + 2, f + 140)
     return lv, t
 
