@@ -266,7 +266,7 @@ def level08():
     """Rock on the cliff: a burning rock lands by the hut on the cliff top
     while the cave below burns. Hit the cliff first, then send water down
     the ice chute into the cave."""
-    lv = volcano("level08.lua", amountwin=800, amountloose=1900)
+    lv = volcano("level08.lua", amountwin=820, amountloose=1900)
     land(lv)
     lv.box(0.55, -0.42, 1.4, -0.05, material="stone", name="cliff")
     lv.plank(-0.25, -0.2, 0.5, -0.68, 0.05, material="ice", name="chute")
@@ -281,7 +281,7 @@ def level08():
     lv.dude(-0.5, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -5)
+    f = t.aim(110, -7)
     f = t.spray(f + 5, f + 80)
     f = t.aim(f + 5, 14)
     t.spray(f + 5, f + 110)
