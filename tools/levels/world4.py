@@ -322,7 +322,7 @@ def level10():
     """The far shelf: the level opens on the fire high on the steel shelf
     across the valley, then the view comes back to the truck. The shelf's
     wooden lid must be lifted away first."""
-    lv = volcano("level10.lua", amountwin=420, amountloose=1100)
+    lv = volcano("level10.lua", amountwin=440, amountloose=1100)
     land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
     lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
@@ -337,7 +337,7 @@ def level10():
 
     t = Touches()
     f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
-    f = t.aim(f + 5, 26)
+    f = t.aim(f + 5, 24)
     t.spray(f + 5, f + 100)
     return lv, t
 
