@@ -346,7 +346,7 @@ def level11():
     """Eruption: the mountain throws three burning rocks, one after the
     other, at the steel roofs over the two huts. Every rock must go out, and
     the water for all of them is short."""
-    lv = volcano("level11.lua", amountwin=1630, amountloose=3400)
+    lv = volcano("level11.lua", amountwin=1700, amountloose=3400)
     land(lv)
     lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
     lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
@@ -359,7 +359,7 @@ def level11():
     lv.dude(-0.6, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -42)
+    f = t.aim(110, -45)
     t.spray(f + 5, f + 60)
     t.aim(200, 27)
     t.spray(225, 320)
