@@ -375,7 +375,7 @@ def level12():
     a lid that stays where it is put hides one fire, a hinged hatch the
     other, and a burning rock falls on the hut's steel roof while the
     player works."""
-    lv = volcano("level12.lua", amountwin=1180, amountloose=2800)
+    lv = volcano("level12.lua", amountwin=1300, amountloose=2800)
     land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
               (RIGHT, FLOOR)])
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
@@ -401,10 +401,10 @@ def level12():
     f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
     f = t.aim(f + 5, -40)
     f = t.spray(f + 3, f + 63)
-    f = t.aim(f + 2, 29)
+    f = t.aim(f + 2, 27)
     f = t.spray(f + 3, f + 110)
     f = t.aim(f + 2, -4)
-    t.spray(540, 640)
+    t.spray(540, 660)
     return lv, t
 
 
