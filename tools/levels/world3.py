@@ -49,8 +49,11 @@ DROP = (0.03, 0.056)
 
 
 class Plan:
-    def __init__(self, start=110):
+    def __init__(self, start=110, bias=0.0):
         self.frame = start
+        # radians added to every aimed angle: where the measured stream
+        # falls off the fall model, the plan leans against it
+        self.bias = bias
         self.lines = []
         self.height = START_HEIGHT
         self.angle = START_ANGLE
@@ -111,7 +114,7 @@ class Plan:
         if disc < 0:
             raise ValueError("the stream cannot reach %.2f %.2f" % (x, y))
         t = (dx + (1 if lob else -1) * math.sqrt(disc)) / (2 * a)
-        return math.atan(t)
+        return math.atan(t) + self.bias
 
     def aim_at(self, x, y, lob=False):
         return self.aim(self.angle_to(x, y, lob))
@@ -360,7 +363,7 @@ def level06():
     lv.box(1.03, -0.45, 1.08, -0.42, material="wood", burnable=1, name="kindling")
     lv.target(1.055, -0.4)
     lv.dude(-0.5, FLOOR + 0.1)
-    plan = (Plan().aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
+    plan = (Plan(bias=-0.02).aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
             .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
             .aim_at(1.04, -0.43).sweep_at(1.2, -0.43, 80).sweep_at(1.08, -0.43, 80))
     script = lua("""The mountain rumbles, then three burning rocks come down around
@@ -482,7 +485,7 @@ def level11():
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
     two huts, all at once."""
-    lv = mountain(12, amountwin=2000, amountloose=4500)
+    lv = mountain(12, amountwin=2100, amountloose=4500)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
     lv.box(0.02, -0.45, 0.12, -0.25, material="ice", dynamic=1, name="ice block")
@@ -494,7 +497,7 @@ def level12():
     lv.target(0.9, 0.02)
     lv.hut(1.25, FLOOR)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = (Plan().aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
+    plan = (Plan(bias=-0.03).aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
             .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
             .aim_at(0.9, -0.42).wait(22).spray(120))
     rocks, falling = lua_rocks([(1.0, 0.2, 1.2, 0.27, -0.405), (3.0, 1.3, 1.2, 1.13, -0.645)])

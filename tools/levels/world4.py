@@ -126,7 +126,7 @@ def level01():
 
     t = Touches()
     f = t.drag(110, (0.35, FLOOR + 0.285), (0.75, 0.35), frames=40)
-    f = t.aim(f + 5, -19)
+    f = t.aim(f + 5, -24)
     t.spray(f + 5, f + 90)
     return lv, t
 
@@ -155,7 +155,7 @@ def level03():
     """Rockfall: the mountain throws a burning rock onto the wooden
     walkway by the hut. Put out the walkway and the rock before the hut
     catches."""
-    lv = volcano("level03.lua", firespeed=0.7, amountwin=850, amountloose=2000)
+    lv = volcano("level03.lua", firespeed=0.7, amountwin=880, amountloose=2000)
     land(lv)
     lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
     lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
@@ -165,9 +165,9 @@ def level03():
     lv.dude(-0.4, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -22)
+    f = t.aim(110, -27)
     f = t.spray(f + 5, f + 60)
-    f = t.aim(f + 20, 8)
+    f = t.aim(f + 20, 12)
     t.spray(f + 2, f + 140)
     return lv, t
 
@@ -266,7 +266,7 @@ def level08():
     """Rock on the cliff: a burning rock lands by the hut on the cliff top
     while the cave below burns. Hit the cliff first, then send water down
     the ice chute into the cave."""
-    lv = volcano("level08.lua", amountwin=800, amountloose=1900)
+    lv = volcano("level08.lua", amountwin=820, amountloose=1900)
     land(lv)
     lv.box(0.55, -0.42, 1.4, -0.05, material="stone", name="cliff")
     lv.plank(-0.25, -0.2, 0.5, -0.68, 0.05, material="ice", name="chute")
@@ -281,7 +281,7 @@ def level08():
     lv.dude(-0.5, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -5)
+    f = t.aim(110, -7)
     f = t.spray(f + 5, f + 80)
     f = t.aim(f + 5, 14)
     t.spray(f + 5, f + 110)
@@ -322,7 +322,7 @@ def level10():
     """The far shelf: the level opens on the fire high on the steel shelf
     across the valley, then the view comes back to the truck. The shelf's
     wooden lid must be lifted away first."""
-    lv = volcano("level10.lua", amountwin=420, amountloose=1100)
+    lv = volcano("level10.lua", amountwin=440, amountloose=1100)
     land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
     lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
@@ -337,7 +337,7 @@ def level10():
 
     t = Touches()
     f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
-    f = t.aim(f + 5, 26)
+    f = t.aim(f + 5, 24)
     t.spray(f + 5, f + 100)
     return lv, t
 
@@ -346,7 +346,7 @@ def level11():
     """Eruption: the mountain throws three burning rocks, one after the
     other, at the steel roofs over the two huts. Every rock must go out, and
     the water for all of them is short."""
-    lv = volcano("level11.lua", amountwin=1630, amountloose=3400)
+    lv = volcano("level11.lua", amountwin=1700, amountloose=3400)
     land(lv)
     lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
     lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
@@ -359,7 +359,7 @@ def level11():
     lv.dude(-0.6, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -42)
+    f = t.aim(110, -45)
     t.spray(f + 5, f + 60)
     t.aim(200, 27)
     t.spray(225, 320)
@@ -375,7 +375,7 @@ def level12():
     a lid that stays where it is put hides one fire, a hinged hatch the
     other, and a burning rock falls on the hut's steel roof while the
     player works."""
-    lv = volcano("level12.lua", amountwin=1180, amountloose=2800)
+    lv = volcano("level12.lua", amountwin=1300, amountloose=2800)
     land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
               (RIGHT, FLOOR)])
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
@@ -401,10 +401,10 @@ def level12():
     f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
     f = t.aim(f + 5, -40)
     f = t.spray(f + 3, f + 63)
-    f = t.aim(f + 2, 29)
+    f = t.aim(f + 2, 27)
     f = t.spray(f + 3, f + 110)
     f = t.aim(f + 2, -4)
-    t.spray(540, 640)
+    t.spray(540, 660)
     return lv, t
 
 
