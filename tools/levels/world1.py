@@ -91,28 +91,34 @@ def level05():
 
 
 def level06():
-    """Burnable wood: the fire creeps along a wooden fence, put it out
-    before it has eaten the whole fence."""
-    lv = meadow(amountwin=680, amountloose=1700)
+    """Burnable wood: a wooden fence burns at both ends and the fire creeps
+    along its rail toward the hut at the far end: put out the near fire and
+    the far one, the far one first."""
+    lv = meadow(amountwin=760, amountloose=1900)
     flat(lv)
     for x in (-0.2, 0.3, 0.8):
         lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
-    lv.box(-0.3, FLOOR + 0.18, 0.9, FLOOR + 0.23, material="wood", burnable=1, name="rail")
-    lv.target(0.85, FLOOR + 0.25)
-    lv.dude(1.15, FLOOR + 0.1)
+    lv.box(-0.3, FLOOR + 0.18, 0.98, FLOOR + 0.23, material="wood", burnable=1, name="rail")
+    lv.target(-0.25, FLOOR + 0.25)
+    lv.target(0.55, FLOOR + 0.25)
+    lv.hut(1.08, FLOOR)
+    lv.dude(1.3, FLOOR + 0.1)
     return lv
 
 
 def level07():
-    """A hut: the fire on the wood pile next to it must go out before the
-    hut catches."""
-    lv = meadow(amountwin=500, amountloose=1300)
+    """A hut between two wood piles that burn on both sides of it: two
+    fires creeping toward one hut."""
+    lv = meadow(amountwin=760, amountloose=1900)
     flat(lv)
-    lv.hut(0.75, FLOOR)
-    lv.plank(0.2, FLOOR + 0.02, 0.7, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
-    lv.box(0.25, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1)
-    lv.target(0.3, FLOOR + 0.14)
-    lv.dude(1.1, FLOOR + 0.1)
+    lv.hut(0.62, FLOOR)
+    lv.plank(0.05, FLOOR + 0.02, 0.54, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
+    lv.box(0.1, FLOOR + 0.04, 0.25, FLOOR + 0.12, material="wood", burnable=1)
+    lv.plank(0.7, FLOOR + 0.02, 1.25, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="far logs")
+    lv.box(1.05, FLOOR + 0.04, 1.2, FLOOR + 0.12, material="wood", burnable=1)
+    lv.target(0.15, FLOOR + 0.14)
+    lv.target(1.15, FLOOR + 0.14)
+    lv.dude(-0.4, FLOOR + 0.1)
     return lv
 
 
