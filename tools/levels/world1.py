@@ -123,8 +123,9 @@ def level07():
 
 
 def level08():
-    """Two huts on two hills, a burning stack of wood between them."""
-    lv = meadow(amountwin=520, amountloose=1300)
+    """Two huts on two hills, a burning stack of wood between them and a
+    burning wood pile behind the far hut: two aims, the far one first."""
+    lv = meadow(amountwin=840, amountloose=2100)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
@@ -136,8 +137,10 @@ def level08():
     lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
     lv.box(1.0, -0.4, 1.09, -0.37, material="wood", burnable=1)
     lv.target(0.58, -0.48)
+    # a wood pile on the far hill, just behind the hut
+    lv.box(1.26, -0.4, 1.4, -0.3, material="wood", burnable=1, name="pile")
+    lv.target(1.33, -0.28)
     lv.dude(-0.3, -0.6)
-    lv.dude(1.3, -0.3)
     return lv
 
 
