@@ -159,8 +159,9 @@ def level09():
 
 def level10():
     """A staircase of ledges going down to the right, a fire on each: pour
-    on the top step and let the water cascade."""
-    lv = meadow(amountwin=1150, amountloose=3000)
+    on the top step and let the water cascade; first put out the log
+    that creeps toward the hut up there."""
+    lv = meadow(amountwin=1670, amountloose=3600)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
     # a kerb on the lip of every step holds a pool that spills on down
@@ -169,6 +170,10 @@ def level10():
     lv.target(0.12, -0.13)
     lv.target(0.57, -0.38)
     lv.target(1.02, -0.63)
+    # up on the top step a burning log creeps toward a hut
+    lv.hut(-0.5, 0.1)
+    lv.plank(-0.4, 0.12, -0.22, 0.12, 0.04, material="wood", burnable=1, name="log")
+    lv.target(-0.27, 0.15)
     lv.dude(1.3, -0.55)
     return lv
 
