@@ -195,18 +195,22 @@ def level11():
 
 def level12():
     """The meadow's finale: a slope into a basin, burnable planks and two
-    huts, with three fires."""
-    lv = meadow(amountwin=1260, amountloose=2800)
+    huts, with four fires: one behind the far hut wants its own aim."""
+    lv = meadow(amountwin=1860, amountloose=4000)
     lv.ground([(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, -0.2), (-0.2, -0.2), (0.3, -0.55),
                (RIGHT, -0.55)])
     lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
     lv.target(0.6, -0.49)
     lv.hut(-0.32, -0.2)
-    lv.hut(1.2, -0.55)
-    lv.plank(0.85, -0.53, 1.14, -0.53, 0.04, material="wood", burnable=1, name="planks")
+    lv.hut(1.15, -0.55)
+    lv.plank(0.85, -0.53, 1.06, -0.53, 0.04, material="wood", burnable=1, name="planks")
     lv.target(0.9, -0.5)
     lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
     lv.target(0.0, -0.23)
+    # a wood pile burning on a rock behind the far hut, out of the flood's way
+    lv.box(1.24, -0.55, 1.33, -0.35, material="stone", name="rock")
+    lv.box(1.25, -0.35, 1.32, -0.27, material="wood", burnable=1, name="pile")
+    lv.target(1.285, -0.25)
     lv.dude(1.0, -0.45)
     lv.dude(-0.8, -0.6)
     return lv
