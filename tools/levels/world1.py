@@ -146,14 +146,17 @@ def level08():
 
 def level09():
     """Over the hill: the fire burns in a hollow behind a high mound, so
-    the water must go up in an arc."""
-    lv = meadow(amountwin=1140, amountloose=2500)
+    the water must go up in an arc; a second fire waits on the far ledge."""
+    lv = meadow(amountwin=1530, amountloose=3400)
     lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
                (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
     lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
     lv.target(0.78, -0.48)
     lv.target(0.62, -0.58)
-    lv.dude(1.3, -0.2)
+    # and on the far ledge a burning crate, out of the hollow's reach
+    lv.box(1.2, -0.3, 1.3, -0.2, material="wood", burnable=1, name="crate")
+    lv.target(1.25, -0.18)
+    lv.dude(0.9, -0.5)
     return lv
 
 
