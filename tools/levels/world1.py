@@ -91,34 +91,41 @@ def level05():
 
 
 def level06():
-    """Burnable wood: the fire creeps along a wooden fence, put it out
-    before it has eaten the whole fence."""
-    lv = meadow(amountwin=680, amountloose=1700)
+    """Burnable wood: a wooden fence burns at both ends and the fire creeps
+    along its rail toward the hut at the far end: put out the near fire and
+    the far one, the far one first."""
+    lv = meadow(amountwin=760, amountloose=1900)
     flat(lv)
     for x in (-0.2, 0.3, 0.8):
         lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
-    lv.box(-0.3, FLOOR + 0.18, 0.9, FLOOR + 0.23, material="wood", burnable=1, name="rail")
-    lv.target(0.85, FLOOR + 0.25)
-    lv.dude(1.15, FLOOR + 0.1)
+    lv.box(-0.3, FLOOR + 0.18, 0.98, FLOOR + 0.23, material="wood", burnable=1, name="rail")
+    lv.target(-0.25, FLOOR + 0.25)
+    lv.target(0.55, FLOOR + 0.25)
+    lv.hut(1.08, FLOOR)
+    lv.dude(1.3, FLOOR + 0.1)
     return lv
 
 
 def level07():
-    """A hut: the fire on the wood pile next to it must go out before the
-    hut catches."""
-    lv = meadow(amountwin=500, amountloose=1300)
+    """A hut between two wood piles that burn on both sides of it: two
+    fires creeping toward one hut."""
+    lv = meadow(amountwin=760, amountloose=1900)
     flat(lv)
-    lv.hut(0.75, FLOOR)
-    lv.plank(0.2, FLOOR + 0.02, 0.7, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
-    lv.box(0.25, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1)
-    lv.target(0.3, FLOOR + 0.14)
-    lv.dude(1.1, FLOOR + 0.1)
+    lv.hut(0.62, FLOOR)
+    lv.plank(0.05, FLOOR + 0.02, 0.54, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
+    lv.box(0.1, FLOOR + 0.04, 0.25, FLOOR + 0.12, material="wood", burnable=1)
+    lv.plank(0.7, FLOOR + 0.02, 1.25, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="far logs")
+    lv.box(1.05, FLOOR + 0.04, 1.2, FLOOR + 0.12, material="wood", burnable=1)
+    lv.target(0.15, FLOOR + 0.14)
+    lv.target(1.15, FLOOR + 0.14)
+    lv.dude(-0.4, FLOOR + 0.1)
     return lv
 
 
 def level08():
-    """Two huts on two hills, a burning stack of wood between them."""
-    lv = meadow(amountwin=520, amountloose=1300)
+    """Two huts on two hills, a burning stack of wood between them and a
+    burning wood pile behind the far hut: two aims, the far one first."""
+    lv = meadow(amountwin=840, amountloose=2100)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
@@ -130,28 +137,34 @@ def level08():
     lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
     lv.box(1.0, -0.4, 1.09, -0.37, material="wood", burnable=1)
     lv.target(0.58, -0.48)
+    # a wood pile on the far hill, just behind the hut
+    lv.box(1.26, -0.4, 1.4, -0.3, material="wood", burnable=1, name="pile")
+    lv.target(1.33, -0.28)
     lv.dude(-0.3, -0.6)
-    lv.dude(1.3, -0.3)
     return lv
 
 
 def level09():
     """Over the hill: the fire burns in a hollow behind a high mound, so
-    the water must go up in an arc."""
-    lv = meadow(amountwin=1140, amountloose=2500)
+    the water must go up in an arc; a second fire waits on the far ledge."""
+    lv = meadow(amountwin=1530, amountloose=3400)
     lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
                (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
     lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
     lv.target(0.78, -0.48)
     lv.target(0.62, -0.58)
-    lv.dude(1.3, -0.2)
+    # and on the far ledge a burning crate, out of the hollow's reach
+    lv.box(1.2, -0.3, 1.3, -0.2, material="wood", burnable=1, name="crate")
+    lv.target(1.25, -0.18)
+    lv.dude(0.9, -0.5)
     return lv
 
 
 def level10():
     """A staircase of ledges going down to the right, a fire on each: pour
-    on the top step and let the water cascade."""
-    lv = meadow(amountwin=1150, amountloose=3000)
+    on the top step and let the water cascade; first put out the log
+    that creeps toward the hut up there."""
+    lv = meadow(amountwin=1670, amountloose=3600)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, 0.1), (-0.1, 0.1), (-0.1, -0.15),
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
     # a kerb on the lip of every step holds a pool that spills on down
@@ -160,6 +173,10 @@ def level10():
     lv.target(0.12, -0.13)
     lv.target(0.57, -0.38)
     lv.target(1.02, -0.63)
+    # up on the top step a burning log creeps toward a hut
+    lv.hut(-0.5, 0.1)
+    lv.plank(-0.4, 0.12, -0.22, 0.12, 0.04, material="wood", burnable=1, name="log")
+    lv.target(-0.27, 0.15)
     lv.dude(1.3, -0.55)
     return lv
 
@@ -181,18 +198,22 @@ def level11():
 
 def level12():
     """The meadow's finale: a slope into a basin, burnable planks and two
-    huts, with three fires."""
-    lv = meadow(amountwin=1260, amountloose=2800)
+    huts, with four fires: one behind the far hut wants its own aim."""
+    lv = meadow(amountwin=1860, amountloose=4000)
     lv.ground([(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, -0.2), (-0.2, -0.2), (0.3, -0.55),
                (RIGHT, -0.55)])
     lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
     lv.target(0.6, -0.49)
     lv.hut(-0.32, -0.2)
-    lv.hut(1.2, -0.55)
-    lv.plank(0.85, -0.53, 1.14, -0.53, 0.04, material="wood", burnable=1, name="planks")
+    lv.hut(1.15, -0.55)
+    lv.plank(0.85, -0.53, 1.06, -0.53, 0.04, material="wood", burnable=1, name="planks")
     lv.target(0.9, -0.5)
     lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
     lv.target(0.0, -0.23)
+    # a wood pile burning on a rock behind the far hut, out of the flood's way
+    lv.box(1.24, -0.55, 1.33, -0.35, material="stone", name="rock")
+    lv.box(1.25, -0.35, 1.32, -0.27, material="wood", burnable=1, name="pile")
+    lv.target(1.285, -0.25)
     lv.dude(1.0, -0.45)
     lv.dude(-0.8, -0.6)
     return lv
