@@ -10,7 +10,7 @@ jobs=$(nproc)
 export ALSOFT_DRIVERS=null
 
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | tee "$root/build/ctest.log"
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
@@ -71,4 +71,5 @@ if [ -x "$root/build/dribbo_bench" ]; then
   "$root/build/dribbo_bench" --benchmark_min_time=0.05
 fi
 
-ctest --test-dir "$root/build" -j "$jobs" --timeout 600 | tail -n 3
+# The Release run's summary closes the output.
+sed -n "/tests passed/,\$p" "$root/build/ctest.log"
