@@ -9,10 +9,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null
 
+# Each stage reports its wall time, so a slow stage is easy to find in CI's log.
+stage_start=$SECONDS
+stage() {
+  echo "test.sh: $1 took $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
+
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
+stage "Release build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | tee "$root/build/ctest.log"
+stage "Release tests"
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
+stage "sanitizer build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -20,13 +30,16 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # above, where they take seconds rather than minutes each.
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 \
   -E '^Levels/Content(Solutions|Replay)\.'
+stage "sanitizer tests"
 
 # The threaded game under ThreadSanitizer: the worker threads, their hand-off
 # and the engine's thread primitives.
 "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
+stage "ThreadSanitizer build"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 \
   -R '^(Threads|FluidContacts|VuThread|VuCondition|VuMutex)'
+stage "ThreadSanitizer tests"
 
 # ---- Fuzzing -------------------------------------------------------------------
 # Every loader of outside data under libFuzzer (clang, ASan, UBSan): the saved
@@ -36,6 +49,7 @@ fuzz_build="$root/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -DDRIBBO_FUZZ=ON -DDRIBBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_BOX2D_DIR="$root/build-deps/box2d" >/dev/null
 cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
+stage "fuzz build"
 fuzz_out=$(mktemp -d)
 fuzz_pids=()
 fuzz_names=()
@@ -65,11 +79,13 @@ for i in "${!fuzz_pids[@]}"; do
 done
 [ "$fuzz_failed" -eq 0 ] || exit 1
 rm -rf "$fuzz_out"
+stage "fuzzing"
 # ---- End of fuzzing ------------------------------------------------------------
 
 if [ -x "$root/build/dribbo_bench" ]; then
   "$root/build/dribbo_bench" --benchmark_min_time=0.05
 fi
+stage "benchmarks"
 
 # The Release run's summary closes the output.
 sed -n "/tests passed/,\$p" "$root/build/ctest.log"
