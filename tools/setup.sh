@@ -2,6 +2,7 @@
 # Prepares a Debian 12 machine for Dribbo and builds it. Safe to run again:
 # every step checks first and does nothing when its work is already done.
 #   tools/setup.sh [build-dir] [extra cmake arguments...]
+# DRIBBO_BUILD_TARGETS="a b" builds only those targets (and what they need).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,4 +73,6 @@ if [ "$need_src" -eq 1 ]; then
 fi
 
 cmake -S "$root" -B "$build" -DDRIBBO_BOX2D_DIR="$deps/box2d" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in ${DRIBBO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

@@ -33,8 +33,10 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 stage "sanitizer tests"
 
 # The threaded game under ThreadSanitizer: the worker threads, their hand-off
-# and the engine's thread primitives.
-"$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
+# and the engine's thread primitives. Those suites live in the engine and game
+# tests, so only they are built.
+DRIBBO_BUILD_TARGETS="engine_tests game_tests" \
+  "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
 stage "ThreadSanitizer build"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 \

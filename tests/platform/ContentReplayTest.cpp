@@ -15,8 +15,10 @@ namespace
 // The headless program is in play from its frame 20 when started in a level.
 const int LEVEL_START_FRAME = 20;
 // Frames left after the last touch for the water to reach the fire and for
-// the clear to be counted out.
-const int AFTER_LAST_TOUCH = 700;
+// the clear to be counted out: about twice what the slowest level needs
+// (1-3 clears 212 frames after its last touch). Each frame here is a full
+// software-rendered tablet screen, the bulk of CI's Release run.
+const int AFTER_LAST_TOUCH = 450;
 } // namespace
 
 class ContentReplay : public ::testing::TestWithParam<Solved>
