@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -75,6 +76,12 @@ struct Solved
     std::string level;    // data-relative
     std::string solution; // absolute
 };
+
+// Test listings name the level rather than dumping the struct's bytes.
+inline void PrintTo(Solved const& s, std::ostream* out)
+{
+    *out << s.level;
+}
 
 // Every level that has a solution, in level order.
 inline std::vector<Solved> solvedLevels()

@@ -374,7 +374,7 @@ def level12():
     """The mountain's heart, the last level: the view opens on the crater,
     a lid that stays where it is put hides one fire, a hinged hatch the
     other, and a burning rock falls on the hut's steel roof while the
-    player works."""
+    player works, throwing a spark along the roof."""
     lv = volcano("level12.lua", amountwin=1300, amountloose=2800)
     land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
               (RIGHT, FLOOR)])

@@ -1,6 +1,6 @@
 -- The mountain's heart: the view opens on the crater with a long tremble
 -- while the controls wait, then a burning rock falls on the hut's roof as
--- the player works.
+-- the player works, and the blow throws a spark onto the roof beside it.
 
 -- Play time counted in frames of play: the game's steps, paused with it.
 local STEP = 0.016
@@ -12,6 +12,9 @@ local ROCKS = {
     { at = 7.0, x = 0.3, y = -0.35 },
 }
 local coming = 1
+-- The spark flies when the rock's flame reaches the roof where it lands.
+local SPARK = { x = 0.42, y = -0.38 }
+local rockFalling = false
 
 function init()
     loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
@@ -30,6 +33,12 @@ function frame()
     if r and clock > r.at then
         spawnRock(1.3, 1.1, r.x, r.y, 3, false)
         coming = coming + 1
+        rockFalling = true
+    end
+    if rockFalling and inFlames(0.3, -0.36, 0.08) then
+        rockFalling = false
+        spawnFire(SPARK.x, SPARK.y)
+        shakeCamera(0.6)
     end
 end
 
