@@ -135,9 +135,13 @@ def note(name):
     return 440.0 * 2 ** (semis / 12.0)
 
 
-def sequence(notes, beat):
-    parts = [tone(note(n), beat * d, release=min(0.15, beat * d * 0.5)) for n, d in notes]
+def sequence(notes, beat, amp=0.3):
+    parts = [tone(note(n), beat * d, amp, release=min(0.15, beat * d * 0.5)) for n, d in notes]
     return np.concatenate(parts)
+
+
+# The jingles must carry over the world's music, which peaks near full scale.
+JINGLE = 0.7
 
 
 def click():
@@ -148,17 +152,20 @@ def click():
 
 
 def intro_music():
+    """The fanfare under the intro: the rising call over a bass walking from
+    the tonic to the dominant and home, lead a little left, bass a little right."""
     beat = 0.4
-    lead = sequence([("G4", 2), ("C5", 2), ("E5", 2), ("G5", 4), ("E5", 2), ("C5", 4)], beat)
-    return np.stack([lead, lead], axis=1)
+    lead = sequence([("G4", 2), ("C5", 2), ("E5", 2), ("G5", 4), ("E5", 2), ("C5", 4)], beat, 0.5)
+    bass = sequence([("C3", 4), ("E3", 2), ("G3", 4), ("G2", 2), ("C3", 4)], beat, 0.35)
+    return np.stack([lead + 0.7 * bass, 0.7 * lead + bass], axis=1)
 
 
 def cleared():
-    return sequence([("C5", 1), ("E5", 1), ("G5", 1), ("C6", 3)], 0.14)
+    return sequence([("C5", 1), ("E5", 1), ("G5", 1), ("C6", 3)], 0.14, JINGLE)
 
 
 def failed():
-    return sequence([("G4", 1), ("F#4", 1), ("F4", 1), ("E4", 4)], 0.2)
+    return sequence([("G4", 1), ("F#4", 1), ("F4", 1), ("E4", 4)], 0.2, JINGLE)
 
 
 def sounds():
