@@ -1,0 +1,130 @@
+// The world files the game ships, as the menu reads them: every world lists
+// twelve levels that exist, the menu finds every picture it names, and every
+// button a player can touch on the menu pages lies inside the screen (the
+// narrower phone screen too) and clear of the buttons the HUD lays over
+// every page: pause, the more icon, the page dots and the world score.
+
+#include "game/ContentFiles.h"
+#include "game/HudTestSupport.h"
+#include "platform/ios/ScreenViewport.h"
+
+#include <regex>
+#include <string>
+#include <vector>
+
+using gametest::LogCapture;
+
+namespace
+{
+const int kLevelsPerWorld = Progression::LEVEL_COUNT;
+
+struct Rect
+{
+    VuVec2 min;
+    VuVec2 max;
+};
+
+std::string text(Rect const& r)
+{
+    char buffer[96];
+    snprintf(buffer, sizeof buffer, "(%.3f %.3f)-(%.3f %.3f)", r.min.x, r.min.y, r.max.x, r.max.y);
+    return buffer;
+}
+
+bool overlaps(Rect const& a, Rect const& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+Rect boundsOf(GuiBox const& box, int region)
+{
+    Rect r;
+    box.getSelectBounds(region, r.min, r.max);
+    return r;
+}
+
+class ContentWorlds : public hudtest::HudTest
+{
+protected:
+    // The HUD of the shipped data on a screen cropped to crop, faded in.
+    void startMenu(float crop)
+    {
+        VU_DELETE(mHud);
+        gCropY = crop;
+        mHud = new (VU_MEM_DEFAULT) Hud;
+        gHud = mHud;
+        initMenu();
+    }
+
+    // What the HUD draws over every menu page, where the current crop puts it.
+    std::vector<std::pair<std::string, Rect>> furniture() const
+    {
+        return {
+            { "pause button", boundsOf(mHud->pauseBox, 0) },
+            { "more icon", boundsOf(mHud->moreIcon, 0) },
+            // The dots are drawn in one row above the level buttons.
+            { "page dots", { VuVec2(-0.16f, 0.26f), VuVec2(0.16f, 0.34f) } },
+            // The world score's digits at gScorePos, its drop above them.
+            { "world score", { gScorePos + VuVec2(-0.21f, -0.02f), gScorePos + VuVec2(0.21f, 0.2f) } },
+        };
+    }
+
+    // Every region of the box lies on the screen and off the furniture.
+    void expectOnScreenAndClear(GuiBox const& box, std::string const& page)
+    {
+        for (int i = 0; i < box.selections.getCount(); i++)
+        {
+            Rect r = boundsOf(box, i);
+            std::string name = page + " " + box.getSelection(i).getCString() + " " + text(r);
+            EXPECT_TRUE(r.min.x >= -gWorldMaxX && r.max.x <= gWorldMaxX && r.min.y >= -gCropY && r.max.y <= gCropY)
+                << name << " leaves the screen cropped to " << gCropY;
+            for (auto const& [what, rect] : furniture())
+                EXPECT_FALSE(overlaps(r, rect)) << name << " lies under the " << what << " " << text(rect);
+        }
+    }
+};
+} // namespace
+
+TEST_F(ContentWorlds, EveryWorldListsTwelveLevelsThatExist)
+{
+    for (int world = 1; world <= Hud::WORLD_COUNT; world++)
+    {
+        std::string path = "data/worlds/" + std::to_string(world) + "/world.xml";
+        ASSERT_TRUE(contentfiles::dataFileExists(path)) << path;
+        std::string xml = contentfiles::readText(contentfiles::dataRoot() + "/" + path);
+        std::regex level("<level\\s[^>]*file=\"([^\"]+)\"");
+        int count = 0;
+        for (std::sregex_iterator it(xml.begin(), xml.end(), level), end; it != end; ++it, ++count)
+            EXPECT_TRUE(contentfiles::dataFileExists((*it)[1].str())) << path << " names " << (*it)[1].str();
+        EXPECT_EQ(count, kLevelsPerWorld) << path;
+        for (char const* picture : { "/menu.png", "/menu_select.png", "/music.ogg" })
+        {
+            std::string name = "data/worlds/" + std::to_string(world) + picture;
+            EXPECT_TRUE(contentfiles::dataFileExists(name)) << name;
+        }
+    }
+}
+
+TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
+{
+    VuViewport phone;
+    float phoneCrop = shapeScreenViewport(phone, 320, 480);
+    ASSERT_LT(phoneCrop, 1.0f);
+    for (float crop : { 1.0f, phoneCrop })
+    {
+        LogCapture log;
+        startMenu(crop);
+        EXPECT_EQ(log.all(), "") << "the menu with crop " << crop;
+
+        expectOnScreenAndClear(mHud->mainBox, "main menu");
+        for (int w = 0; w < Hud::WORLD_COUNT; w++)
+        {
+            GuiBox const& page = mHud->worldBoxes[w];
+            int levels = 0;
+            for (int i = 0; i < page.selections.getCount(); i++)
+                levels += std::regex_search(page.getSelection(i).getCString(), std::regex("\\.xml$"));
+            EXPECT_EQ(levels, kLevelsPerWorld) << "world " << w + 1;
+            expectOnScreenAndClear(page, "world " + std::to_string(w + 1));
+        }
+    }
+}
