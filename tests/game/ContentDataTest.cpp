@@ -1,0 +1,184 @@
+// Every file under data/ keeps the rules our loaders and Mesa imply: PNGs are
+// 8-bit with alpha, JPEGs baseline YCbCr, repeating textures a power of two
+// on each side, "_select" twins the size of their base image, no PVRTC twins,
+// sounds Ogg Vorbis in mono or stereo, shaders without a version line and
+// XML without a repeated attribute. A generator that breaks one fails here
+// rather than on a player's screen.
+
+#include "game/ContentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using contentfiles::dataRoot;
+using contentfiles::readText;
+
+// Every file under data/ whose name ends with the extension, data-relative.
+std::vector<std::string> dataFiles(std::string const& extension)
+{
+    std::vector<std::string> out;
+    for (auto const& entry : fs::recursive_directory_iterator(fs::path(dataRoot()) / "data"))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            out.push_back(fs::relative(entry.path(), dataRoot()).generic_string());
+    return out;
+}
+
+unsigned be16(std::string const& b, size_t at)
+{
+    return (unsigned char)b[at] << 8 | (unsigned char)b[at + 1];
+}
+
+unsigned be32(std::string const& b, size_t at)
+{
+    return be16(b, at) << 16 | be16(b, at + 2);
+}
+
+struct Size
+{
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// The PNG's size, or a message saying which rule it breaks.
+std::string checkPng(std::string const& bytes, Size& size)
+{
+    if (bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return "is not a PNG";
+    size = { be32(bytes, 16), be32(bytes, 20) };
+    int depth = (unsigned char)bytes[24];
+    int colour = (unsigned char)bytes[25];
+    if (depth != 8)
+        return "has " + std::to_string(depth) + "-bit channels";
+    if (colour == 6 || colour == 4)
+        return "";
+    if (colour != 3)
+        return "has no alpha (colour type " + std::to_string(colour) + ")";
+    size_t trns = bytes.find("tRNS"), idat = bytes.find("IDAT");
+    return trns != std::string::npos && trns < idat ? "" : "is a palette without tRNS";
+}
+
+// The JPEG's size, or a message saying which rule it breaks.
+std::string checkJpeg(std::string const& bytes, Size& size)
+{
+    if (bytes.size() < 4 || be16(bytes, 0) != 0xFFD8)
+        return "is not a JPEG";
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && (unsigned char)bytes[at] == 0xFF)
+    {
+        unsigned marker = (unsigned char)bytes[at + 1];
+        unsigned length = be16(bytes, at + 2);
+        if (marker == 0xC0)
+        {
+            if (at + 10 > bytes.size())
+                return "ends inside its frame header";
+            size = { be16(bytes, at + 7), be16(bytes, at + 5) };
+            return (unsigned char)bytes[at + 9] == 3 ? "" : "is not YCbCr";
+        }
+        if (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return "is not baseline";
+        at += 2 + length;
+    }
+    return "has no baseline frame header";
+}
+
+// The picture's size, or a message saying which rule it breaks.
+std::string checkImage(std::string const& name, Size& size)
+{
+    std::string bytes = readText(fs::path(dataRoot()) / name);
+    bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    return png ? checkPng(bytes, size) : checkJpeg(bytes, size);
+}
+
+bool powerOfTwo(unsigned n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+} // namespace
+
+TEST(ContentData, ImagesAreEightBitWithAlphaOrBaselineJpeg)
+{
+    std::vector<std::string> pictures = dataFiles(".png");
+    std::vector<std::string> jpegs = dataFiles(".jpg");
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_FALSE(jpegs.empty());
+    pictures.insert(pictures.end(), jpegs.begin(), jpegs.end());
+    for (std::string const& name : pictures)
+    {
+        Size size;
+        EXPECT_EQ(checkImage(name, size), "") << name;
+        EXPECT_TRUE(size.width > 0 && size.height > 0) << name;
+
+        // Materials repeat across the bodies they cover.
+        if (name.rfind("data/gfx/materials/", 0) == 0)
+        {
+            EXPECT_TRUE(powerOfTwo(size.width) && powerOfTwo(size.height))
+                << name << " is " << size.width << " by " << size.height;
+        }
+
+        // A "_select" image is its base image with the pressed look.
+        size_t select = name.rfind("_select.");
+        if (select == std::string::npos)
+            continue;
+        std::string base = name.substr(0, select) + name.substr(select + std::string("_select").size());
+        if (!contentfiles::dataFileExists(base))
+        {
+            ADD_FAILURE() << name << " has no " << base;
+            continue;
+        }
+        Size baseSize;
+        checkImage(base, baseSize);
+        EXPECT_TRUE(size.width == baseSize.width && size.height == baseSize.height) << name << " and " << base;
+    }
+    EXPECT_TRUE(dataFiles(".pvrtc").empty()) << "Mesa cannot show PVRTC textures";
+}
+
+TEST(ContentData, SoundsAreOggVorbisInMonoOrStereo)
+{
+    std::vector<std::string> sounds = dataFiles(".ogg");
+    ASSERT_FALSE(sounds.empty());
+    for (std::string const& name : sounds)
+    {
+        std::string bytes = readText(fs::path(dataRoot()) / name);
+        // The first page holds the identification header alone: "\1vorbis",
+        // the version, then the channel count.
+        size_t header = bytes.find("\x01vorbis");
+        ASSERT_TRUE(bytes.compare(0, 4, "OggS") == 0 && header != std::string::npos && header < 64) << name;
+        int channels = (unsigned char)bytes[header + 11];
+        EXPECT_TRUE(channels == 1 || channels == 2) << name << " has " << channels << " channels";
+    }
+    EXPECT_TRUE(dataFiles(".wav").empty()) << "the game's sounds are Ogg Vorbis";
+}
+
+TEST(ContentData, ShadersHaveNoVersionLineAndXmlNoRepeatedAttribute)
+{
+    std::vector<std::string> shaders = dataFiles(".glsl");
+    ASSERT_FALSE(shaders.empty());
+    std::regex versionLine("(^|\n)[ \t]*#[ \t]*(version|extension)\\b");
+    for (std::string const& name : shaders)
+        EXPECT_FALSE(std::regex_search(readText(fs::path(dataRoot()) / name), versionLine)) << name;
+
+    std::vector<std::string> documents = dataFiles(".xml");
+    ASSERT_FALSE(documents.empty());
+    std::regex element("<([A-Za-z_][^\\s/>]*)([^>]*)>");
+    std::regex attribute("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*\"");
+    for (std::string const& name : documents)
+    {
+        std::string xml = readText(fs::path(dataRoot()) / name);
+        for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e)
+        {
+            std::string attributes = (*e)[2].str();
+            std::set<std::string> seen;
+            for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute); a != end; ++a)
+                EXPECT_TRUE(seen.insert((*a)[1].str()).second)
+                    << name << ": <" << (*e)[1].str() << "> repeats \"" << (*a)[1].str() << "\"";
+        }
+    }
+}
