@@ -319,4 +319,18 @@ void Progression::load()
         }
         parser.next();
     }
+
+    // A level started straight from the command line, or an edited file, can
+    // leave a world active that is not open: the menu would open on a page
+    // the player cannot reach. The nearest open world below it is shown.
+    if (!worldAvailable[world])
+    {
+        int open = world;
+        while (!worldAvailable[open])
+            open--;
+        logLine(VuString("Progress names world ") + (world + 1) + ", which is not open; the menu shows world " +
+                (open + 1));
+        world = open;
+        level = 0;
+    }
 }

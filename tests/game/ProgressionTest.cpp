@@ -223,6 +223,35 @@ TEST_F(ProgressionTest, LoadClampsOutOfRangeValues)
     EXPECT_TRUE(mSnd.musicEnabled); // options without a music attribute
 }
 
+TEST_F(ProgressionTest, AnActiveWorldThatIsNotOpenGivesWayToTheNearestOpenOne)
+{
+    struct Case
+    {
+        char const* opened; // extra "worldavailable" lines
+        int active;
+        int world;
+        int level;
+        bool logged;
+    } const cases[] = {
+        { "", 3, 1, 0, true },
+        { "    <worldavailable world=\"2\" />\n", 3, 2, 0, true },
+        { "    <worldavailable world=\"3\" />\n", 3, 3, 11, false },
+        { "", 1, 1, 11, false },
+    };
+    for (Case const& c : cases)
+    {
+        mDir.write("dribbo-data.bin",
+                   scrambled(std::string("<dribbo version=\"1.0\">\n") + c.opened + "    <active world=\"" +
+                             std::to_string(c.active) + "\" level=\"11\" />\n</dribbo>\n"));
+        LogCapture log;
+        Progression p;
+        p.load();
+        EXPECT_EQ(p.world, c.world) << c.active << " " << c.opened;
+        EXPECT_EQ(p.level, c.level) << c.active << " " << c.opened;
+        EXPECT_EQ(log.all().find("which is not open") != std::string::npos, c.logged) << log.all();
+    }
+}
+
 TEST_F(ProgressionTest, FilesThatAreIgnored)
 {
     std::string good = "<dribbo version=\"1.0\">\n    <worldavailable world=\"3\" />\n"
@@ -356,6 +385,7 @@ TEST_F(ProgressionTest, NumbersPastWhatTheGameStoresRoundTripClamped)
                          "    <score world=\"1\" level=\"2\" score=\"99999999999\" particles=\"99999999999\" />\n"
                          "    <score world=\"1\" level=\"3\" score=\"4\" particles=\"-2147483649\" />\n"
                          "    <score world=\"-99999999999\" level=\"99999999999\" score=\"2\" particles=\"12\" />\n"
+                         "    <worldavailable world=\"3\" />\n"
                          "    <active world=\"2147483648\" level=\"-2147483649\" />\n"
                          "</dribbo>\n"));
     LogCapture log;
