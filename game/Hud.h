@@ -49,6 +49,8 @@ public:
     // counts the drops out, the shown water drains from shownFill and the
     // count rises with it.
     static Figures computeFigures(int win, int loose, int used, bool scored, float shownFill);
+    // Where the play overlay puts the spray button on the current screen.
+    static VuVec2 sprayButtonPos();
 
     Hud();
     ~Hud();

@@ -57,9 +57,14 @@ Hud::Figures Hud::computeFigures(int win, int loose, int used, bool scored, floa
     return out;
 }
 
+VuVec2 Hud::sprayButtonPos()
+{
+    return VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
+}
+
 Hud::Figures Hud::updateFigures()
 {
-    gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
+    gaugePos = sprayButtonPos();
     dropTarget = VuVec2(0.0f, -0.12f);
     int win = gWorld ? gWorld->properties.getString("amountwin").toInt() : 0;
     int loose = gWorld ? gWorld->properties.getString("amountloose").toInt() : 0;

@@ -168,6 +168,9 @@ public:
         gCurrentLevel = name;
         resetLevel();
         gState = STATE_PLAY;
+        // The spray button is where the HUD's drawing will put it, so that a
+        // touch of the first frame finds it.
+        gHud->gaugePos = Hud::sprayButtonPos();
     }
 
     // Touches in world units, turned into pixels through the viewport.

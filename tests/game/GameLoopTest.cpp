@@ -98,8 +98,6 @@ protected:
     {
         game.boot();
         game.playLevel(level);
-        // Where the HUD's drawing puts the spray button every frame.
-        gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
     }
 
     static bool anyFire()

@@ -152,7 +152,6 @@ TEST_F(ThreadsGameLoopTest, TwoWorkersRunFrameAfterFrameAndStopAfterwards)
     GameLoopHarness game(3);
     game.boot();
     game.playLevel(smallLevel());
-    gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
     game.press(0, gHud->gaugePos);
     game.frames(30);
     EXPECT_FALSE(isFluidMeshRunning());
@@ -183,7 +182,6 @@ TEST_F(ThreadsGameLoopTest, WorkerThatFailsToStartIsDroppedAndTheGameRuns)
         EXPECT_NE(log.all().find(std::string("Couldn't start the ") + k.name + " thread"), std::string::npos)
             << log.all();
         game.playLevel(smallLevel());
-        gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
         game.press(0, gHud->gaugePos);
         game.frames(20);
         EXPECT_GT(gFluid->count, 0) << k.name;
@@ -196,7 +194,6 @@ TEST_F(ThreadsGameLoopTest, ResetWhileAStepRunsCollectsItBeforeRocksAndBodiesGo)
     GameLoopHarness game(2);
     game.boot();
     game.playLevel(smallLevel());
-    gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
     game.press(0, gHud->gaugePos);
     game.frames(40);
     Rock* rock = gWorld->createRock();
@@ -263,7 +260,6 @@ TEST_F(ThreadsGameLoopTest, NoAllocationFromFrameToFrameWithTwoWorkers)
     GameLoopHarness game(3);
     game.boot();
     game.playLevel(smallLevel());
-    gHud->gaugePos = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
     game.press(0, gHud->gaugePos);
     game.frames(150);
     int n = VuGetAllocationCount();
