@@ -75,7 +75,7 @@ TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
 {
     std::string const& name = GetParam();
     ASSERT_TRUE(dataFileExists(name)) << name << " is named but missing";
-    std::string text = contentfiles::readText(contentfiles::fs::path(dataRoot()) / name);
+    std::string text = testfiles::readWholeFile(contentfiles::fs::path(dataRoot()) / name);
     size_t firstBody = text.find("<body");
     if (firstBody != std::string::npos)
     {

@@ -19,7 +19,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using contentfiles::dataRoot;
-using contentfiles::readText;
+using testfiles::readWholeFile;
 
 // Every file under data/ whose name ends with the extension, data-relative.
 std::vector<std::string> dataFiles(std::string const& extension)
@@ -92,7 +92,7 @@ std::string checkJpeg(std::string const& bytes, Size& size)
 // The picture's size, or a message saying which rule it breaks.
 std::string checkImage(std::string const& name, Size& size)
 {
-    std::string bytes = readText(fs::path(dataRoot()) / name);
+    std::string bytes = readWholeFile(fs::path(dataRoot()) / name);
     bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
     return png ? checkPng(bytes, size) : checkJpeg(bytes, size);
 }
@@ -146,7 +146,7 @@ TEST(ContentData, SoundsAreOggVorbisInMonoOrStereo)
     ASSERT_FALSE(sounds.empty());
     for (std::string const& name : sounds)
     {
-        std::string bytes = readText(fs::path(dataRoot()) / name);
+        std::string bytes = readWholeFile(fs::path(dataRoot()) / name);
         // The first page holds the identification header alone: "\1vorbis",
         // the version, then the channel count.
         size_t header = bytes.find("\x01vorbis");
@@ -163,7 +163,7 @@ TEST(ContentData, ShadersHaveNoVersionLineAndXmlNoRepeatedAttribute)
     ASSERT_FALSE(shaders.empty());
     std::regex versionLine("(^|\n)[ \t]*#[ \t]*(version|extension)\\b");
     for (std::string const& name : shaders)
-        EXPECT_FALSE(std::regex_search(readText(fs::path(dataRoot()) / name), versionLine)) << name;
+        EXPECT_FALSE(std::regex_search(readWholeFile(fs::path(dataRoot()) / name), versionLine)) << name;
 
     std::vector<std::string> documents = dataFiles(".xml");
     ASSERT_FALSE(documents.empty());
@@ -171,7 +171,7 @@ TEST(ContentData, ShadersHaveNoVersionLineAndXmlNoRepeatedAttribute)
     std::regex attribute("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*\"");
     for (std::string const& name : documents)
     {
-        std::string xml = readText(fs::path(dataRoot()) / name);
+        std::string xml = readWholeFile(fs::path(dataRoot()) / name);
         for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e)
         {
             std::string attributes = (*e)[2].str();

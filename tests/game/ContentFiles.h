@@ -7,16 +7,15 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "game/Globals.h"
+#include "game/WholeFile.h"
 #include "game/fluid/Fluid.h"
 #include "game/world/World.h"
 
 #include <box2d/box2d.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,6 @@ namespace fs = std::filesystem;
 inline std::string dataRoot()
 {
     return DRIBBO_SOURCE_DIR;
-}
-
-inline std::string readText(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The level files of every world: those its "world.xml" names, and every
@@ -58,7 +49,7 @@ inline std::vector<std::string> levelFiles()
         fs::path listing = world.path() / "world.xml";
         if (fs::exists(listing))
         {
-            std::string text = readText(listing);
+            std::string text = testfiles::readWholeFile(listing);
             std::regex file("file=\"([^\"]+)\"");
             for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it)
                 names.insert((*it)[1].str());

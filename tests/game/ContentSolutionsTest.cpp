@@ -29,7 +29,7 @@ TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
         GTEST_SKIP() << "no GL context";
     Solved const& s = GetParam();
     std::string error;
-    std::vector<Step> steps = parse(readFile(s.solution), error);
+    std::vector<Step> steps = parse(testfiles::readWholeFile(s.solution), error);
     ASSERT_TRUE(error.empty()) << s.solution << " " << error;
     ASSERT_FALSE(steps.empty()) << s.solution;
     int frames = lastFrame(steps) + SETTLE_FRAMES;
@@ -75,7 +75,7 @@ TEST(ContentSolutionTry, RunsTheLevelNamedInTheEnvironment)
     char const* solution = getenv("DRIBBO_TRY_SOLUTION");
     char const* framesText = getenv("DRIBBO_TRY_FRAMES");
     std::string error;
-    std::vector<Step> steps = solution ? parse(readFile(solution), error) : std::vector<Step>();
+    std::vector<Step> steps = solution ? parse(testfiles::readWholeFile(solution), error) : std::vector<Step>();
     ASSERT_TRUE(error.empty()) << error;
     Outcome o = play(level, steps, framesText ? atoi(framesText) : 3000, 1, 25);
     printf("outcome: state %d cleared %d failed %d used %d score %d\n", o.endState, o.clearedFrame, o.failedFrame,

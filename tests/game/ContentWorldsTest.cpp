@@ -91,7 +91,7 @@ TEST_F(ContentWorlds, EveryWorldListsTwelveLevelsThatExist)
     {
         std::string path = "data/worlds/" + std::to_string(world) + "/world.xml";
         ASSERT_TRUE(contentfiles::dataFileExists(path)) << path;
-        std::string xml = contentfiles::readText(contentfiles::dataRoot() + "/" + path);
+        std::string xml = testfiles::readWholeFile(contentfiles::dataRoot() + "/" + path);
         std::regex level("<level\\s[^>]*file=\"([^\"]+)\"");
         int count = 0;
         for (std::sregex_iterator it(xml.begin(), xml.end(), level), end; it != end; ++it, ++count)

@@ -44,7 +44,7 @@ inline Outcome play(std::string const& level, std::vector<Step> const& steps, in
     Outcome out;
     GameLoopHarness game(cpu, true);
     game.boot();
-    std::string xml = readFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
+    std::string xml = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
     game.playLevel(xml, level.c_str());
     // The program's touch pass gives a new touch the lowest free slot; a
     // step's slot names the touch, as the script's touch id does.

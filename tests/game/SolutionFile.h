@@ -12,10 +12,10 @@
 // touch script and replay them on the real program.
 
 #include "game/Device.h"
+#include "game/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -60,14 +60,6 @@ inline std::vector<Step> parse(std::string const& text, std::string& error)
         steps.push_back(s);
     }
     return steps;
-}
-
-inline std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A level and its recorded solution, both as paths.

@@ -31,7 +31,7 @@ TEST_P(ContentReplay, TheProgramClearsTheLevelWithFiveDrops)
 {
     Solved const& s = GetParam();
     std::string error;
-    std::vector<Step> steps = levelsolution::parse(levelsolution::readFile(s.solution), error);
+    std::vector<Step> steps = levelsolution::parse(testfiles::readWholeFile(s.solution), error);
     ASSERT_TRUE(error.empty()) << error;
     std::string script = dir.path + "/touches.txt";
     std::ofstream(script) << scriptOf(steps, LEVEL_START_FRAME);

@@ -22,7 +22,7 @@ const int PAGE_SETTLED = 80;    // frames for the cleared page to grow and its d
 
 std::string dataFile(char const* name)
 {
-    return platformtest::Program::readText(std::string(DRIBBO_SOURCE_DIR) + "/" + name);
+    return testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + name);
 }
 
 // Where a region of a box lies in the world, from the box's image and its
@@ -75,7 +75,7 @@ TEST_P(ProgramPlays, FromLaunchThroughTheMenuIntoALevelToTheClearedPageAndBack)
 {
     std::string error;
     std::vector<Step> solution = levelsolution::parse(
-        levelsolution::readFile(std::string(DRIBBO_SOURCE_DIR) + "/tests/game/solutions/1/level01.txt"), error);
+        testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/tests/game/solutions/1/level01.txt"), error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(solution.empty());
 

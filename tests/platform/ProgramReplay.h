@@ -105,7 +105,7 @@ inline void regionCentre(std::string const& region, int imageWidth, int imageHei
 // Width and height of a PNG from its header.
 inline bool pngSize(std::string const& path, int& width, int& height)
 {
-    std::string bytes = platformtest::Program::readText(path);
+    std::string bytes = testfiles::readWholeFile(path);
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
         return false;
     auto be32 = [&](size_t at) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformTestSupport.h"
+#include "game/WholeFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -96,16 +97,8 @@ public:
 
     bool running() const { return mPid > 0; }
     pid_t pid() const { return mPid; }
-    std::string standardError() const { return readText(mScratch + "/stderr.txt"); }
-    std::string standardOutput() const { return readText(mScratch + "/stdout.txt"); }
-
-    static std::string readText(std::string const& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string standardError() const { return testfiles::readWholeFile(mScratch + "/stderr.txt"); }
+    std::string standardOutput() const { return testfiles::readWholeFile(mScratch + "/stdout.txt"); }
 
     static std::vector<std::string> readLines(std::string const& path)
     {

@@ -115,7 +115,7 @@ public:
     // The screen's pixels at (x, y) as RGB, from the server's XWD file.
     bool grab(int x0, int y0, int width, int height, std::vector<unsigned char>& rgb) const
     {
-        std::string file = Program::readText(mFolder + "/Xvfb_screen0");
+        std::string file = testfiles::readWholeFile(mFolder + "/Xvfb_screen0");
         if (file.size() < 100)
             return false;
         auto field = [&](int i)
@@ -173,7 +173,7 @@ protected:
         if (!onPath("Xvfb") || !onPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are not installed (tools/setup.sh installs them)";
         screen.reset(new VirtualScreen(dir.path));
-        ASSERT_TRUE(screen->start()) << Program::readText(dir.path + "/xvfb.log");
+        ASSERT_TRUE(screen->start()) << testfiles::readWholeFile(dir.path + "/xvfb.log");
     }
 
     std::string xdotool(std::string const& args) const
