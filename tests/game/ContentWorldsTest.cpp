@@ -110,6 +110,7 @@ TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
     VuViewport phone;
     float phoneCrop = shapeScreenViewport(phone, 320, 480);
     ASSERT_LT(phoneCrop, 1.0f);
+    std::regex levelFile("\\.xml$");
     for (float crop : { 1.0f, phoneCrop })
     {
         LogCapture log;
@@ -122,7 +123,7 @@ TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
             GuiBox const& page = mHud->worldBoxes[w];
             int levels = 0;
             for (int i = 0; i < page.selections.getCount(); i++)
-                levels += std::regex_search(page.getSelection(i).getCString(), std::regex("\\.xml$"));
+                levels += std::regex_search(page.getSelection(i).getCString(), levelFile);
             EXPECT_EQ(levels, kLevelsPerWorld) << "world " << w + 1;
             expectOnScreenAndClear(page, "world " + std::to_string(w + 1));
         }
