@@ -23,7 +23,11 @@ stage "Release tests"
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
 stage "sanitizer build"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+# The leak check does not follow the dynamic TLS of libraries opened at run
+# time (Mesa's driver): this compiler's sanitizer misreads glibc's table of
+# those blocks at exit and can crash there ("Tracer caught signal 11"),
+# depending only on how the process happens to be laid out.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The level proofs play every level through; they run in the Release build
