@@ -142,13 +142,17 @@ void startFluidStep()
     // results do not depend on the worker count.
     snapshotBodyVelocities();
     holdPhysicsChanges();
-    if (!gSimThread)
-        return;
     // Indices in the snapshot match the live arrays: the dead are already
     // gone and the truck has emitted.
     gFluid->takeSnapshot();
-    gSimThread->stepState = STEP_STARTED;
-    gSimThread->startCondition.signal();
+    if (gSimThread)
+    {
+        gSimThread->stepState = STEP_STARTED;
+        gSimThread->startCondition.signal();
+    }
+    // The spray is collided here with or without a worker: it draws random
+    // numbers, and the script and the dudes that follow draw from the same
+    // stream, so doing it later without a worker would be another game.
     simCollide();
 }
 
@@ -182,12 +186,11 @@ void runInlineFluidStep()
     Fluid* fluid = gFluid;
     if (!fluid || isFluidStepRunning())
         return;
-    // The main-thread share reads the same snapshot as with a worker, so
-    // both ways give the same water; finishFluidStep ends it.
-    fluid->takeSnapshot();
+    // The worker's share of the step; startFluidStep already took the
+    // snapshot and collided the spray, as it does beside a worker, and
+    // finishFluidStep ends the snapshot.
     fluid->setupParticles();
     queryContacts();
-    simCollide();
     solveAndIntegrate(fluid);
 }
 

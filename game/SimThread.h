@@ -55,9 +55,8 @@ void stopWorkerThreads();
 
 // The frame driver's hand-off to the fluid step, main thread only. Each call
 // works with or without gSimThread. In a frame that is not paused:
-// startFluidStep after the truck has emitted (without gSimThread it only
-// starts holding body changes); runInlineFluidStep after the dudes, huts and rocks when there
-// is no gSimThread; waitFluidQueries before the fire; finishFluidStep after
+// startFluidStep after the truck has emitted; runInlineFluidStep after the
+// dudes, huts and rocks when there is no gSimThread; waitFluidQueries before the fire; finishFluidStep after
 // it. Paused frames call none of them.
 //
 // From the start of the step to finishFluidStep the main thread reads
@@ -66,8 +65,9 @@ void stopWorkerThreads();
 // requestPhysicsChange, which holds them until finishFluidStep with or
 // without a worker.
 
-// The body velocities noted and body changes held; with a worker, snapshot
-// of the particles, start signal, then simCollide on this thread.
+// The body velocities noted and body changes held, the snapshot of the
+// particles, the start signal when there is a worker, then simCollide on this
+// thread: the same random draws in the same order whatever the worker count.
 void startFluidStep();
 // Waits until the worker no longer queries the physics world.
 void waitFluidQueries();
@@ -75,8 +75,8 @@ void waitFluidQueries();
 // skipped), ends the snapshot (also the inline step's) and applies the
 // queued physics changes.
 void finishFluidStep();
-// The whole step on this thread, in the same order and with the same
-// results as on the worker.
+// The worker's share of the step on this thread, with the same results as
+// on the worker.
 void runInlineFluidStep();
 
 // Whether a step was started on the worker and not yet finished.
