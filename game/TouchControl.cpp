@@ -68,6 +68,9 @@ float grabMass(b2Body* body)
     return mass;
 }
 
+// Ends the slot's grab. Another finger may hold the same body or handle: it
+// stays grabbed then, or a body that is static until grabbed would stop
+// under that finger.
 void endGrab(int i)
 {
     if (gGrabConvexJoint[i])
@@ -76,13 +79,20 @@ void endGrab(int i)
             gPhysWorld->DestroyJoint(gGrabConvexJoint[i]);
         gGrabConvexJoint[i] = nullptr;
     }
-    gGrabConvex[i]->grabbed = false;
+    Body* body = gGrabConvex[i];
+    Handle* handle = gGrabHandle[i];
     gGrabConvex[i] = nullptr;
-    if (gGrabHandle[i])
+    gGrabHandle[i] = nullptr;
+    bool bodyHeld = false;
+    bool handleHeld = false;
+    for (int j = 0; j < Device::MAX_TOUCHES; j++)
     {
-        gGrabHandle[i]->grabbed = false;
-        gGrabHandle[i] = nullptr;
+        bodyHeld = bodyHeld || gGrabConvex[j] == body;
+        handleHeld = handleHeld || (handle && gGrabHandle[j] == handle);
     }
+    body->grabbed = bodyHeld;
+    if (handle)
+        handle->grabbed = handleHeld;
 }
 } // namespace
 

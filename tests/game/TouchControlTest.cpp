@@ -226,6 +226,58 @@ TEST_F(TouchControlTest, GrabOnlyBodyFollowsTheFinger)
     EXPECT_NEAR(body->pos.y, at(0).y, 0.03f);
 }
 
+// Two fingers on a body that is static until grabbed, on one handle or on
+// two: lifting one leaves the other's drag going, and the body and the
+// handle the remaining finger holds stay grabbed.
+TEST_F(TouchControlTest, LiftingOneOfTwoFingersKeepsTheOtherDragging)
+{
+    for (bool twoHandles : { false, true })
+    {
+        VuVec2 p(0.2f, twoHandles ? -0.4f : 0.1f);
+        Handle* first = nullptr;
+        Body* body = box(p, "2", true, &first);
+        Handle* second = first;
+        if (twoHandles)
+        {
+            second = gWorld->createHandle();
+            second->body = body;
+            second->x = 0.03f;
+        }
+        press(0, p);
+        press(1, p + VuVec2(twoHandles ? 0.03f : 0.0f, 0.0f));
+        frame();
+        ASSERT_EQ(gGrabConvex[0], body) << twoHandles;
+        ASSERT_EQ(gGrabConvex[1], body) << twoHandles;
+        ASSERT_EQ(gGrabHandle[0], first) << twoHandles;
+        ASSERT_EQ(gGrabHandle[1], second) << twoHandles;
+
+        release(0);
+        frame();
+        lift(0);
+        frame();
+        EXPECT_EQ(gGrabConvex[0], nullptr) << twoHandles;
+        EXPECT_TRUE(body->grabbed) << twoHandles;
+        EXPECT_TRUE(second->grabbed) << twoHandles;
+        EXPECT_EQ(first->grabbed, !twoHandles) << twoHandles;
+
+        VuVec2 start = body->pos;
+        place(1, VuVec2(-0.2f, -0.2f));
+        for (int i = 0; i < 30; i++)
+            frame();
+        EXPECT_EQ(body->physBody->GetType(), b2_dynamicBody) << twoHandles;
+        EXPECT_GT((body->pos - start).length(), 0.2f) << twoHandles;
+
+        release(1);
+        frame();
+        lift(1);
+        frame();
+        EXPECT_FALSE(body->grabbed) << twoHandles;
+        EXPECT_FALSE(first->grabbed) << twoHandles;
+        EXPECT_FALSE(second->grabbed) << twoHandles;
+        EXPECT_EQ(body->physBody->GetType(), b2_staticBody) << twoHandles;
+    }
+}
+
 TEST_F(TouchControlTest, WaterButtonSpraysWithinItsRadius)
 {
     struct Case
