@@ -13,7 +13,8 @@
 namespace
 {
 // Every body setter, every frame, from "frame" and from "draw", while water
-// pours onto the bodies.
+// pours onto the bodies; "frame" draws from the random stream the spray
+// draws from.
 char const* const kBusyScript = R"(
 n = 0
 function frame()
@@ -21,7 +22,7 @@ function frame()
     moveBody('crate', 0.3 + 0.2 * math.sin(n * 0.05), -0.4, 0.1)
     rotateBody('plank', math.sin(n * 0.1), 0.5)
     setLinearVelocity('ball', 0.1 * math.cos(n * 0.07), 0.2)
-    setAngularVelocity('ball', 1)
+    setAngularVelocity('ball', 1 + math.random())
     setLayer('plank', 1 + 2 * (n % 2))
     setDynamic('plank', n % 40 < 20)
     local vx, vy = getLinearVelocity('crate')

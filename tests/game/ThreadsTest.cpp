@@ -3,9 +3,11 @@
 #include "game/Globals.h"
 #include "game/PhysicsQueue.h"
 #include "game/SimThread.h"
+#include "game/fluid/Dude.h"
 #include "game/fluid/Fluid.h"
 #include "game/world/Body.h"
 #include "game/world/BodyTestSupport.h"
+#include "game/world/World.h"
 
 #include "engine/gfx/GfxTestSupport.h"
 
@@ -44,9 +46,10 @@ void appendBits(std::vector<uint32_t>& out, VuVec2 const& v)
     appendBits(out, v.y);
 }
 
-// A level with a floor, a ramp and a dynamic crate, water poured onto it
-// from the left, driven frame by frame through the hand-off calls in the
-// frame driver's order.
+// A level with a floor, a ramp, a dynamic crate and a dude, water poured
+// onto it from the left, driven frame by frame through the hand-off calls in
+// the frame driver's order. The dude draws random numbers as the spray does,
+// so a step that collides the spray at another moment ends another way.
 class ThreadsTest : public bodytest::Scene
 {
 protected:
@@ -57,6 +60,10 @@ protected:
         mFluidBefore = gFluid;
         mGravityBefore = gGravity;
         mFrameBefore = gFrame;
+        mStateBefore = gState;
+        mFireBefore = gFire;
+        gState = STATE_PLAY;
+        gFire = nullptr;
         gGravity = VuVec2(0.0f, -0.001f);
         gWorldMinX = -4.0f / 3.0f;
         gWorldMaxX = 4.0f / 3.0f;
@@ -72,6 +79,8 @@ protected:
         gFluid = mFluidBefore;
         gGravity = mGravityBefore;
         gFrame = mFrameBefore;
+        gState = mStateBefore;
+        gFire = mFireBefore;
         if (fluid)
             VU_DELETE(fluid);
         fluid = nullptr;
@@ -91,12 +100,16 @@ protected:
         floor = makeBox(-1.3f, -1.0f, 1.3f, -0.8f);
         ramp = makeBody({VuVec2(-1.0f, -0.8f), VuVec2(-0.3f, -0.8f), VuVec2(-1.0f, -0.3f)});
         crate = makeBox(-0.1f, -0.1f, 0.1f, 0.1f, {{"dynamic", "1"}, {"pos", "0.3 -0.6"}});
+        dude = gWorld->createDude();
+        dude->setInitialPos(VuVec2(0.7f, -0.76f));
         startWorkerThreads(workers);
     }
 
     void end()
     {
         stopWorkerThreads();
+        gWorld->destroyDude(dude);
+        dude = nullptr;
         for (int i = gWorld->bodies.getCount() - 1; i >= 0; i--)
             gWorld->destroyBody(gWorld->bodies[i]);
         gFluid = mFluidBefore;
@@ -105,7 +118,8 @@ protected:
     }
 
     // One frame: render copies and mesh start; the dead out and the truck's
-    // emission; the step started (or run inline after the actors); mesh
+    // emission; the step started, the dude's tick, the step run inline
+    // when there is no worker; mesh
     // collected before the water is drawn; queries, fire, step done; then
     // the physics step and the body ticks.
     void frame(bool paused = false, bool skipQueriesWait = false)
@@ -118,8 +132,11 @@ protected:
                 fluid->emit(VuVec2(-0.9f, 0.2f), VuVec2(0.01f, 0.004f));
             startFluidStep();
         }
-        // Main-thread readers while the worker steps: a dude's water test.
+        // Main-thread readers while the worker steps: a water test, and the
+        // actors, which read the water and draw random numbers.
         mWet += fluid->inFluid(VuVec2(0.3f, -0.45f), 0.05f, nullptr, nullptr) ? 1 : 0;
+        if (!paused)
+            dude->update();
         if (!paused && !gSimThread)
             runInlineFluidStep();
         finishFluidMesh();
@@ -181,6 +198,11 @@ protected:
             appendBits(out, b->GetLinearVelocity().y);
             appendBits(out, b->GetAngularVelocity());
         }
+        VuVec2 feet = dude->getWorldPos();
+        appendBits(out, feet);
+        appendBits(out, dude->stateTimer);
+        out.push_back(uint32_t(dude->state));
+        out.push_back(dude->facing ? 1u : 0u);
         out.push_back(uint32_t(gContactCount));
         out.push_back(uint32_t(mWet));
         return out;
@@ -233,10 +255,13 @@ protected:
     Body* floor = nullptr;
     Body* ramp = nullptr;
     Body* crate = nullptr;
+    Dude* dude = nullptr;
     int mWet = 0;
     Fluid* mFluidBefore = nullptr;
     VuVec2 mGravityBefore;
     int mFrameBefore = 0;
+    int mStateBefore = 0;
+    Fire* mFireBefore = nullptr;
 };
 
 } // namespace
