@@ -1,9 +1,11 @@
-// Every level's recorded solution clears it with five drops, and the same
+// Every level's recorded solution clears it with five drops without a
+// worker and with two, at the same frame with the same water, and the same
 // level left alone is not cleared.
 //
 // To try a level by hand: DRIBBO_TRY_LEVEL=data/worlds/2/level03.xml and,
-// optionally, DRIBBO_TRY_SOLUTION=<file> (DRIBBO_TRY_FRAMES, default 3000)
-// print a trace of the run and its outcome.
+// optionally, DRIBBO_TRY_SOLUTION=<file> (DRIBBO_TRY_FRAMES, default 3000;
+// DRIBBO_TRY_WORKERS, 0 to 2, default 0) print a trace of the run and its
+// outcome.
 
 #include "game/LevelSolution.h"
 
@@ -17,6 +19,13 @@ using namespace levelsolution;
 
 // Frames a solution may take after its last touch to put the fire out.
 const int SETTLE_FRAMES = 1200;
+
+// The harness's processor count for a worker count: one processor runs the
+// game without a worker, three give it two.
+int processorsFor(int workers)
+{
+    return workers + 1;
+}
 } // namespace
 
 class ContentSolutions : public ::testing::TestWithParam<Solved>
@@ -34,11 +43,21 @@ TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
     ASSERT_FALSE(steps.empty()) << s.solution;
     int frames = lastFrame(steps) + SETTLE_FRAMES;
 
-    Outcome played = play(s.level, steps, frames);
-    EXPECT_GE(played.clearedFrame, 0) << s.level << " not cleared; state " << played.endState;
-    EXPECT_EQ(played.score, 5) << s.level << " used " << played.used;
-    printf("%s: cleared at frame %d (%.1f s) with %d particles, %d drops\n", s.level.c_str(), played.clearedFrame,
-           played.clearedFrame * 0.016f, played.used, played.score);
+    // A single-core device runs the game without a worker, every other one
+    // with two: one game either way, bit for bit.
+    Outcome played[2];
+    int const workers[2] = { 0, 2 };
+    for (int i = 0; i < 2; i++)
+    {
+        Outcome const& o = played[i] = play(s.level, steps, frames, processorsFor(workers[i]));
+        EXPECT_GE(o.clearedFrame, 0) << s.level << " with " << workers[i] << " workers not cleared; state "
+                                     << o.endState;
+        EXPECT_EQ(o.score, 5) << s.level << " with " << workers[i] << " workers used " << o.used;
+        printf("%s, %d workers: cleared at frame %d (%.1f s) with %d particles, %d drops\n", s.level.c_str(),
+               workers[i], o.clearedFrame, o.clearedFrame * 0.016f, o.used, o.score);
+    }
+    EXPECT_EQ(played[1].clearedFrame, played[0].clearedFrame) << s.level << ": the worker count changed the game";
+    EXPECT_EQ(played[1].used, played[0].used) << s.level << ": the worker count changed the game";
 
     Outcome idle = play(s.level, {}, frames);
     EXPECT_LT(idle.clearedFrame, 0) << s.level << " clears itself";
@@ -74,10 +93,12 @@ TEST(ContentSolutionTry, RunsTheLevelNamedInTheEnvironment)
         GTEST_SKIP() << "set DRIBBO_TRY_LEVEL to try a level";
     char const* solution = getenv("DRIBBO_TRY_SOLUTION");
     char const* framesText = getenv("DRIBBO_TRY_FRAMES");
+    char const* workersText = getenv("DRIBBO_TRY_WORKERS");
     std::string error;
     std::vector<Step> steps = solution ? parse(testfiles::readWholeFile(solution), error) : std::vector<Step>();
     ASSERT_TRUE(error.empty()) << error;
-    Outcome o = play(level, steps, framesText ? atoi(framesText) : 3000, 1, 25);
+    Outcome o = play(level, steps, framesText ? atoi(framesText) : 3000,
+                     processorsFor(workersText ? atoi(workersText) : 0), 25);
     printf("outcome: state %d cleared %d failed %d used %d score %d\n", o.endState, o.clearedFrame, o.failedFrame,
            o.used, o.score);
 }
