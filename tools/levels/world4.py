@@ -102,6 +102,24 @@ class Touches:
         self.add(start + frames + hold, "up", slot, *at(a1))
         return start + frames + hold
 
+    def wave(self, start, degrees, frames, period, slot=1):
+        """Swing the aim up and down by degrees about where it stands, one
+        swing every period frames, with a drag around the nozzle as aim()
+        makes; a second finger can do it while the first holds the spray."""
+        nx, ny = self.nozzle
+        a0 = math.radians(-40.0)
+        r = 0.6
+
+        def at(i):
+            a = a0 + math.radians(degrees) * math.sin(2.0 * math.pi * i / period)
+            return nx + r * math.cos(a), ny + r * math.sin(a)
+
+        self.add(start, "down", slot, *at(0))
+        for i in range(1, frames + 1):
+            self.add(start + i, "move", slot, *at(i))
+        self.add(start + frames + 10, "up", slot, *at(frames))
+        return start + frames + 10
+
     def text(self, title):
         out = ["# " + title]
         for frame, action, slot, x, y in sorted(self.lines, key=lambda l: l[0]):
@@ -266,7 +284,7 @@ def level08():
     """Rock on the cliff: a burning rock lands by the hut on the cliff top
     while the cave below burns. Hit the cliff first, then send water down
     the ice chute into the cave."""
-    lv = volcano("level08.lua", amountwin=820, amountloose=1900)
+    lv = volcano("level08.lua", amountwin=1150, amountloose=2000)
     land(lv)
     lv.box(0.55, -0.42, 1.4, -0.05, material="stone", name="cliff")
     lv.plank(-0.25, -0.2, 0.5, -0.68, 0.05, material="ice", name="chute")
@@ -283,8 +301,11 @@ def level08():
     t = Touches()
     f = t.aim(110, -7)
     f = t.spray(f + 5, f + 80)
-    f = t.aim(f + 5, 14)
-    t.spray(f + 5, f + 110)
+    # The rock sets the whole woodpile alight, from the kerb to the hut: a
+    # second finger swings the aim over it while the first holds the spray.
+    f = t.aim(f + 5, 13)
+    t.spray(f + 5, f + 205)
+    t.wave(f + 8, 6, 180, 80)
     return lv, t
 
 
