@@ -56,8 +56,8 @@ void stopWorkerThreads();
 // The frame driver's hand-off to the fluid step, main thread only. Each call
 // works with or without gSimThread. In a frame that is not paused:
 // startFluidStep after the truck has emitted; runInlineFluidStep after the
-// dudes, huts and rocks when there is no gSimThread; waitFluidQueries before the fire; finishFluidStep after
-// it. Paused frames call none of them.
+// dudes, huts and rocks when there is no gSimThread; waitFluidQueries before
+// the fire; finishFluidStep after it. Paused frames call none of them.
 //
 // From the start of the step to finishFluidStep the main thread reads
 // particles through the fluid's snapshot (inFluid, collideFluid and
