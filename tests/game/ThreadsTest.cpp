@@ -118,10 +118,9 @@ protected:
     }
 
     // One frame: render copies and mesh start; the dead out and the truck's
-    // emission; the step started, the dude's tick, the step run inline
-    // when there is no worker; mesh
-    // collected before the water is drawn; queries, fire, step done; then
-    // the physics step and the body ticks.
+    // emission; the step started, the dude's tick, then the step run inline
+    // when there is no worker; mesh collected before the water is drawn;
+    // queries, fire, step done; then the physics step and the body ticks.
     void frame(bool paused = false, bool skipQueriesWait = false)
     {
         startFluidMesh();
