@@ -236,6 +236,29 @@ TEST_F(ThreadsGameLoopTest, SameInputsAndWorkerCountEndBitIdentical)
     }
 }
 
+// One processor runs the game without a worker, two with one, three with
+// two: the same play ends bit for bit the same, the dude's and the script's
+// random draws falling between the spray's as they do beside a worker.
+TEST_F(ThreadsGameLoopTest, EveryWorkerCountPlaysTheSameGame)
+{
+    std::vector<uint32_t> runs[3];
+    for (int workers = 0; workers < 3; workers++)
+    {
+        GameLoopHarness game(workers + 1);
+        game.boot();
+        ASSERT_EQ(gWorkerThreadCount, workers);
+        game.playLevel(smallLevel(700));
+        playScripted(game, 140);
+        runs[workers] = gameState();
+        playScripted(game, 320);
+        std::vector<uint32_t> later = gameState();
+        runs[workers].insert(runs[workers].end(), later.begin(), later.end());
+    }
+    EXPECT_GT(runs[0].size(), 100u);
+    EXPECT_TRUE(runs[1] == runs[0]) << "one worker against none";
+    EXPECT_TRUE(runs[2] == runs[0]) << "two workers against none";
+}
+
 TEST_F(ThreadsGameLoopTest, TwoThousandFramesOfPlayWithTwoWorkers)
 {
     GameLoopHarness game(3);
