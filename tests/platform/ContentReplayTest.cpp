@@ -17,7 +17,7 @@ namespace
 const int LEVEL_START_FRAME = 20;
 // Frames left after the last touch for the water to reach the fire and for
 // the clear to be counted out: about twice what the slowest level needs
-// (1-3 clears 212 frames after its last touch). Each frame here is a full
+// (1-3 clears 222 frames after its last touch). Each frame here is a full
 // software-rendered tablet screen, the bulk of CI's Release run.
 const int AFTER_LAST_TOUCH = 450;
 // The run with workers is the same game as the one without, so it stops a
