@@ -30,23 +30,23 @@ def flat(level, y=FLOOR):
 
 
 def level01():
-    """One fire on a crate in front of the truck: touch, aim, spray."""
-    lv = meadow(amountwin=420, amountloose=1260, script="data/worlds/1/level01.lua")
+    """One fire on a stone block where the stream comes down at the
+    cannon's starting aim: holding the spray button is all it takes."""
+    lv = meadow(amountwin=900, amountloose=1800, script="data/worlds/1/level01.lua")
     flat(lv)
-    lv.box(0.15, FLOOR, 0.45, FLOOR + 0.2, material="stone", name="crate")
-    lv.target(0.3, FLOOR + 0.22)
+    lv.box(0.45, FLOOR, 1.0, -0.1, material="stone", name="block")
+    lv.target(0.75, -0.08)
     lv.dude(0.8, FLOOR + 0.1)
     return lv
 
 
 def level02():
-    """The fire sits high on a tower, above the nozzle: raise the boom (or
-    lob the water up)."""
-    lv = meadow(amountwin=380, amountloose=1100, script="data/worlds/1/level02.lua")
+    """A fire on a crate in front of the truck, below the stream at the
+    starting aim: drag to aim lower."""
+    lv = meadow(amountwin=850, amountloose=1700, script="data/worlds/1/level02.lua")
     flat(lv)
-    lv.box(0.45, FLOOR, 0.7, 0.7, material="stone", name="tower")
-    lv.target(0.575, 0.72)
-    lv.dude(0.0, FLOOR + 0.1)
+    lv.box(0.05, FLOOR, 0.55, FLOOR + 0.2, material="stone", name="crate")
+    lv.target(0.3, FLOOR + 0.22)
     lv.dude(1.0, FLOOR + 0.1)
     return lv
 
