@@ -72,8 +72,8 @@ def level04():
     # the roof, but water running down the slope does
     lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
                (0.75, -0.62), (RIGHT, -0.62)])
-    lv.plank(0.25, -0.33, 1.35, -0.33, 0.05, material="stone", name="roof")
-    lv.box(1.25, -0.62, 1.33, -0.355, material="stone")
+    lv.plank(0.25, -0.33, 1.25, -0.33, 0.05, material="stone", name="roof")
+    lv.box(1.17, -0.62, 1.25, -0.355, material="stone")
     lv.target(0.95, -0.6)
     lv.dude(0.0, -0.1)
     return lv
@@ -187,7 +187,7 @@ def level11():
     lv = meadow(amountwin=900, amountloose=2000)
     flat(lv)
     lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="stone", name="roof left")
-    lv.plank(0.62, -0.3, 1.4, -0.05, 0.05, material="stone", name="roof right")
+    lv.plank(0.62, -0.3, 1.28, -0.09, 0.05, material="stone", name="roof right")
     lv.box(-0.02, FLOOR, 0.05, -0.15, material="stone")
     lv.box(0.4, FLOOR, 1.04, FLOOR + 0.06, material="wood", burnable=1, name="logs")
     lv.target(0.57, FLOOR + 0.08)
