@@ -125,21 +125,20 @@ def level07():
 def level08():
     """Two huts on two hills, a burning stack of wood between them and a
     burning wood pile behind the far hut: two aims, the far one first."""
-    lv = meadow(amountwin=840, amountloose=2100)
+    lv = meadow(amountwin=900, amountloose=2100)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
-    lv.hut(1.15, -0.4)
+    lv.hut(1.08, -0.4)
     lv.box(0.5, -0.65, 0.66, -0.5, material="wood", burnable=1, name="stack")
     lv.plank(0.16, -0.47, 0.5, -0.62, 0.03, material="wood", burnable=1)
     lv.plank(0.66, -0.62, 1.02, -0.42, 0.03, material="wood", burnable=1)
-    # flat logs from each plank's end to the hut's wall
+    # a flat log from the near plank's end to the hut's wall
     lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
-    lv.box(1.0, -0.4, 1.09, -0.37, material="wood", burnable=1)
     lv.target(0.58, -0.48)
     # a wood pile on the far hill, just behind the hut
-    lv.box(1.26, -0.4, 1.4, -0.3, material="wood", burnable=1, name="pile")
-    lv.target(1.33, -0.28)
+    lv.box(1.17, -0.4, 1.28, -0.3, material="wood", burnable=1, name="pile")
+    lv.target(1.225, -0.28)
     lv.dude(-0.3, -0.6)
     return lv
 
