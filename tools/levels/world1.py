@@ -204,16 +204,18 @@ def level12():
     lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
     lv.target(0.6, -0.49)
     lv.hut(-0.32, -0.2)
-    lv.hut(1.15, -0.55)
-    lv.plank(0.85, -0.53, 1.06, -0.53, 0.04, material="wood", burnable=1, name="planks")
+    lv.hut(1.08, -0.55)
+    lv.plank(0.85, -0.53, 0.99, -0.53, 0.04, material="wood", burnable=1, name="planks")
     lv.target(0.9, -0.5)
     lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
     lv.target(0.0, -0.23)
     # a wood pile burning on a rock behind the far hut, out of the flood's way
-    lv.box(1.24, -0.55, 1.33, -0.35, material="stone", name="rock")
-    lv.box(1.25, -0.35, 1.32, -0.27, material="wood", burnable=1, name="pile")
-    lv.target(1.285, -0.25)
-    lv.dude(1.0, -0.45)
+    lv.box(1.17, -0.55, 1.26, -0.35, material="stone", name="rock")
+    lv.box(1.18, -0.35, 1.25, -0.27, material="wood", burnable=1, name="pile")
+    lv.target(1.215, -0.25)
+    # a wall behind it sends the water that flies over back onto the pile
+    lv.box(1.26, -0.55, 1.3, -0.1, material="stone", name="wall")
+    lv.dude(0.95, -0.45)
     lv.dude(-0.8, -0.6)
     return lv
 
