@@ -91,15 +91,15 @@ def level05():
 
 
 def level06():
-    """Burnable wood: a wooden fence burns at both ends and the fire creeps
-    along its rail toward the hut at the far end: put out the near fire and
-    the far one, the far one first."""
-    lv = meadow(amountwin=760, amountloose=1900)
+    """Burnable wood: a wooden fence burns in two places and the fire
+    creeps along its rail toward the hut at the far end: put out the near
+    fire and the far one, the far one first."""
+    lv = meadow(amountwin=800, amountloose=2100)
     flat(lv)
     for x in (-0.2, 0.3, 0.8):
         lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
     lv.box(-0.3, FLOOR + 0.18, 0.98, FLOOR + 0.23, material="wood", burnable=1, name="rail")
-    lv.target(-0.25, FLOOR + 0.25)
+    lv.target(0.05, FLOOR + 0.25)
     lv.target(0.55, FLOOR + 0.25)
     lv.hut(1.08, FLOOR)
     lv.dude(1.3, FLOOR + 0.1)
