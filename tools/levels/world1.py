@@ -148,13 +148,15 @@ def level09():
     the water must go up in an arc; a second fire waits on the far ledge."""
     lv = meadow(amountwin=1530, amountloose=3400)
     lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
-               (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
+               (1.0, -0.6), (1.15, -0.3), (RIGHT, -0.3)])
     lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
     lv.target(0.78, -0.48)
     lv.target(0.62, -0.58)
-    # and on the far ledge a burning crate, out of the hollow's reach
-    lv.box(1.2, -0.3, 1.3, -0.2, material="wood", burnable=1, name="crate")
-    lv.target(1.25, -0.18)
+    # and on the far ledge a burning crate, out of the hollow's reach, with
+    # a wall behind it that turns water flying over back onto it
+    lv.box(1.16, -0.3, 1.25, -0.2, material="wood", burnable=1, name="crate")
+    lv.target(1.205, -0.18)
+    lv.box(1.26, -0.3, 1.3, 0.0, material="stone", name="wall")
     lv.dude(0.9, -0.5)
     return lv
 
