@@ -34,8 +34,8 @@ def level01():
     cannon's starting aim: holding the spray button is all it takes."""
     lv = meadow(amountwin=900, amountloose=1800, script="data/worlds/1/level01.lua")
     flat(lv)
-    lv.box(0.45, FLOOR, 1.0, -0.1, material="stone", name="block")
-    lv.target(0.75, -0.08)
+    lv.box(0.55, FLOOR, 1.05, -0.22, material="stone", name="block")
+    lv.target(0.87, -0.2)
     lv.dude(0.8, FLOOR + 0.1)
     return lv
 

@@ -51,5 +51,5 @@ function drawOnTop()
     local x, y = toPixels(getButtonPos())
     drawTexture("ring", fade * (0.5 + 0.5 * beat), x, y, 0, 1.1 + 0.25 * beat)
     drawHand(fade, x - 10, y - 30 - 22 * beat)
-    drawTexture("spray", fade, x - 240, y - 250, 0, 1)
+    drawTexture("spray", fade, x - 400, y - 5, 0, 1)
 end

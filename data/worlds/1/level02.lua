@@ -41,7 +41,7 @@ function drawOnTop()
     -- move round the nozzle. Its tip is the bottom middle of its picture.
     local nx, ny = toPixels(getEmitterPos())
     local t = (n % 90) / 90
-    local a = math.rad(25 - 60 * t)
+    local a = math.rad(-15 - 40 * t)
     drawTexture("arc", fade, nx, ny, 0, 1.4)
     drawTexture("hand", fade * math.min(1, 4 * (1 - t)), nx + 190 * math.cos(a), ny - 190 * math.sin(a) - 100, 0, 1)
     drawTexture("aim", fade, nx + 340, ny + 200, 0, 1)
