@@ -125,7 +125,7 @@ def level07():
 def level08():
     """Two huts on two hills, a burning stack of wood between them and a
     burning wood pile behind the far hut: two aims, the far one first."""
-    lv = meadow(amountwin=900, amountloose=2100)
+    lv = meadow(amountwin=900, amountloose=2400)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
