@@ -36,7 +36,7 @@ def level01():
     flat(lv)
     lv.box(0.55, FLOOR, 1.05, -0.22, material="stone", name="block")
     lv.target(0.87, -0.2)
-    lv.dude(0.8, FLOOR + 0.1)
+    lv.dude(0.3, FLOOR + 0.1)
     return lv
 
 
