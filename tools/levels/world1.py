@@ -109,13 +109,15 @@ def level06():
 def level07():
     """A hut between two wood piles that burn on both sides of it: two
     fires creeping toward one hut."""
-    lv = meadow(amountwin=760, amountloose=1900)
+    lv = meadow(amountwin=850, amountloose=2300)
     flat(lv)
     lv.hut(0.62, FLOOR)
     lv.plank(0.05, FLOOR + 0.02, 0.54, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
     lv.box(0.1, FLOOR + 0.04, 0.25, FLOOR + 0.12, material="wood", burnable=1)
     lv.plank(0.7, FLOOR + 0.02, 1.25, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="far logs")
     lv.box(1.05, FLOOR + 0.04, 1.2, FLOOR + 0.12, material="wood", burnable=1)
+    # a wall at the far end turns water flying over back onto the far pile
+    lv.box(1.26, FLOOR, 1.3, FLOOR + 0.45, material="stone", name="wall")
     lv.target(0.15, FLOOR + 0.14)
     lv.target(1.15, FLOOR + 0.14)
     lv.dude(-0.4, FLOOR + 0.1)
