@@ -30,23 +30,23 @@ def flat(level, y=FLOOR):
 
 
 def level01():
-    """One fire on a crate in front of the truck: touch, aim, spray."""
-    lv = meadow(amountwin=420, amountloose=1260, script="data/worlds/1/level01.lua")
+    """One fire on a stone block where the stream comes down at the
+    cannon's starting aim: holding the spray button is all it takes."""
+    lv = meadow(amountwin=900, amountloose=1800, script="data/worlds/1/level01.lua")
     flat(lv)
-    lv.box(0.15, FLOOR, 0.45, FLOOR + 0.2, material="stone", name="crate")
-    lv.target(0.3, FLOOR + 0.22)
-    lv.dude(0.8, FLOOR + 0.1)
+    lv.box(0.55, FLOOR, 1.05, -0.22, material="stone", name="block")
+    lv.target(0.87, -0.2)
+    lv.dude(0.3, FLOOR + 0.1)
     return lv
 
 
 def level02():
-    """The fire sits high on a tower, above the nozzle: raise the boom (or
-    lob the water up)."""
-    lv = meadow(amountwin=380, amountloose=1100, script="data/worlds/1/level02.lua")
+    """A fire on a crate in front of the truck, below the stream at the
+    starting aim: drag to aim lower."""
+    lv = meadow(amountwin=850, amountloose=1700, script="data/worlds/1/level02.lua")
     flat(lv)
-    lv.box(0.45, FLOOR, 0.7, 0.7, material="stone", name="tower")
-    lv.target(0.575, 0.72)
-    lv.dude(0.0, FLOOR + 0.1)
+    lv.box(0.05, FLOOR, 0.55, FLOOR + 0.2, material="stone", name="crate")
+    lv.target(0.3, FLOOR + 0.22)
     lv.dude(1.0, FLOOR + 0.1)
     return lv
 
@@ -72,8 +72,8 @@ def level04():
     # the roof, but water running down the slope does
     lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
                (0.75, -0.62), (RIGHT, -0.62)])
-    lv.plank(0.25, -0.33, 1.35, -0.33, 0.05, material="stone", name="roof")
-    lv.box(1.25, -0.62, 1.33, -0.355, material="stone")
+    lv.plank(0.25, -0.33, 1.25, -0.33, 0.05, material="stone", name="roof")
+    lv.box(1.17, -0.62, 1.25, -0.355, material="stone")
     lv.target(0.95, -0.6)
     lv.dude(0.0, -0.1)
     return lv
@@ -91,15 +91,15 @@ def level05():
 
 
 def level06():
-    """Burnable wood: a wooden fence burns at both ends and the fire creeps
-    along its rail toward the hut at the far end: put out the near fire and
-    the far one, the far one first."""
-    lv = meadow(amountwin=760, amountloose=1900)
+    """Burnable wood: a wooden fence burns in two places and the fire
+    creeps along its rail toward the hut at the far end: put out the near
+    fire and the far one, the far one first."""
+    lv = meadow(amountwin=800, amountloose=2100)
     flat(lv)
     for x in (-0.2, 0.3, 0.8):
         lv.box(x - 0.03, FLOOR, x + 0.03, FLOOR + 0.25, material="wood", burnable=1)
     lv.box(-0.3, FLOOR + 0.18, 0.98, FLOOR + 0.23, material="wood", burnable=1, name="rail")
-    lv.target(-0.25, FLOOR + 0.25)
+    lv.target(0.05, FLOOR + 0.25)
     lv.target(0.55, FLOOR + 0.25)
     lv.hut(1.08, FLOOR)
     lv.dude(1.3, FLOOR + 0.1)
@@ -109,13 +109,15 @@ def level06():
 def level07():
     """A hut between two wood piles that burn on both sides of it: two
     fires creeping toward one hut."""
-    lv = meadow(amountwin=760, amountloose=1900)
+    lv = meadow(amountwin=850, amountloose=2300)
     flat(lv)
     lv.hut(0.62, FLOOR)
     lv.plank(0.05, FLOOR + 0.02, 0.54, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="logs")
     lv.box(0.1, FLOOR + 0.04, 0.25, FLOOR + 0.12, material="wood", burnable=1)
     lv.plank(0.7, FLOOR + 0.02, 1.25, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="far logs")
     lv.box(1.05, FLOOR + 0.04, 1.2, FLOOR + 0.12, material="wood", burnable=1)
+    # a wall at the far end turns water flying over back onto the far pile
+    lv.box(1.26, FLOOR, 1.3, FLOOR + 0.45, material="stone", name="wall")
     lv.target(0.15, FLOOR + 0.14)
     lv.target(1.15, FLOOR + 0.14)
     lv.dude(-0.4, FLOOR + 0.1)
@@ -125,21 +127,20 @@ def level07():
 def level08():
     """Two huts on two hills, a burning stack of wood between them and a
     burning wood pile behind the far hut: two aims, the far one first."""
-    lv = meadow(amountwin=840, amountloose=2100)
+    lv = meadow(amountwin=900, amountloose=2400)
     lv.ground([(LEFT, FLOOR), (-0.4, FLOOR), (-0.1, -0.45), (0.15, -0.45), (0.45, -0.65),
                (0.7, -0.65), (1.0, -0.4), (RIGHT, -0.4)])
     lv.hut(0.02, -0.45)
-    lv.hut(1.15, -0.4)
+    lv.hut(1.08, -0.4)
     lv.box(0.5, -0.65, 0.66, -0.5, material="wood", burnable=1, name="stack")
     lv.plank(0.16, -0.47, 0.5, -0.62, 0.03, material="wood", burnable=1)
     lv.plank(0.66, -0.62, 1.02, -0.42, 0.03, material="wood", burnable=1)
-    # flat logs from each plank's end to the hut's wall
+    # a flat log from the near plank's end to the hut's wall
     lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
-    lv.box(1.0, -0.4, 1.09, -0.37, material="wood", burnable=1)
     lv.target(0.58, -0.48)
     # a wood pile on the far hill, just behind the hut
-    lv.box(1.26, -0.4, 1.4, -0.3, material="wood", burnable=1, name="pile")
-    lv.target(1.33, -0.28)
+    lv.box(1.2, -0.4, 1.28, -0.3, material="wood", burnable=1, name="pile")
+    lv.target(1.24, -0.28)
     lv.dude(-0.3, -0.6)
     return lv
 
@@ -149,13 +150,15 @@ def level09():
     the water must go up in an arc; a second fire waits on the far ledge."""
     lv = meadow(amountwin=1530, amountloose=3400)
     lv.ground([(LEFT, FLOOR), (-0.5, FLOOR), (-0.1, 0.05), (0.2, 0.05), (0.55, -0.6),
-               (1.0, -0.6), (1.2, -0.3), (RIGHT, -0.3)])
+               (1.0, -0.6), (1.15, -0.3), (RIGHT, -0.3)])
     lv.box(0.7, -0.6, 0.86, -0.5, material="wood", burnable=1)
     lv.target(0.78, -0.48)
     lv.target(0.62, -0.58)
-    # and on the far ledge a burning crate, out of the hollow's reach
-    lv.box(1.2, -0.3, 1.3, -0.2, material="wood", burnable=1, name="crate")
-    lv.target(1.25, -0.18)
+    # and on the far ledge a burning crate, out of the hollow's reach, with
+    # a wall behind it that turns water flying over back onto it
+    lv.box(1.16, -0.3, 1.25, -0.2, material="wood", burnable=1, name="crate")
+    lv.target(1.205, -0.18)
+    lv.box(1.26, -0.3, 1.3, 0.0, material="stone", name="wall")
     lv.dude(0.9, -0.5)
     return lv
 
@@ -187,7 +190,7 @@ def level11():
     lv = meadow(amountwin=900, amountloose=2000)
     flat(lv)
     lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="stone", name="roof left")
-    lv.plank(0.62, -0.3, 1.4, -0.05, 0.05, material="stone", name="roof right")
+    lv.plank(0.62, -0.3, 1.28, -0.09, 0.05, material="stone", name="roof right")
     lv.box(-0.02, FLOOR, 0.05, -0.15, material="stone")
     lv.box(0.4, FLOOR, 1.04, FLOOR + 0.06, material="wood", burnable=1, name="logs")
     lv.target(0.57, FLOOR + 0.08)
@@ -205,16 +208,18 @@ def level12():
     lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
     lv.target(0.6, -0.49)
     lv.hut(-0.32, -0.2)
-    lv.hut(1.15, -0.55)
-    lv.plank(0.85, -0.53, 1.06, -0.53, 0.04, material="wood", burnable=1, name="planks")
+    lv.hut(1.08, -0.55)
+    lv.plank(0.85, -0.53, 0.99, -0.53, 0.04, material="wood", burnable=1, name="planks")
     lv.target(0.9, -0.5)
     lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
     lv.target(0.0, -0.23)
     # a wood pile burning on a rock behind the far hut, out of the flood's way
-    lv.box(1.24, -0.55, 1.33, -0.35, material="stone", name="rock")
-    lv.box(1.25, -0.35, 1.32, -0.27, material="wood", burnable=1, name="pile")
-    lv.target(1.285, -0.25)
-    lv.dude(1.0, -0.45)
+    lv.box(1.17, -0.55, 1.26, -0.35, material="stone", name="rock")
+    lv.box(1.18, -0.35, 1.25, -0.27, material="wood", burnable=1, name="pile")
+    lv.target(1.215, -0.25)
+    # a wall behind it sends the water that flies over back onto the pile
+    lv.box(1.26, -0.55, 1.3, -0.1, material="stone", name="wall")
+    lv.dude(0.95, -0.45)
     lv.dude(-0.8, -0.6)
     return lv
 
