@@ -114,7 +114,7 @@ class Touches:
 def level01():
     """The lid: a stone lid that stays where it is put covers the burning
     crate in a pit. Lift it off by its handle, then fill the pit."""
-    lv = volcano("level01.lua", amountwin=380, amountloose=1000)
+    lv = volcano("level01.lua", amountwin=380, amountloose=1300)
     land(lv)
     lv.basin(0.35, FLOOR + 0.04, 0.34, 0.22, material="stone", name="pit")
     lv.box(0.22, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1, name="crate")
@@ -134,7 +134,7 @@ def level01():
 def level02():
     """The ice chute: the fire burns in a cave under the cliff, out of the
     stream's reach. Pour on the ice and let it carry the water in."""
-    lv = volcano(amountwin=340, amountloose=900)
+    lv = volcano(amountwin=340, amountloose=1250)
     land(lv)
     lv.box(0.55, -0.42, 1.4, 0.1, material="stone", name="cliff")
     lv.plank(-0.5, -0.05, 0.5, -0.675, 0.05, material="ice", name="chute")
@@ -175,7 +175,7 @@ def level03():
 def level04():
     """The shutter: a steel shutter opens and closes the cave where the
     fire burns. Water poured in front waits for it to open."""
-    lv = volcano("level04.lua", amountwin=420, amountloose=1100)
+    lv = volcano("level04.lua", amountwin=420, amountloose=1350)
     # the floor runs down into the cave, so the water waits at the shutter
     land(lv, [(LEFT, FLOOR), (-0.6, FLOOR), (0.5, FLOOR - 0.06), (0.75, FLOOR - 0.09), (0.8, FLOOR - 0.16),
               (1.15, FLOOR - 0.16), (1.2, FLOOR - 0.09), (RIGHT, FLOOR - 0.09)])
@@ -322,7 +322,7 @@ def level10():
     """The far shelf: the level opens on the fire high on the steel shelf
     across the valley, then the view comes back to the truck. The shelf's
     wooden lid must be lifted away first."""
-    lv = volcano("level10.lua", amountwin=440, amountloose=1100)
+    lv = volcano("level10.lua", amountwin=440, amountloose=1350)
     land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
     lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
