@@ -194,11 +194,13 @@ def level04():
 def level05():
     """The hatch: a steel hatch on a hinge lies over the burning pit. Swing
     it over by its handle: it stays open on the other side."""
-    lv = volcano(amountwin=465, amountloose=1200)
-    land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - 0.22), (0.5, FLOOR - 0.22), (0.5, FLOOR),
+    lv = volcano(amountwin=520, amountloose=1400)
+    # the pit's floor stays inside the phone's narrower screen
+    pit = 0.16
+    land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - pit), (0.5, FLOOR - pit), (0.5, FLOOR),
               (RIGHT, FLOOR)])
-    lv.box(0.15, FLOOR - 0.22, 0.4, FLOOR - 0.14, material="wood", burnable=1, name="logs")
-    lv.target(0.28, FLOOR - 0.12)
+    lv.box(0.15, FLOOR - pit, 0.4, FLOOR - pit + 0.08, material="wood", burnable=1, name="logs")
+    lv.target(0.28, FLOOR - pit + 0.1)
     hatch = lv.plank(0.1, FLOOR + 0.02, 0.52, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
     lv.joint(None, hatch, (0.12, FLOOR + 0.02), (-0.19, 0.0))
     lv.handle(hatch, (0.17, 0.0))
@@ -207,8 +209,8 @@ def level05():
 
     t = Touches()
     f = t.swing(110, (0.12, FLOOR + 0.02), 0.36, 0, 178)
-    f = t.aim(f + 5, -23)
-    t.spray(f + 5, f + 110)
+    f = t.aim(f + 5, -31)
+    t.spray(f + 5, f + 130)
     return lv, t
 
 
