@@ -375,38 +375,44 @@ def level11():
 def level12():
     """The mountain's heart, the last level: the view opens on the crater,
     a lid that stays where it is put hides one fire, a hinged hatch the
-    other, and a burning rock falls on the hut's steel roof while the
-    player works, throwing a spark along the roof."""
-    lv = volcano("level12.lua", amountwin=1300, amountloose=2800)
-    land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
-              (RIGHT, FLOOR)])
+    other in a pit on the ledge, and a burning rock falls on the hut's steel
+    roof while the player works, throwing a spark along the roof. The truck
+    has all its water and both hoses, and needs them."""
+    lv = volcano("level12.lua", fluidconf=3, amountwin=1850, amountloose=3600)
+    # the hatch's pit sits up on a ledge, above the water gauge
+    ledge = -0.42
+    x0, x1, depth = 0.68, 0.96, 0.16
+    land(lv, [(LEFT, FLOOR), (0.56, FLOOR), (0.56, ledge), (x0, ledge), (x0, ledge - depth), (x1, ledge - depth),
+              (x1, ledge), (RIGHT, ledge)])
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
     lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs")
     lv.target(-0.1, FLOOR + 0.12)
     lid = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid")
     lv.handle(lid)
-    lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="embers")
-    lv.target(0.68, FLOOR - 0.12)
-    hatch = lv.plank(0.48, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.9, FLOOR + 0.02), (0.2, 0.0))
-    lv.handle(hatch, (-0.18, 0.0))
+    lv.box(x0 + 0.03, ledge - depth, x1 - 0.03, ledge - depth + 0.07, material="wood", burnable=1, name="embers")
+    lv.target((x0 + x1) / 2, ledge - depth + 0.09)
+    half = (x1 - x0) / 2 + 0.02
+    hatch = lv.plank(x0 - 0.02, ledge + 0.02, x1 + 0.02, ledge + 0.02, 0.04, material="steel", dynamic=1,
+                     name="hatch")
+    lv.joint(None, hatch, (x1, ledge + 0.02), (half - 0.02, 0.0))
+    lv.handle(hatch, (0.04 - half, 0.0))
     lv.hut(0.3, FLOOR)
     lv.hut(-0.55, FLOOR)
     lv.basin(0.315, -0.41, 0.27, 0.04, 0.02, material="steel", name="roof")
     lv.box(0.2, FLOOR, 0.24, -0.43, material="stone")
     lv.liana(0.25, -0.43, 0.12, 1)
     lv.liana(0.4, -0.43, 0.16, 2)
-    lv.dude(1.15, FLOOR + 0.1)
+    lv.dude(1.15, ledge + 0.1)
 
     t = Touches()
-    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.85), frames=35)
-    f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
-    f = t.aim(f + 5, -40)
+    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.78), frames=35)
+    f = t.swing(f + 5, (x1, ledge + 0.02), 2 * half - 0.06, 180, 2)
+    f = t.aim(f + 5, -38)
     f = t.spray(f + 3, f + 63)
-    f = t.aim(f + 2, 27)
-    f = t.spray(f + 3, f + 110)
-    f = t.aim(f + 2, -4)
-    t.spray(540, 660)
+    f = t.aim(f + 2, 30)
+    f = t.spray(f + 3, f + 63)
+    f = t.aim(f + 2, -9)
+    t.spray(540, 640)
     return lv, t
 
 
