@@ -41,6 +41,27 @@ def land(level, profile=None):
     return level.ground(profile or [(LEFT, FLOOR), (RIGHT, FLOOR)], material="mud")
 
 
+def ledge_pit(lv, ledge, x0, x1, name, depth=0.16):
+    """A burning pit in a ledge of the land from x0 to x1, above the water
+    gauge, under a steel hatch hinged at its right end. Returns the hinge
+    and the handle's distance from it, for the swing that opens it."""
+    lv.box(x0 + 0.03, ledge - depth, x1 - 0.03, ledge - depth + 0.07, material="wood", burnable=1, name=name)
+    lv.target((x0 + x1) / 2, ledge - depth + 0.09)
+    half = (x1 - x0) / 2 + 0.02
+    hatch = lv.plank(x0 - 0.02, ledge + 0.02, x1 + 0.02, ledge + 0.02, 0.04, material="steel", dynamic=1,
+                     name="hatch")
+    hinge = (x1, ledge + 0.02)
+    lv.joint(None, hatch, hinge, (half - 0.02, 0.0))
+    lv.handle(hatch, (0.04 - half, 0.0))
+    return hinge, 2 * half - 0.06
+
+
+def ledge_land(lv, ledge, face, x0, x1, depth=0.16):
+    """The floor, rising at face to a ledge with a pit from x0 to x1."""
+    land(lv, [(LEFT, FLOOR), (face, FLOOR), (face, ledge), (x0, ledge), (x0, ledge - depth), (x1, ledge - depth),
+              (x1, ledge), (RIGHT, ledge)])
+
+
 # ------------------------------------------------------------------ touches
 
 class Touches:
@@ -292,30 +313,27 @@ def level08():
 
 def level09():
     """The burning bridge over the hatch: sparks keep lighting the bridge,
-    and under the hinged hatch the pit burns too."""
-    lv = volcano("level09.lua", amountwin=1170, amountloose=2600)
-    land(lv, [(LEFT, FLOOR), (0.75, FLOOR), (0.75, FLOOR - 0.22), (1.15, FLOOR - 0.22), (1.15, FLOOR),
-              (RIGHT, FLOOR)])
-    lv.box(0.8, FLOOR - 0.22, 1.05, FLOOR - 0.14, material="wood", burnable=1, name="logs")
-    lv.target(0.93, FLOOR - 0.12)
-    hatch = lv.plank(0.75, FLOOR + 0.02, 1.19, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.77, FLOOR + 0.02), (-0.2, 0.0))
-    lv.handle(hatch, (0.18, 0.0))
+    and under the hinged hatch on the ledge the pit burns too. Two hoses and
+    twice the particles for the long fight."""
+    lv = volcano("level09.lua", fluidconf=1, amountwin=1120, amountloose=2300)
+    ledge, x0, x1 = -0.42, 0.74, 1.02
+    ledge_land(lv, ledge, x0 - 0.12, x0, x1)
+    hinge, reach = ledge_pit(lv, ledge, x0, x1, "logs")
     lv.box(-0.3, FLOOR, -0.22, -0.25, material="stone")
     lv.box(0.2, FLOOR, 0.28, -0.25, material="stone")
     lv.box(-0.32, -0.25, 0.3, -0.21, material="wood", burnable=1, name="bridge")
     lv.target(-0.01, -0.19)
     lv.hut(-0.6, FLOOR)
     lv.liana(0.05, -0.25, 0.15, 2)
-    lv.dude(1.25, FLOOR + 0.1)
+    lv.dude(1.2, ledge + 0.1)
 
     t = Touches()
-    f = t.aim(110, -25)
+    f = t.aim(110, -27)
     f = t.spray(f + 5, f + 90)
-    f = t.swing(f + 5, (0.77, FLOOR + 0.02), 0.38, 0, 178)
-    f = t.aim(f + 5, 16)
+    f = t.swing(f + 5, hinge, reach, 180, 2)
+    f = t.aim(f + 5, 22)
     f = t.spray(f + 5, f + 110)
-    f = t.aim(f + 5, -14)
+    f = t.aim(f + 5, -21)
     t.spray(f + 5, f + 80)
     return lv, t
 
@@ -379,23 +397,14 @@ def level12():
     roof while the player works, throwing a spark along the roof. The truck
     has all its water and both hoses, and needs them."""
     lv = volcano("level12.lua", fluidconf=3, amountwin=1850, amountloose=3600)
-    # the hatch's pit sits up on a ledge, above the water gauge
-    ledge = -0.42
-    x0, x1, depth = 0.68, 0.96, 0.16
-    land(lv, [(LEFT, FLOOR), (0.56, FLOOR), (0.56, ledge), (x0, ledge), (x0, ledge - depth), (x1, ledge - depth),
-              (x1, ledge), (RIGHT, ledge)])
+    ledge, x0, x1 = -0.42, 0.68, 0.96
+    ledge_land(lv, ledge, 0.56, x0, x1)
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
     lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs")
     lv.target(-0.1, FLOOR + 0.12)
     lid = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid")
     lv.handle(lid)
-    lv.box(x0 + 0.03, ledge - depth, x1 - 0.03, ledge - depth + 0.07, material="wood", burnable=1, name="embers")
-    lv.target((x0 + x1) / 2, ledge - depth + 0.09)
-    half = (x1 - x0) / 2 + 0.02
-    hatch = lv.plank(x0 - 0.02, ledge + 0.02, x1 + 0.02, ledge + 0.02, 0.04, material="steel", dynamic=1,
-                     name="hatch")
-    lv.joint(None, hatch, (x1, ledge + 0.02), (half - 0.02, 0.0))
-    lv.handle(hatch, (0.04 - half, 0.0))
+    hinge, reach = ledge_pit(lv, ledge, x0, x1, "embers")
     lv.hut(0.3, FLOOR)
     lv.hut(-0.55, FLOOR)
     lv.basin(0.315, -0.41, 0.27, 0.04, 0.02, material="steel", name="roof")
@@ -406,7 +415,7 @@ def level12():
 
     t = Touches()
     f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.78), frames=35)
-    f = t.swing(f + 5, (x1, ledge + 0.02), 2 * half - 0.06, 180, 2)
+    f = t.swing(f + 5, hinge, reach, 180, 2)
     f = t.aim(f + 5, -38)
     f = t.spray(f + 3, f + 63)
     f = t.aim(f + 2, 30)
