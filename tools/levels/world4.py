@@ -365,8 +365,9 @@ def level10():
 def level11():
     """Eruption: the mountain throws three burning rocks, one after the
     other, at the steel roofs over the two huts. Every rock must go out, and
-    the water for all of them is short."""
-    lv = volcano("level11.lua", amountwin=1700, amountloose=3400)
+    the water for all of them is short, though the truck has two hoses and
+    1600 particles."""
+    lv = volcano("level11.lua", fluidconf=2, amountwin=3050, amountloose=6100)
     land(lv)
     lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
     lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
@@ -383,9 +384,9 @@ def level11():
     t.spray(f + 5, f + 60)
     t.aim(200, 27)
     t.spray(225, 320)
-    t.aim(325, 19)
+    t.aim(325, 20)
     t.spray(410, 510)
-    t.aim(520, -19)
+    t.aim(520, -21)
     t.spray(600, 720)
     return lv, t
 
