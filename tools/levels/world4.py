@@ -175,8 +175,8 @@ def level02():
 def level03():
     """Rockfall: the mountain throws a burning rock onto the wooden
     walkway by the hut. Put out the walkway and the rock before the hut
-    catches."""
-    lv = volcano("level03.lua", firespeed=0.7, amountwin=880, amountloose=2000)
+    catches; two hoses give the stream the weight to drown both."""
+    lv = volcano("level03.lua", firespeed=0.7, fluidconf=2, amountwin=1300, amountloose=2600)
     land(lv)
     lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
     lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
@@ -186,10 +186,8 @@ def level03():
     lv.dude(-0.4, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -27)
-    f = t.spray(f + 5, f + 60)
-    f = t.aim(f + 20, 12)
-    t.spray(f + 2, f + 140)
+    f = t.aim(110, -14)
+    t.spray(f + 5, f + 155)
     return lv, t
 
 
