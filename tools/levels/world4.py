@@ -248,9 +248,9 @@ def level06():
     lv.dude(1.1, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -18)
+    f = t.aim(110, -22)
     f = t.spray(f + 5, f + 120)
-    f = t.aim(f + 2, 5)
+    f = t.aim(f + 2, 9)
     t.spray(f + 3, f + 80)
     return lv, t
 
