@@ -195,17 +195,20 @@ def level04():
     """The shutter: a steel shutter opens and closes the cave where the
     fire burns. Water poured in front waits for it to open."""
     lv = volcano("level04.lua", amountwin=420, amountloose=1350)
-    # the floor runs down into the cave, so the water waits at the shutter
-    land(lv, [(LEFT, FLOOR), (-0.6, FLOOR), (0.5, FLOOR - 0.06), (0.75, FLOOR - 0.09), (0.8, FLOOR - 0.16),
-              (1.15, FLOOR - 0.16), (1.2, FLOOR - 0.09), (RIGHT, FLOOR - 0.09)])
+    # the land climbs from the truck so that the cave's floor stands above
+    # the water gauge, then runs down into the cave, so the water waits at
+    # the shutter
+    base = FLOOR + 0.2
+    land(lv, [(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, base), (0.5, base - 0.06), (0.75, base - 0.09),
+              (0.8, base - 0.16), (1.15, base - 0.16), (1.2, base - 0.09), (RIGHT, base - 0.09)])
     lv.box(0.55, -0.38, 1.4, 0.05, material="stone", name="cliff")
     lv.box(0.47, -0.75, 0.53, -0.45, material="steel", name="shutter")
-    lv.box(0.85, FLOOR - 0.16, 1.1, FLOOR - 0.13, material="wood", burnable=1, name="logs")
-    lv.target(0.95, FLOOR - 0.11)
+    lv.box(0.85, base - 0.16, 1.1, base - 0.13, material="wood", burnable=1, name="logs")
+    lv.target(0.95, base - 0.11)
     lv.dude(1.1, 0.15)
 
     t = Touches()
-    f = t.aim(110, -10)
+    f = t.aim(110, -6)
     t.spray(f + 5, f + 100)
     return lv, t
 
