@@ -357,7 +357,7 @@ def level10():
     lv.dude(0.5, -0.8)
 
     t = Touches()
-    f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
+    f = t.drag(140, (0.875, 0.475), (0.0, 0.78), frames=35)
     f = t.aim(f + 5, 24)
     t.spray(f + 5, f + 100)
     return lv, t
