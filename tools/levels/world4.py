@@ -2,8 +2,11 @@
 """World 4, the volcano at dusk: everything the earlier worlds taught, put
 together, with the tightest water. Lids that stay where they are put, hatches
 on hinges, ice chutes, burning rocks and sparks that the mountain throws,
-shutters that open and close, and huts to keep. Every level's water is
-little more than its recorded solution needs.
+shutters that open and close, and huts to keep. Every level's five-drop
+water is little more than its recorded solution needs; its whole budget
+gives more than the low-water alert's 800 particles beyond that, so a
+perfect run never sounds the alert. The later levels have two hoses and
+more particles for the longer fights.
 
     /usr/bin/python3 tools/levels/world4.py
 
@@ -29,6 +32,8 @@ SCRIPTS = "data/worlds/4/"
 # height), and the spray button of the HUD.
 NOZZLE = (-1.0831, 0.5)
 BUTTON = (1.1533, -0.82)
+# The HUD's low-water alert sounds with fewer particles than this left.
+ALERT_BELOW = 800
 
 
 def volcano(script=None, **settings):
@@ -434,6 +439,9 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 def main():
     for number, make in enumerate(LEVELS, 1):
         level, touches = make()
+        win, loose = level.settings["amountwin"], level.settings["amountloose"]
+        if loose - win <= ALERT_BELOW:
+            raise ValueError("level%02d: the low-water alert would sound on a perfect run" % number)
         level.write(os.path.join(ROOT, "data", "worlds", "4", "level%02d.xml" % number))
         path = os.path.join(ROOT, "tests", "game", "solutions", "4", "level%02d.txt" % number)
         os.makedirs(os.path.dirname(path), exist_ok=True)
