@@ -2,8 +2,11 @@
 """World 4, the volcano at dusk: everything the earlier worlds taught, put
 together, with the tightest water. Lids that stay where they are put, hatches
 on hinges, ice chutes, burning rocks and sparks that the mountain throws,
-shutters that open and close, and huts to keep. Every level's water is
-little more than its recorded solution needs.
+shutters that open and close, and huts to keep. Every level's five-drop
+water is little more than its recorded solution needs; its whole budget
+gives more than the low-water alert's 800 particles beyond that, so a
+perfect run never sounds the alert. The later levels have two hoses and
+more particles for the longer fights.
 
     /usr/bin/python3 tools/levels/world4.py
 
@@ -29,6 +32,8 @@ SCRIPTS = "data/worlds/4/"
 # height), and the spray button of the HUD.
 NOZZLE = (-1.0831, 0.5)
 BUTTON = (1.1533, -0.82)
+# The HUD's low-water alert sounds with fewer particles than this left.
+ALERT_BELOW = 800
 
 
 def volcano(script=None, **settings):
@@ -39,6 +44,27 @@ def volcano(script=None, **settings):
 
 def land(level, profile=None):
     return level.ground(profile or [(LEFT, FLOOR), (RIGHT, FLOOR)], material="mud")
+
+
+def ledge_pit(lv, ledge, x0, x1, name, depth=0.16):
+    """A burning pit in a ledge of the land from x0 to x1, above the water
+    gauge, under a steel hatch hinged at its right end. Returns the hinge
+    and the handle's distance from it, for the swing that opens it."""
+    lv.box(x0 + 0.03, ledge - depth, x1 - 0.03, ledge - depth + 0.07, material="wood", burnable=1, name=name)
+    lv.target((x0 + x1) / 2, ledge - depth + 0.09)
+    half = (x1 - x0) / 2 + 0.02
+    hatch = lv.plank(x0 - 0.02, ledge + 0.02, x1 + 0.02, ledge + 0.02, 0.04, material="steel", dynamic=1,
+                     name="hatch")
+    hinge = (x1, ledge + 0.02)
+    lv.joint(None, hatch, hinge, (half - 0.02, 0.0))
+    lv.handle(hatch, (0.04 - half, 0.0))
+    return hinge, 2 * half - 0.06
+
+
+def ledge_land(lv, ledge, face, x0, x1, depth=0.16):
+    """The floor, rising at face to a ledge with a pit from x0 to x1."""
+    land(lv, [(LEFT, FLOOR), (face, FLOOR), (face, ledge), (x0, ledge), (x0, ledge - depth), (x1, ledge - depth),
+              (x1, ledge), (RIGHT, ledge)])
 
 
 # ------------------------------------------------------------------ touches
@@ -132,7 +158,7 @@ class Touches:
 def level01():
     """The lid: a stone lid that stays where it is put covers the burning
     crate in a pit. Lift it off by its handle, then fill the pit."""
-    lv = volcano("level01.lua", amountwin=380, amountloose=1000)
+    lv = volcano("level01.lua", amountwin=380, amountloose=1300)
     land(lv)
     lv.basin(0.35, FLOOR + 0.04, 0.34, 0.22, material="stone", name="pit")
     lv.box(0.22, FLOOR + 0.04, 0.4, FLOOR + 0.12, material="wood", burnable=1, name="crate")
@@ -152,7 +178,7 @@ def level01():
 def level02():
     """The ice chute: the fire burns in a cave under the cliff, out of the
     stream's reach. Pour on the ice and let it carry the water in."""
-    lv = volcano(amountwin=340, amountloose=900)
+    lv = volcano(amountwin=340, amountloose=1250)
     land(lv)
     lv.box(0.55, -0.42, 1.4, 0.1, material="stone", name="cliff")
     lv.plank(-0.5, -0.05, 0.5, -0.675, 0.05, material="ice", name="chute")
@@ -172,8 +198,8 @@ def level02():
 def level03():
     """Rockfall: the mountain throws a burning rock onto the wooden
     walkway by the hut. Put out the walkway and the rock before the hut
-    catches."""
-    lv = volcano("level03.lua", firespeed=0.7, amountwin=880, amountloose=2000)
+    catches; two hoses give the stream the weight to drown both."""
+    lv = volcano("level03.lua", firespeed=0.7, fluidconf=2, amountwin=1300, amountloose=2600)
     land(lv)
     lv.box(0.05, FLOOR, 0.11, -0.45, material="stone")
     lv.box(0.6, FLOOR, 0.66, -0.45, material="stone")
@@ -183,28 +209,29 @@ def level03():
     lv.dude(-0.4, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -27)
-    f = t.spray(f + 5, f + 60)
-    f = t.aim(f + 20, 12)
-    t.spray(f + 2, f + 140)
+    f = t.aim(110, -14)
+    t.spray(f + 5, f + 155)
     return lv, t
 
 
 def level04():
     """The shutter: a steel shutter opens and closes the cave where the
     fire burns. Water poured in front waits for it to open."""
-    lv = volcano("level04.lua", amountwin=420, amountloose=1100)
-    # the floor runs down into the cave, so the water waits at the shutter
-    land(lv, [(LEFT, FLOOR), (-0.6, FLOOR), (0.5, FLOOR - 0.06), (0.75, FLOOR - 0.09), (0.8, FLOOR - 0.16),
-              (1.15, FLOOR - 0.16), (1.2, FLOOR - 0.09), (RIGHT, FLOOR - 0.09)])
+    lv = volcano("level04.lua", amountwin=420, amountloose=1350)
+    # the land climbs from the truck so that the cave's floor stands above
+    # the water gauge, then runs down into the cave, so the water waits at
+    # the shutter
+    base = FLOOR + 0.2
+    land(lv, [(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, base), (0.5, base - 0.06), (0.75, base - 0.09),
+              (0.8, base - 0.16), (1.15, base - 0.16), (1.2, base - 0.09), (RIGHT, base - 0.09)])
     lv.box(0.55, -0.38, 1.4, 0.05, material="stone", name="cliff")
     lv.box(0.47, -0.75, 0.53, -0.45, material="steel", name="shutter")
-    lv.box(0.85, FLOOR - 0.16, 1.1, FLOOR - 0.13, material="wood", burnable=1, name="logs")
-    lv.target(0.95, FLOOR - 0.11)
+    lv.box(0.85, base - 0.16, 1.1, base - 0.13, material="wood", burnable=1, name="logs")
+    lv.target(0.95, base - 0.11)
     lv.dude(1.1, 0.15)
 
     t = Touches()
-    f = t.aim(110, -10)
+    f = t.aim(110, -6)
     t.spray(f + 5, f + 100)
     return lv, t
 
@@ -212,11 +239,13 @@ def level04():
 def level05():
     """The hatch: a steel hatch on a hinge lies over the burning pit. Swing
     it over by its handle: it stays open on the other side."""
-    lv = volcano(amountwin=465, amountloose=1200)
-    land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - 0.22), (0.5, FLOOR - 0.22), (0.5, FLOOR),
+    lv = volcano(amountwin=520, amountloose=1400)
+    # the pit's floor stays inside the phone's narrower screen
+    pit = 0.16
+    land(lv, [(LEFT, FLOOR), (0.1, FLOOR), (0.1, FLOOR - pit), (0.5, FLOOR - pit), (0.5, FLOOR),
               (RIGHT, FLOOR)])
-    lv.box(0.15, FLOOR - 0.22, 0.4, FLOOR - 0.14, material="wood", burnable=1, name="logs")
-    lv.target(0.28, FLOOR - 0.12)
+    lv.box(0.15, FLOOR - pit, 0.4, FLOOR - pit + 0.08, material="wood", burnable=1, name="logs")
+    lv.target(0.28, FLOOR - pit + 0.1)
     hatch = lv.plank(0.1, FLOOR + 0.02, 0.52, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
     lv.joint(None, hatch, (0.12, FLOOR + 0.02), (-0.19, 0.0))
     lv.handle(hatch, (0.17, 0.0))
@@ -225,8 +254,8 @@ def level05():
 
     t = Touches()
     f = t.swing(110, (0.12, FLOOR + 0.02), 0.36, 0, 178)
-    f = t.aim(f + 5, -23)
-    t.spray(f + 5, f + 110)
+    f = t.aim(f + 5, -31)
+    t.spray(f + 5, f + 130)
     return lv, t
 
 
@@ -245,9 +274,9 @@ def level06():
     lv.dude(1.1, FLOOR + 0.1)
 
     t = Touches()
-    f = t.aim(110, -18)
+    f = t.aim(110, -22)
     f = t.spray(f + 5, f + 120)
-    f = t.aim(f + 2, 5)
+    f = t.aim(f + 2, 9)
     t.spray(f + 3, f + 80)
     return lv, t
 
@@ -311,30 +340,27 @@ def level08():
 
 def level09():
     """The burning bridge over the hatch: sparks keep lighting the bridge,
-    and under the hinged hatch the pit burns too."""
-    lv = volcano("level09.lua", amountwin=1170, amountloose=2600)
-    land(lv, [(LEFT, FLOOR), (0.75, FLOOR), (0.75, FLOOR - 0.22), (1.15, FLOOR - 0.22), (1.15, FLOOR),
-              (RIGHT, FLOOR)])
-    lv.box(0.8, FLOOR - 0.22, 1.05, FLOOR - 0.14, material="wood", burnable=1, name="logs")
-    lv.target(0.93, FLOOR - 0.12)
-    hatch = lv.plank(0.75, FLOOR + 0.02, 1.19, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.77, FLOOR + 0.02), (-0.2, 0.0))
-    lv.handle(hatch, (0.18, 0.0))
+    and under the hinged hatch on the ledge the pit burns too. Two hoses and
+    twice the particles for the long fight."""
+    lv = volcano("level09.lua", fluidconf=1, amountwin=1120, amountloose=2300)
+    ledge, x0, x1 = -0.42, 0.74, 1.02
+    ledge_land(lv, ledge, x0 - 0.12, x0, x1)
+    hinge, reach = ledge_pit(lv, ledge, x0, x1, "logs")
     lv.box(-0.3, FLOOR, -0.22, -0.25, material="stone")
     lv.box(0.2, FLOOR, 0.28, -0.25, material="stone")
     lv.box(-0.32, -0.25, 0.3, -0.21, material="wood", burnable=1, name="bridge")
     lv.target(-0.01, -0.19)
     lv.hut(-0.6, FLOOR)
     lv.liana(0.05, -0.25, 0.15, 2)
-    lv.dude(1.25, FLOOR + 0.1)
+    lv.dude(1.2, ledge + 0.1)
 
     t = Touches()
-    f = t.aim(110, -25)
+    f = t.aim(110, -27)
     f = t.spray(f + 5, f + 90)
-    f = t.swing(f + 5, (0.77, FLOOR + 0.02), 0.38, 0, 178)
-    f = t.aim(f + 5, 16)
+    f = t.swing(f + 5, hinge, reach, 180, 2)
+    f = t.aim(f + 5, 22)
     f = t.spray(f + 5, f + 110)
-    f = t.aim(f + 5, -14)
+    f = t.aim(f + 5, -21)
     t.spray(f + 5, f + 80)
     return lv, t
 
@@ -343,7 +369,7 @@ def level10():
     """The far shelf: the level opens on the fire high on the steel shelf
     across the valley, then the view comes back to the truck. The shelf's
     wooden lid must be lifted away first."""
-    lv = volcano("level10.lua", amountwin=440, amountloose=1100)
+    lv = volcano("level10.lua", amountwin=440, amountloose=1350)
     land(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.35, -0.85), (0.7, -0.85), (0.85, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.85, FLOOR, 0.95, 0.2, material="stone", name="tower")
     lv.box(0.65, 0.2, 1.25, 0.25, material="steel", name="shelf")
@@ -357,7 +383,7 @@ def level10():
     lv.dude(0.5, -0.8)
 
     t = Touches()
-    f = t.drag(140, (0.875, 0.475), (0.0, 0.85), frames=35)
+    f = t.drag(140, (0.875, 0.475), (0.0, 0.78), frames=35)
     f = t.aim(f + 5, 24)
     t.spray(f + 5, f + 100)
     return lv, t
@@ -366,8 +392,9 @@ def level10():
 def level11():
     """Eruption: the mountain throws three burning rocks, one after the
     other, at the steel roofs over the two huts. Every rock must go out, and
-    the water for all of them is short."""
-    lv = volcano("level11.lua", amountwin=1700, amountloose=3400)
+    the water for all of them is short, though the truck has two hoses and
+    1600 particles."""
+    lv = volcano("level11.lua", fluidconf=2, amountwin=3050, amountloose=6100)
     land(lv)
     lv.box(0.1, FLOOR, 0.16, -0.45, material="stone")
     lv.basin(0.26, -0.41, 0.28, 0.04, 0.02, material="steel", name="roof left")
@@ -384,9 +411,9 @@ def level11():
     t.spray(f + 5, f + 60)
     t.aim(200, 27)
     t.spray(225, 320)
-    t.aim(325, 19)
+    t.aim(325, 20)
     t.spray(410, 510)
-    t.aim(520, -19)
+    t.aim(520, -21)
     t.spray(600, 720)
     return lv, t
 
@@ -394,38 +421,35 @@ def level11():
 def level12():
     """The mountain's heart, the last level: the view opens on the crater,
     a lid that stays where it is put hides one fire, a hinged hatch the
-    other, and a burning rock falls on the hut's steel roof while the
-    player works, throwing a spark along the roof."""
-    lv = volcano("level12.lua", amountwin=1300, amountloose=2800)
-    land(lv, [(LEFT, FLOOR), (0.5, FLOOR), (0.5, FLOOR - 0.22), (0.9, FLOOR - 0.22), (0.9, FLOOR),
-              (RIGHT, FLOOR)])
+    other in a pit on the ledge, and a burning rock falls on the hut's steel
+    roof while the player works, throwing a spark along the roof. The truck
+    has all its water and both hoses, and needs them."""
+    lv = volcano("level12.lua", fluidconf=3, amountwin=1850, amountloose=3600)
+    ledge, x0, x1 = -0.42, 0.68, 0.96
+    ledge_land(lv, ledge, 0.56, x0, x1)
     lv.basin(-0.1, FLOOR + 0.04, 0.3, 0.2, material="stone", name="pit")
     lv.box(-0.2, FLOOR + 0.04, 0.0, FLOOR + 0.1, material="wood", burnable=1, name="logs")
     lv.target(-0.1, FLOOR + 0.12)
     lid = lv.box(-0.3, FLOOR + 0.24, 0.1, FLOOR + 0.29, material="stone", dynamic=2, name="lid")
     lv.handle(lid)
-    lv.box(0.55, FLOOR - 0.22, 0.8, FLOOR - 0.14, material="wood", burnable=1, name="embers")
-    lv.target(0.68, FLOOR - 0.12)
-    hatch = lv.plank(0.48, FLOOR + 0.02, 0.92, FLOOR + 0.02, 0.04, material="steel", dynamic=1, name="hatch")
-    lv.joint(None, hatch, (0.9, FLOOR + 0.02), (0.2, 0.0))
-    lv.handle(hatch, (-0.18, 0.0))
+    hinge, reach = ledge_pit(lv, ledge, x0, x1, "embers")
     lv.hut(0.3, FLOOR)
     lv.hut(-0.55, FLOOR)
     lv.basin(0.315, -0.41, 0.27, 0.04, 0.02, material="steel", name="roof")
     lv.box(0.2, FLOOR, 0.24, -0.43, material="stone")
     lv.liana(0.25, -0.43, 0.12, 1)
     lv.liana(0.4, -0.43, 0.16, 2)
-    lv.dude(1.15, FLOOR + 0.1)
+    lv.dude(1.15, ledge + 0.1)
 
     t = Touches()
-    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.85), frames=35)
-    f = t.swing(f + 5, (0.9, FLOOR + 0.02), 0.38, 180, 2)
-    f = t.aim(f + 5, -40)
+    f = t.drag(130, (-0.1, FLOOR + 0.265), (0.1, 0.78), frames=35)
+    f = t.swing(f + 5, hinge, reach, 180, 2)
+    f = t.aim(f + 5, -38)
     f = t.spray(f + 3, f + 63)
-    f = t.aim(f + 2, 27)
-    f = t.spray(f + 3, f + 110)
-    f = t.aim(f + 2, -4)
-    t.spray(540, 660)
+    f = t.aim(f + 2, 30)
+    f = t.spray(f + 3, f + 63)
+    f = t.aim(f + 2, -9)
+    t.spray(540, 640)
     return lv, t
 
 
@@ -436,6 +460,9 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 def main():
     for number, make in enumerate(LEVELS, 1):
         level, touches = make()
+        win, loose = level.settings["amountwin"], level.settings["amountloose"]
+        if loose - win <= ALERT_BELOW:
+            raise ValueError("level%02d: the low-water alert would sound on a perfect run" % number)
         level.write(os.path.join(ROOT, "data", "worlds", "4", "level%02d.xml" % number))
         path = os.path.join(ROOT, "tests", "game", "solutions", "4", "level%02d.txt" % number)
         os.makedirs(os.path.dirname(path), exist_ok=True)
