@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: sets the machine up, builds, runs the suites, then runs them
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, runs the
-# threaded parts under ThreadSanitizer, and finally gives the benchmarks a
-# short run for the report.
+# Runs every test: sets the machine up, builds, runs the suites (each test in
+# a process of its own, then each test binary whole), then runs them again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, runs the threaded
+# parts under ThreadSanitizer, fuzzes the loaders, and finally gives the
+# benchmarks a short run for the report. Which tests run where is chosen by
+# the CTest labels that CMakeLists.txt gives them ("threads", "proof").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
