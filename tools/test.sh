@@ -38,9 +38,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The suppressions name system libraries only: a block of ours that nothing
-# points to must still fail the run.
+# points to must still fail the run. The probe ends with the leak check's
+# exit status rather than an abort, so that the log shows no crash.
 probe_log="$root/build-asan/leak_probe.log"
-if "$root/build-asan/leak_probe" >"$probe_log" 2>&1 || ! grep -q "LeakProbe.cpp" "$probe_log"; then
+if ASAN_OPTIONS="$ASAN_OPTIONS:abort_on_error=0" "$root/build-asan/leak_probe" >"$probe_log" 2>&1 ||
+  ! grep -q "LeakProbe.cpp" "$probe_log"; then
   echo "test.sh: the leak check did not report the probe's deliberate leak:" >&2
   cat "$probe_log" >&2
   exit 1
