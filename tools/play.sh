@@ -3,7 +3,8 @@
 # the game (for example --dev).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
+# Only the program: the tests and benchmarks are the test command's to build.
+DRIBBO_BUILD_TARGETS=dribbo "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on; render frames instead with: $root/build/dribbo --headless --frames 600 --out frames --audio mix.wav"
   exit 1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: sets the machine up, builds, runs the suites, then runs them
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, runs the
-# threaded parts under ThreadSanitizer, and finally gives the benchmarks a
-# short run for the report.
+# Runs every test: sets the machine up, builds, runs the suites (each test in
+# a process of its own, then each test binary whole), then runs them again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, runs the threaded
+# parts under ThreadSanitizer, fuzzes the loaders, and finally gives the
+# benchmarks a short run for the report. Which tests run where is chosen by
+# the CTest labels that CMakeLists.txt gives them ("threads", "proof").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +22,11 @@ stage() {
 stage "Release build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | tee "$root/build/ctest.log"
 stage "Release tests"
+# ctest gives every test a process of its own; run each test binary once more
+# as a whole (the level proofs aside), so that a test which leaves state
+# behind fails the tests after it.
+python3 "$root/tools/whole_suites.py" "$root/build"
+stage "Release suites, each in one process"
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
 stage "sanitizer build"
@@ -30,21 +37,31 @@ stage "sanitizer build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The level proofs play every level through; they run in the Release build
-# above, where they take seconds rather than minutes each.
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 \
-  -E '^Levels/Content(Solutions|Replay)\.'
+# The suppressions name system libraries only: a block of ours that nothing
+# points to must still fail the run. The probe ends with the leak check's
+# exit status rather than an abort, so that the log shows no crash.
+probe_log="$root/build-asan/leak_probe.log"
+if ASAN_OPTIONS="$ASAN_OPTIONS:abort_on_error=0" "$root/build-asan/leak_probe" >"$probe_log" 2>&1 ||
+  ! grep -q "LeakProbe.cpp" "$probe_log"; then
+  echo "test.sh: the leak check did not report the probe's deliberate leak:" >&2
+  cat "$probe_log" >&2
+  exit 1
+fi
+# The level proofs (label "proof") play every level through; they run in the
+# Release build above, where they take seconds rather than minutes each.
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE proof
 stage "sanitizer tests"
 
-# The threaded game under ThreadSanitizer: the worker threads, their hand-off
-# and the engine's thread primitives. Those suites live in the engine and game
-# tests, so only they are built.
-DRIBBO_BUILD_TARGETS="engine_tests game_tests" \
+# The threaded code under ThreadSanitizer: every suite whose code starts
+# threads of its own is declared so in CMakeLists.txt, which labels its tests
+# "threads" and makes it part of the target threaded_tests (the level proofs
+# aside, as above).
+DRIBBO_BUILD_TARGETS="threaded_tests" \
   "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
 stage "ThreadSanitizer build"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
-ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 \
-  -R '^(Threads|FluidContacts|VuThread|VuCondition|VuMutex)'
+ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
+  -L threads -LE proof
 stage "ThreadSanitizer tests"
 
 # ---- Fuzzing -------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/linux/HeadlessGlContext.h"
 
+#include "platform/linux/SystemLibraries.h"
+
 #include "gfx/VuGlExtensions.h"
 
 #include "base/VuDebug.h"
@@ -93,6 +95,9 @@ bool HeadlessGlContext::create(int width, int height)
         destroy();
         return false;
     }
+    // eglTerminate closes the driver again, and with it the names the leak
+    // check needs for the blocks the driver keeps.
+    keepSystemLibrariesLoaded();
     if (!VuGlExtensions::listHas(eglQueryString(mImpl->mDisplay, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
     {
         logFailure("EGL cannot make a context current without a surface");

@@ -4,6 +4,7 @@
 #include "platform/linux/Foundation.h"
 #include "platform/linux/LevelStart.h"
 #include "platform/linux/ProgramOptions.h"
+#include "platform/linux/SoundLibraryLog.h"
 
 #include "game/Game.h"
 
@@ -17,6 +18,7 @@ int const PROCESSORS_FOR_WORKERS[] = {1, 2, 3};
 
 bool prepareProgram(ProgramOptions const& options, VuString& error)
 {
+    quietSoundLibraries();
     char folder[4096];
     if (!findDataFolder(folder, sizeof(folder)))
     {

@@ -3,6 +3,7 @@
 #include "platform/linux/CaEaglLayer.h"
 #include "platform/linux/DrawableFormat.h"
 #include "platform/linux/Foundation.h"
+#include "platform/linux/SystemLibraries.h"
 
 #include "base/VuMemory.h"
 #include "base/VuString.h"
@@ -76,6 +77,9 @@ EaglContext* SdlEaglContext::make()
         SDL_GL_DeleteContext(game);
         return nullptr;
     }
+    // SDL_Quit closes the GL driver and the window system's libraries again,
+    // and with them the names the leak check needs for the blocks they keep.
+    keepSystemLibrariesLoaded();
     SdlEaglContext* context = new (VU_MEM_DEFAULT) SdlEaglContext(sWindow, game, present);
     if (!context->buildPresenter())
     {

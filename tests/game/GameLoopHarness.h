@@ -4,8 +4,9 @@
 // frame, on the checkout's data, with a chosen processor count, a scratch
 // home folder for the progress file, a wall clock driven by the test (the
 // start-up wait costs no real time) and touches given in world units. The
-// destructor stops the workers and frees every singleton, so several runs
-// fit in one test process.
+// destructor stops the workers, frees every singleton and puts every game
+// global back as it found it, so several runs fit in one test process and
+// the tests after it see the globals as they were.
 
 #include "base/VuInput.h"
 #include "base/VuMemory.h"
@@ -32,9 +33,12 @@
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
+#include "game/fluid/Hut.h"
+#include "game/fluid/Rock.h"
 #include "game/fluid/Smoke.h"
 #include "game/fluid/Truck.h"
 #include "game/world/ContactSounds.h"
+#include "game/world/Joint.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
@@ -224,6 +228,8 @@ public:
         VU_DELETE(gProgression);
         VU_DELETE(gResourceManager);
         VU_DELETE(gSnd);
+        gSnd = nullptr;
+        forgetSounds();
         gRenderer = nullptr;
         gScripting = nullptr;
         gFire = nullptr;
@@ -237,7 +243,6 @@ public:
         gStaticPhysBody = nullptr;
         gProgression = nullptr;
         gResourceManager = nullptr;
-        gSnd = nullptr;
         for (int i = 0; i < Device::MAX_TOUCHES; i++)
         {
             gGrabConvex[i] = nullptr;
@@ -267,6 +272,31 @@ private:
         bool released;
         VuVec2 pos;
     };
+
+    // The loading frames hand the classes sounds of the audio that shutdown
+    // has just closed; a later test that plays one without loading its own
+    // would play freed memory. Classes that keep theirs out of reach load
+    // again without a sound manager, which leaves them none.
+    static void forgetSounds()
+    {
+        Joint::sSnd = nullptr;
+        VuAudioBuffer** families[] = { Dude::sJump, Dude::sLand, Dude::sScream, Dude::sWorry,
+                                       Dude::sYeay, Dude::sIdle, Dude::sSpit, Dude::sPoint };
+        int const sizes[] = { Dude::JUMP_SOUNDS, Dude::LAND_SOUNDS, Dude::SCREAM_SOUNDS, Dude::WORRY_SOUNDS,
+                              Dude::YEAY_SOUNDS, Dude::IDLE_SOUNDS, Dude::SPIT_SOUNDS, Dude::POINT_SOUNDS };
+        for (int f = 0; f < int(sizeof(sizes) / sizeof(sizes[0])); f++)
+        {
+            for (int i = 0; i < sizes[f]; i++)
+                families[f][i] = nullptr;
+        }
+        for (VuAudioBuffer*& buffer : ContactSounds::sHitBuffers)
+            buffer = nullptr;
+        ContactSounds::sRubBuffer = nullptr;
+        ContactSounds::sRubChannel = nullptr;
+        gametest::LogCapture quiet;
+        Rock::sInit();
+        Hut::sInit();
+    }
 
     // The shell's viewport: the square framebuffer shows the play area's
     // x in [-4/3, 4/3] and y in [-1, 1].
@@ -322,6 +352,8 @@ private:
     }
 
     Touch mTouch[Device::MAX_TOUCHES] = {};
+    // Restores after shutdown has run: members go after the destructor's body.
+    gametest::GlobalsGuard mGlobalsBefore;
     WallClockSeam mSeamBefore;
     SceneHooks mHooksBefore;
     bool mStarted = false;

@@ -41,6 +41,8 @@ void VuAudio::init(int channelCount)
     shutdown();
     ALCint const* attributes = nullptr;
     ALCdevice* device = sDeviceOpener ? sDeviceOpener(&attributes) : alcOpenDevice(nullptr);
+    if (!device)
+        logLine("No sound device: playing without sound");
     initOnDevice(device, attributes, channelCount);
 }
 

@@ -20,7 +20,8 @@ public:
     VuAudio& operator=(VuAudio const&) = delete;
 
     // Opens the default device and makes channelCount channels. Without a
-    // device the channels still exist and everything runs silent.
+    // device the channels still exist and everything runs silent, and the
+    // log says so in one line.
     void init(int channelCount);
 
     // Test seam: the same as init, on a device the caller opened (a loopback

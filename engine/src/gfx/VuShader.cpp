@@ -226,17 +226,15 @@ void VuShader::cacheLocations()
 
 void VuShader::unload()
 {
-    if (mProgram && mVertexShader && mFragmentShader)
-    {
-        glDetachShader(mProgram, mVertexShader);
-        glDetachShader(mProgram, mFragmentShader);
-    }
+    // Deleting the program detaches whatever stages it holds; detaching by
+    // hand would raise a GL error for a stage that failed to compile and so
+    // was never attached, left for the next caller of glGetError to find.
+    if (mProgram)
+        glDeleteProgram(mProgram);
     if (mVertexShader)
         glDeleteShader(mVertexShader);
     if (mFragmentShader)
         glDeleteShader(mFragmentShader);
-    if (mProgram)
-        glDeleteProgram(mProgram);
     mVertexShader = 0;
     mFragmentShader = 0;
     mProgram = 0;

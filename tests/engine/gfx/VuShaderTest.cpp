@@ -180,6 +180,35 @@ TEST(VuShader, LinkFailureIsReportedWithThePath)
     EXPECT_GT(capture.text().size(), expected.size()); // the info log follows
 }
 
+// A shader that fails to build and is then unloaded leaves no GL error
+// behind, for the next caller of glGetError to take for its own.
+TEST(VuShader, AFailedBuildLeavesNoGlErrorOnceUnloaded)
+{
+    GFX_REQUIRE_GL();
+    char const* vertexOk = "attribute vec4 aPosition;\nvoid main() { gl_Position = aPosition; }\n";
+    struct Case
+    {
+        char const* stage;
+        char const* vertex;
+        char const* fragment;
+    } const cases[] = {
+        {"vertex", "void main() { gl_Position = undefinedThing; }\n", "void main() { gl_FragColor = vec4(1.0); }\n"},
+        {"fragment", vertexOk, "void main() { gl_FragColor = undefinedThing; }\n"},
+        {"link", vertexOk, "varying vec4 vMissing;\nvoid main() { gl_FragColor = vMissing; }\n"},
+    };
+    for (Case const& c : cases)
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        gfxtest::CapturePrint capture;
+        VuShader shader;
+        EXPECT_FALSE(shader.loadString(c.vertex, c.fragment)) << c.stage;
+        shader.unload();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.stage;
+    }
+}
+
 TEST(VuShader, MissingFilesAreReported)
 {
     GFX_REQUIRE_GL();
