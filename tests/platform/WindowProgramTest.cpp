@@ -184,7 +184,7 @@ protected:
     // The program's window and its place on the screen.
     bool findWindow(unsigned long& window, int& x, int& y)
     {
-        std::string id = xdotool("search --sync --name '^Dribbo$'");
+        std::string id = xdotool("search --sync --name '^Dribbo'");
         window = strtoul(id.c_str(), nullptr, 10);
         std::string geometry = xdotool("getwindowgeometry " + std::to_string(window));
         size_t at = geometry.find("Position: ");
