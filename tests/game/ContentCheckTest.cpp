@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,17 @@ std::string testName(::testing::TestParamInfo<std::string> const& info)
     return s;
 }
 
+// Decodes the whole of a data-relative Ogg Vorbis file into pcm.
+::testing::AssertionResult decodeWhole(std::string const& name, VuVorbisDecoder& decoder, VuMemoryStream<8>& pcm)
+{
+    VuFileInputStream in;
+    if (!in.open((dataRoot() + "/" + name).c_str()))
+        return ::testing::AssertionFailure() << name << " cannot be opened";
+    if (!decoder.init(in, int(in.getSize())) || !decoder.decodeAll(pcm))
+        return ::testing::AssertionFailure() << name << " does not decode";
+    return ::testing::AssertionSuccess();
+}
+
 // The menu's and every world's music: Ogg Vorbis the game decodes, a minute
 // to two long, not clipped, and its end meeting its start without a jump
 // larger than the sound's own steps around the seam.
@@ -167,12 +179,9 @@ TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
         pieces.push_back("data/worlds/" + std::to_string(world) + "/music.ogg");
     for (std::string const& name : pieces)
     {
-        VuFileInputStream in;
-        ASSERT_TRUE(in.open((dataRoot() + "/" + name).c_str())) << name;
         VuVorbisDecoder decoder;
-        ASSERT_TRUE(decoder.init(in, int(in.getSize()))) << name;
         VuMemoryStream<8> pcm;
-        ASSERT_TRUE(decoder.decodeAll(pcm)) << name;
+        ASSERT_TRUE(decodeWhole(name, decoder, pcm));
         int channels = decoder.getChannelCount();
         int frames = int(pcm.getSize() / (2 * channels));
         ASSERT_GT(frames, 400) << name;
@@ -199,6 +208,20 @@ TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
         }
         EXPECT_LE(std::abs(mono(0) - mono(frames - 1)), largestStep) << name << ": the loop jumps at its seam";
     }
+}
+
+// The intro's fanfare plays under the whole movie, which ends by itself
+// after the length its script names.
+TEST(ContentMusic, TheIntroMusicLastsTheWholeIntro)
+{
+    std::string script = testfiles::readWholeFile(contentfiles::fs::path(dataRoot()) / "data/movie/intro.lua");
+    std::smatch length;
+    ASSERT_TRUE(std::regex_search(script, length, std::regex("local LENGTH = ([0-9.]+)")));
+    VuVorbisDecoder decoder;
+    VuMemoryStream<8> pcm;
+    ASSERT_TRUE(decodeWhole("data/snd/intro.ogg", decoder, pcm));
+    double seconds = double(pcm.getSize()) / (2.0 * decoder.getChannelCount() * decoder.getFrequency());
+    EXPECT_GE(seconds + 0.05, std::stod(length[1].str())) << "the intro's music ends before the intro";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);

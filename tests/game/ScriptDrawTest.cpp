@@ -237,3 +237,46 @@ TEST_F(ScriptDrawTest, WritesSequenceFramesWhenAsked)
         gViewport = &mViewport;
     }
 }
+
+// At the end of the intro the truck has risen onto the road: its red body
+// lies inside the picture, above the bottom edge of a phone's narrower
+// screen with room for the wheels below it.
+TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
+{
+    const int w = 256, h = 192;
+    Frame frame(w, h);
+    ASSERT_TRUE(frame.complete());
+    gViewport = &frame.viewport;
+    gState = STATE_SCRIPTED;
+    gWorld->clear();
+    gFire->init();
+    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
+    for (int f = 0; f <= 7 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(frame.viewport);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+    }
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gViewport = &mViewport;
+
+    // The truck stands left of the town's fires; its paint is the only
+    // strong red there.
+    int lowest = h;
+    for (int y = 0; y < h && lowest == h; y++)
+        for (int x = 0; x < w * 3 / 8; x++)
+        {
+            unsigned char const* p = &rgba[(size_t(y) * w + x) * 4];
+            if (p[0] > 170 && p[1] < 70 && p[2] < 70)
+                lowest = y;
+        }
+    ASSERT_LT(lowest, h) << "no truck drawn";
+    float worldY = 2.0f * float(lowest) / float(h) - 1.0f;
+    const float phoneCrop = 0.8889f;
+    const float wheels = 0.1f;
+    EXPECT_GT(worldY, -phoneCrop + wheels) << "the truck's body ends at " << worldY;
+}
