@@ -275,14 +275,16 @@ def sunrise():
 
 
 def done_text():
-    white = (255, 255, 255, 255)
+    # Dark brown in a light halo: the morning sky is too pale for white.
+    brown = (84, 38, 10, 255)
+    red = (150, 40, 12, 255)
     return shadowed_text((1024, 480), [
-        ("Well done!", font("DejaVuSans-Bold.ttf", 110), white, 10),
-        ("Every fire in all four worlds is out.", font("DejaVuSans.ttf", 36), white, 34),
-        ("The villagers thank you.", font("DejaVuSans.ttf", 36), white, 12),
-        ("Thanks for playing Dribbo", font("DejaVuSans-Bold.ttf", 40), (255, 250, 210, 255), 46),
-        ("Tap anywhere to return", font("DejaVuSans.ttf", 26), (255, 255, 240, 255), 40),
-    ], shadow=(90, 50, 20, 150))
+        ("Well done!", font("DejaVuSans-Bold.ttf", 110), brown, 10),
+        ("Every fire in all four worlds is out.", font("DejaVuSans.ttf", 36), brown, 34),
+        ("The villagers thank you.", font("DejaVuSans.ttf", 36), brown, 12),
+        ("Thanks for playing Dribbo", font("DejaVuSans-Bold.ttf", 40), red, 46),
+        ("Tap anywhere to return", font("DejaVuSans-Bold.ttf", 26), brown, 40),
+    ], shadow=(255, 252, 240, 160), offset=(0, 0))
 
 
 DONE_LUA = """-- The ending: morning after the last fire. The congratulation settles into
