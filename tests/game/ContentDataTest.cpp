@@ -2,8 +2,9 @@
 // 8-bit with alpha, JPEGs baseline YCbCr, repeating textures a power of two
 // on each side, "_select" twins the size of their base image, no PVRTC twins,
 // sounds Ogg Vorbis in mono or stereo, shaders without a version line and
-// XML without a repeated attribute; and the text the scripted pages lay over
-// their pictures can be read. A generator that breaks one fails here rather
+// XML without a repeated attribute; a pressed button's picture stays inside
+// the region that shows it, and the text the scripted pages lay over their
+// pictures can be read. A generator that breaks one fails here rather
 // than on a player's screen.
 
 #include "game/ContentFiles.h"
@@ -313,5 +314,63 @@ TEST(ContentData, TextOnTheScriptedPagesReadsAgainstItsPicture)
                 << ratios[ratios.size() / 10] << ":1 only";
         }
         EXPECT_GT(lines, 0) << page.script;
+    }
+}
+
+// A menu shows a pressed button by laying the region's rectangle of the
+// "_select" picture over the page. A glow cut off at the rectangle, or a
+// translucent backdrop laid over itself a second time, shows at the
+// rectangle's corners, which a rounded button leaves as the page has them.
+TEST(ContentData, PressedButtonsLeaveTheCornersOfTheirRegionsAsThePageHasThem)
+{
+    struct Box
+    {
+        std::string listing; // the file with the regions
+        std::string element; // their element in it
+        std::string image;   // the page; the pressed picture is its "_select" twin
+    };
+    std::vector<Box> boxes = {
+        { "data/game.xml", "main", "data/gfx/menubg.jpg" },     { "data/game.xml", "play", "data/gfx/playmenu.png" },
+        { "data/game.xml", "cleared", "data/gfx/cleared.png" }, { "data/game.xml", "failed", "data/gfx/failed.png" },
+        { "data/game.xml", "options", "data/gfx/options.png" }, { "data/game.xml", "more", "data/gfx/more.png" },
+    };
+    for (int world = 1; world <= 4; world++)
+    {
+        std::string folder = "data/worlds/" + std::to_string(world);
+        boxes.push_back({ folder + "/world.xml", "level", folder + "/menu.png" });
+    }
+    for (Box const& box : boxes)
+    {
+        size_t dot = box.image.rfind('.');
+        std::string select = box.image.substr(0, dot) + "_select" + box.image.substr(dot);
+        Picture page, pressed;
+        ASSERT_TRUE(decodePicture(box.image, page)) << box.image;
+        ASSERT_TRUE(decodePicture(select, pressed)) << select;
+        ASSERT_TRUE(page.width == pressed.width && page.height == pressed.height) << select;
+        std::string xml = readWholeFile(fs::path(dataRoot()) / box.listing);
+        std::regex region("<" + box.element + "\\s[^>]*region=\"([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\"");
+        int regions = 0;
+        for (std::sregex_iterator it(xml.begin(), xml.end(), region), end; it != end; ++it, ++regions)
+        {
+            int x0 = std::stoi((*it)[1].str()), y0 = std::stoi((*it)[2].str());
+            int x1 = std::stoi((*it)[3].str()) - 1, y1 = std::stoi((*it)[4].str()) - 1;
+            for (int corner = 0; corner < 4; corner++)
+            {
+                int x = corner % 2 ? x1 - 1 : x0 + 1, y = corner / 2 ? y1 - 1 : y0 + 1;
+                unsigned char const* under = page.at(x, y);
+                unsigned char const* over = pressed.at(x, y);
+                // The pressed picture laid over the page, as the menu blends it.
+                int worst = 0;
+                for (int c = 0; c < 3; c++)
+                {
+                    int shown = (over[c] * over[3] + under[c] * (255 - over[3])) / 255;
+                    worst = std::max(worst, std::abs(shown - under[c]));
+                }
+                // JPEG pages differ by their own noise.
+                EXPECT_LE(worst, 12) << select << ": region " << box.element
+                                     << " " << x0 << " " << y0 << " changes its corner at " << x << " " << y;
+            }
+        }
+        EXPECT_GT(regions, 0) << box.listing << " " << box.element;
     }
 }
