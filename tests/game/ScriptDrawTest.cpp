@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -279,4 +280,28 @@ TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
     const float phoneCrop = 0.8889f;
     const float wheels = 0.1f;
     EXPECT_GT(worldY, -phoneCrop + wheels) << "the truck's body ends at " << worldY;
+}
+
+// The about page's flowers rise from below the screen well into view, above
+// the phone's bottom edge too, before they fade.
+TEST_F(ScriptDrawTest, TheAboutPagesFlowersRiseIntoView)
+{
+    gState = STATE_SCRIPTED;
+    ASSERT_TRUE(mHost->load(VuString("data/about/about.lua")));
+    float highest = -10.0f;
+    for (int f = 0; f <= 5 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mHost->draw(&mRenderer);
+        for (HudFlower const& flower : gHud->flowers)
+        {
+            // Half faded or more, a flower is hardly seen.
+            if (flower.age < 0.5f * flower.life)
+                highest = std::max(highest, flower.pos.y);
+        }
+    }
+    EXPECT_GT(highest, -0.5f) << "the flowers stay at the bottom edge";
 }
