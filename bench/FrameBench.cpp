@@ -158,6 +158,8 @@ Game* game()
     return g;
 }
 
+const float kLastLevelAim = -0.5f;
+
 enum BenchLevel
 {
     SMALL_LEVEL,
@@ -210,6 +212,10 @@ bool playLevel(Game* g, int which)
     gCurrentLevel = name.c_str();
     resetLevel();
     gState = STATE_PLAY;
+    // The shipped level's stream would fly off the screen at the starting
+    // aim; aimed lower it pools in the level, as a player's water does.
+    if (which == LAST_LEVEL_LARGEST_WATER)
+        gTruck->targetAngle = kLastLevelAim;
     for (int i = 0; i < 3000 && gFluid->count < 1790; i++)
     {
         keepPlaying();
