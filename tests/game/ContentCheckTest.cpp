@@ -189,7 +189,8 @@ std::string text(VuVec2 p)
 
 // What a player must see of a level as it starts, on the tablet's screen and
 // on the phone's narrower one: every fire with room for its flames, and the
-// whole of every body that moves, burns or can be dragged.
+// whole of every body but the scenery that runs on past the edge (a body that
+// moves or burns is never scenery).
 TEST_P(ContentCheck, FiresAndTheBodiesThatMatterLieInsideBothScreens)
 {
     std::string const& name = GetParam();
