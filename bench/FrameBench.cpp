@@ -1,8 +1,10 @@
-// The whole frame: gameFrame on a headless GL context in a level with
-// bodies, burning fire and a full pool of 1800 particles while the truck
-// sprays, with 0 and 2 worker threads. The benchmark's time is the main
-// thread's frame; the counters give its parts and the simulation step (on
-// the worker, or inline with no workers) in microseconds per frame.
+// The whole frame: gameFrame on a headless GL context while the truck
+// sprays from both hoses, with 0 and 2 worker threads, in two levels: a
+// small one with bodies, burning fire and a full pool of 1800 particles, and
+// the last shipped level (its scenery, script and rocks) with the largest
+// water setting (1800 particles, two hoses). The benchmark's time is the
+// main thread's frame; the counters give its parts and the simulation step
+// (on the worker, or inline with no workers) in microseconds per frame.
 
 #include "base/VuInput.h"
 #include "base/VuMemory.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace
@@ -151,22 +154,78 @@ Game* game()
     g->button = VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
     for (int i = 0; i < 20; i++)
         g->frame();
-    std::string level(kLevel);
+    sGame = g;
+    return g;
+}
+
+const float kLastLevelAim = -0.5f;
+
+enum BenchLevel
+{
+    SMALL_LEVEL,
+    LAST_LEVEL_LARGEST_WATER,
+};
+
+// The level's file; the shipped one with the largest water setting and
+// water enough to spray on for as long as the benchmark runs.
+std::string levelText(int which, std::string& name)
+{
+    if (which == SMALL_LEVEL)
+    {
+        name = "bench.xml";
+        return kLevel;
+    }
+    name = "data/worlds/4/level12.xml";
+    std::string text;
+    if (FILE* f = fopen((std::string(DRIBBO_SOURCE_DIR) + "/" + name).c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    size_t at = text.find("<level");
+    if (at == std::string::npos)
+        return "";
+    size_t end = text.find('>', at);
+    std::string element = std::regex_replace(text.substr(at, end - at),
+                                             std::regex(" (fluidconf|amountloose)=\"[0-9]*\""), "");
+    element += " fluidconf=\"3\" amountloose=\"1000000\"";
+    return text.substr(0, at) + element + text.substr(end);
+}
+
+// Starts the level (once per run of the benchmark) and sprays until the
+// pool is full or 3000 frames have passed; false when it cannot be read.
+bool playLevel(Game* g, int which)
+{
+    static int sPlaying = -1;
+    if (sPlaying == which)
+        return true;
+    std::string name;
+    std::string level = levelText(which, name);
+    if (level.empty())
+        return false;
     VuMemoryStream<4096> in;
     in.writeBuffer(level.data(), (unsigned long)level.size());
     gWorld->loadLevel(in, int(level.size()));
-    gCurrentLevel = "bench.xml";
+    gCurrentLevel = name.c_str();
     resetLevel();
     gState = STATE_PLAY;
-    g->device.input.touchPressed[0] = true;
-    // Spray until the pool is full.
+    // The shipped level's stream would fly off the screen at the starting
+    // aim; aimed lower it pools in the level, as a player's water does.
+    if (which == LAST_LEVEL_LARGEST_WATER)
+        gTruck->targetAngle = kLastLevelAim;
     for (int i = 0; i < 3000 && gFluid->count < 1790; i++)
     {
         keepPlaying();
+        // A level's script may hold the controls back at first; the button
+        // is pressed anew until the truck sprays.
+        g->device.input.touchPressed[0] = !gTruck->emitting;
         g->frame();
     }
-    sGame = g;
-    return g;
+    sPlaying = which;
+    return true;
 }
 
 void BM_GameFrame(benchmark::State& state)
@@ -178,6 +237,11 @@ void BM_GameFrame(benchmark::State& state)
         return;
     }
     Game* g = game();
+    if (!playLevel(g, int(state.range(1))))
+    {
+        state.SkipWithError("the level cannot be read");
+        return;
+    }
     if (gWorkerThreadCount != workers)
     {
         stopWorkerThreads();
@@ -206,7 +270,16 @@ void BM_GameFrame(benchmark::State& state)
     state.counters["sim_step_us"] = p.simStep.load() / n * 1e6;
     state.counters["particles"] = particles / n;
     state.counters["workers"] = gWorkerThreadCount;
+    state.counters["max_particles"] = gFluid->maxParticles;
+    state.counters["hoses"] = gTruck->twoHoses ? 2 : 1;
 }
 } // namespace
 
-BENCHMARK(BM_GameFrame)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({ "workers", "level" })
+    ->Args({ 0, SMALL_LEVEL })
+    ->Args({ 2, SMALL_LEVEL })
+    ->Args({ 0, LAST_LEVEL_LARGEST_WATER })
+    ->Args({ 2, LAST_LEVEL_LARGEST_WATER })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ public:
 
     bool unloadSplash;  // the loading image is still to be released (frame 20)
     float winTimer;     // seconds the level has been free of fire
-    bool pauseToggle;   // flipped by the "p" key; gPaused in play, cleared and failed
+    bool freeze;        // the developer's freeze key: gPaused in play; dropped when play stops
     TouchControl touchControl;
 };
 

@@ -12,6 +12,6 @@ void gameFrame(Device& device);
 // One loading step, chosen by gFrame (frames 1 to 19).
 void load();
 
-// The level-save key ("s") works only when this is set: a developer switch
-// of the program, off in the game.
+// The developer keys (level save "s", freeze "f", every fire out "w") work
+// only when this is set: a developer switch of the program, off in the game.
 extern bool gDeveloperKeys;

@@ -43,7 +43,7 @@ void FrameDriver::reset()
 {
     unloadSplash = true;
     winTimer = 0.0f;
-    pauseToggle = false;
+    freeze = false;
     touchControl = TouchControl();
 }
 
@@ -201,8 +201,12 @@ void gameFrame(Device& device)
 
     keyFiresOut();
 
+    // A freeze belongs to the level in play: the pause page, the level's
+    // end and the menu all drop it.
+    if (gState != STATE_PLAY)
+        gFrameDriver.freeze = false;
     bool levelState = gState == STATE_PLAY || gState == STATE_CLEARED || gState == STATE_FAILED;
-    gPaused = levelState ? gFrameDriver.pauseToggle : true;
+    gPaused = levelState ? gFrameDriver.freeze : true;
 
     gHud->update();
 
@@ -242,7 +246,8 @@ void gameFrame(Device& device)
     gSmoke->update();
     gWaterSmoke->update();
 
-    if (gState == STATE_PLAY)
+    // A frozen level counts no time towards its clearing.
+    if (gState == STATE_PLAY && !gPaused)
         winAndLossTest();
 
     if (!gPaused)

@@ -33,7 +33,9 @@ public:
     {
         FLOWER_COUNT = 256,
         MAX_GLYPHS = 32, // glyphs queued between two commits
-        WORLD_COUNT = 4
+        WORLD_COUNT = 4,
+        // Fewer particles left than this and the overlay warns of low water.
+        LOW_WATER_PARTICLES = 800
     };
 
     // The level's water as the overlay shows it, worked out afresh every

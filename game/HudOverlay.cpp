@@ -111,7 +111,18 @@ Hud::Figures Hud::updateFigures()
 void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
 {
     float o = gDevice->isPhone() ? -0.15f : 0.0f;
-    if (getParticlesLeft() < 800 && (gState == STATE_PLAY || gState == STATE_PAUSE || gState == STATE_FAILED))
+    float x = gaugePos.x + o;
+    float y = gaugePos.y;
+    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
+    renderer->drawRect(VuVec2(x - 0.1632f - 0.45f * f.shown, y - 0.0288f), VuVec2(x - 0.1632f, y + 0.0288f),
+                       VuVec2(0.3f, 0.11f), VuVec2(1.0f, 0.21f));
+    renderer->drawRect(VuVec2(x - 0.6332f, y - 0.1008f), VuVec2(x - 0.1332f, y + 0.1008f), VuVec2(0.3f, 0.21f),
+                       VuVec2(1.0f, 0.49f));
+
+    // The alert sits on the gauge's end, where the last water runs out:
+    // drawn over the opaque frame, else three quarters of it would be hidden.
+    if (getParticlesLeft() < LOW_WATER_PARTICLES &&
+        (gState == STATE_PLAY || gState == STATE_PAUSE || gState == STATE_FAILED))
     {
         float d = 0.1f + 0.03f * sinf(6.0f * gTime);
         VuVec2 c(gaugePos.x - 0.18f + o, gaugePos.y);
@@ -126,14 +137,8 @@ void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
     else
         alertPlayed = false;
 
-    float x = gaugePos.x + o;
-    float y = gaugePos.y;
-    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
-    renderer->drawRect(VuVec2(x - 0.1632f - 0.45f * f.shown, y - 0.0288f), VuVec2(x - 0.1632f, y + 0.0288f),
-                       VuVec2(0.3f, 0.11f), VuVec2(1.0f, 0.21f));
-    renderer->drawRect(VuVec2(x - 0.6332f, y - 0.1008f), VuVec2(x - 0.1332f, y + 0.1008f), VuVec2(0.3f, 0.21f),
-                       VuVec2(1.0f, 0.49f));
     float u = gTruck && gTruck->emitting ? 0.5f : 0.0f;
+    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
     renderer->drawRect(gaugePos - VuVec2(0.12f, 0.12f), gaugePos + VuVec2(0.12f, 0.12f), VuVec2(u, 0.5f),
                        VuVec2(u + 0.5f, 1.0f));
 

@@ -18,6 +18,7 @@
 namespace
 {
 const int KEY_W = 119;
+const int KEY_F = 102;
 const int KEY_K = 107;
 const int KEY_Z = 122;
 const int KEY_P = 112;
@@ -25,8 +26,9 @@ const int KEY_D = 100;
 const int KEY_S = 115;
 const int KEY_M = 109;
 const int KEY_ESCAPE = 256;
-const int KEY_UP = 263;
+const int KEY_LEFT = 263;
 const int KEY_DOWN = 264;
+const int KEY_UP = 265;
 const float BOOM_KEY_STEP = 0.01f;
 
 bool pressed(int key)
@@ -52,7 +54,7 @@ bool inLevelState()
 
 void keyFiresOut()
 {
-    if (!pressed(KEY_W) || !gFire)
+    if (!gDeveloperKeys || !pressed(KEY_W) || !gFire)
         return;
     for (int i = 0; i < gFire->pointCount; i++)
         gFire->points[i].intensity = 0.0f;
@@ -60,7 +62,7 @@ void keyFiresOut()
 
 void keyBoomHeight()
 {
-    if (held(KEY_UP))
+    if (held(KEY_LEFT) || held(KEY_UP))
         gTruck->targetHeight += BOOM_KEY_STEP;
     if (held(KEY_DOWN))
         gTruck->targetHeight -= BOOM_KEY_STEP;
@@ -109,10 +111,22 @@ bool saveCurrentLevel()
     return true;
 }
 
+// "p" opens the pause page as its button does, and closes it again.
+void keyPause()
+{
+    if (!pressed(KEY_P))
+        return;
+    if (gState == STATE_PLAY)
+        gState = STATE_PAUSE;
+    else if (gState == STATE_PAUSE)
+        gState = STATE_PLAY;
+}
+
 void keyEndOfFrame()
 {
-    if (pressed(KEY_P))
-        gFrameDriver.pauseToggle = !gFrameDriver.pauseToggle;
+    keyPause();
+    if (pressed(KEY_F) && gDeveloperKeys && gState == STATE_PLAY)
+        gFrameDriver.freeze = !gFrameDriver.freeze;
     if (pressed(KEY_D))
         resetLevel();
     if (pressed(KEY_ESCAPE))

@@ -4,14 +4,16 @@
 // point of the frame. A platform without a keyboard never fills gInput, so
 // none of them acts there.
 
-// "w": every fire out.
+// "w": every fire out (with the developer switch only).
 void keyFiresOut();
-// Arrow keys 263 and 264 held: the boom's target height up or down.
+// Arrow keys 263 (left) or 265 (up) held: the boom's target height up; 264
+// (down) held: down.
 void keyBoomHeight();
 // "k": camera shake; "z": camera zoom.
 void keyCameraEffects();
-// "p" pause toggle, "d" restart, escape (256) menu, "s" level save (with
-// the developer switch only), "m" mute.
+// "p" pause page open or closed, "d" restart, escape (256) menu, "m" mute;
+// with the developer switch only, "f" freezes or thaws the level in play
+// with nothing on screen and "s" saves the level.
 void keyEndOfFrame();
 
 // The master volume as gMute asks: 0 muted, else 1.

@@ -100,8 +100,10 @@ void resetLevel()
         gTruck->update();
 
     gCanComplete = false;
-    // A restart during the count-out must not clear the new run early.
+    // A restart during the count-out must not clear the new run early, and
+    // a frozen level starts again running.
     gFrameDriver.winTimer = 0.0f;
+    gFrameDriver.freeze = false;
 }
 
 void startMovie()

@@ -21,6 +21,10 @@ namespace
 {
 const float kHalfPi = 1.5707964f;
 
+// How far below its place the intro's truck is drawn once it rises: at the
+// top of its rise its wheels stand inside the phone's screen too.
+const float kMovieTruckDrop = -1.55f;
+
 // The intro movie's aim: where the nozzle is turning to and where it is.
 float sTargetAim = 0.0f;
 float sCurrentAim = 0.0f;
@@ -114,7 +118,7 @@ SCRIPT_NATIVE(scriptMovieSpecial)
 
     VuViewport& view = *gViewport;
     view.push();
-    view.translate(VuVec3(-0.6f, gTruck->targetHeight * 0.8f + (t < 1.4f ? -4.0f : -2.0f), 0.0f));
+    view.translate(VuVec3(-0.6f, gTruck->targetHeight * 0.8f + (t < 1.4f ? -4.0f : kMovieTruckDrop), 0.0f));
     renderer->setViewport(view);
     gTruck->render(renderer);
     view.pop();

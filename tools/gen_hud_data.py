@@ -87,15 +87,22 @@ class Canvas:
         return self.img.resize((self.w, self.h), Image.LANCZOS)
 
 
+GLOW = 6  # pixels of the pressed button's glow ring
+
+
 def button(c, r, label, colour, selected, size=None):
-    """A rounded button with a darker rim, a shine and a bold label."""
+    """A rounded button with a darker rim, a shine and a bold label. Pressed,
+    it glows: the ring lies inside the button's own box and the button shrinks
+    into it, because the menu shows only the region's rectangle of the
+    "_select" picture and would cut a glow outside it into square corners."""
     b = c.box(r)
     rad = min(b[2] - b[0], b[3] - b[1]) * 0.28
     base = tuple(min(255, int(v * 1.25 + 40)) for v in colour) if selected else colour
     rim = tuple(int(v * 0.55) for v in colour)
     if selected:
-        glow = [b[0] - 10 * SS, b[1] - 10 * SS, b[2] + 10 * SS, b[3] + 10 * SS]
-        c.draw.rounded_rectangle(glow, rad + 10 * SS, fill=(255, 240, 120, 200))
+        c.draw.rounded_rectangle(b, rad, fill=(255, 240, 120, 255))
+        b = [b[0] + GLOW * SS, b[1] + GLOW * SS, b[2] - GLOW * SS, b[3] - GLOW * SS]
+        rad -= GLOW * SS
     c.draw.rounded_rectangle(b, rad, fill=rim + (255,))
     inner = [b[0] + 4 * SS, b[1] + 4 * SS, b[2] - 4 * SS, b[3] - 4 * SS]
     c.draw.rounded_rectangle(inner, rad * 0.85, fill=base + (255,))
@@ -195,8 +202,11 @@ WORLD_NAME = (-0.30, -0.74, 0.80, -0.56)
 def world_page(index, selected):
     name, colour, dark = WORLDS[index]
     c = Canvas(1024, 768, (-MAX_X, -1.0, MAX_X, 1.0))
-    b = c.box((-1.16, -0.53, 1.16, 0.21))
-    c.draw.rounded_rectangle(b, 30 * SS, fill=colour + (110,), outline=dark + (200,), width=5 * SS)
+    # The pressed picture is laid over the page: its translucent panel drawn
+    # a second time would darken the region around the button.
+    if not selected:
+        b = c.box((-1.16, -0.53, 1.16, 0.21))
+        c.draw.rounded_rectangle(b, 30 * SS, fill=colour + (110,), outline=dark + (200,), width=5 * SS)
     regions = []
     for k in range(12):
         r = level_rect(k)
@@ -464,7 +474,10 @@ def button_atlas():
     # The window the bar shows through: 0.04..0.94 across, 0.357..0.643 up.
     d.rounded_rectangle([fx0 + 0.04 * fw, fy0 + 0.357 * fh, fx0 + 0.94 * fw, fy0 + 0.643 * fh], fh * 0.12,
                         fill=(0, 0, 0, 0))
+    # The bar stops two rows short of the frame's region: the frame's bottom
+    # edge, filtered, would show the bar's top row as a line under the gauge.
     by0, by1 = rows(0.11, 0.21)
+    by0 += 2 * SS
     for i in range(int(by1 - by0)):
         t = i / (by1 - by0)
         d.line([(fx0, by0 + i), (s - 1, by0 + i)], fill=(int(90 + 80 * (1 - t)), int(180 + 60 * (1 - t)), 255, 255))

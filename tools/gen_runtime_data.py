@@ -155,8 +155,9 @@ def intro_music():
     """The fanfare under the intro: the rising call over a bass walking from
     the tonic to the dominant and home, lead a little left, bass a little right."""
     beat = 0.4
-    lead = sequence([("G4", 2), ("C5", 2), ("E5", 2), ("G5", 4), ("E5", 2), ("C5", 4)], beat, 0.5)
-    bass = sequence([("C3", 4), ("E3", 2), ("G3", 4), ("G2", 2), ("C3", 4)], beat, 0.35)
+    # 18 beats: the 7.2 s of the movie, whose last chord rings to its end.
+    lead = sequence([("G4", 2), ("C5", 2), ("E5", 2), ("G5", 4), ("E5", 2), ("C5", 6)], beat, 0.5)
+    bass = sequence([("C3", 4), ("E3", 2), ("G3", 4), ("G2", 2), ("C3", 6)], beat, 0.35)
     return np.stack([lead + 0.7 * bass, 0.7 * lead + bass], axis=1)
 
 

@@ -62,9 +62,9 @@ def soft_glow(rgb, cx, cy, radius, colour, strength):
     return rgb * (1.0 - a[..., None]) + np.array(colour, np.float64) * a[..., None]
 
 
-def shadowed_text(draw_size, lines, shadow=(10, 30, 60, 170)):
-    """Centred lines of text with a soft drop shadow on a clear image.
-    lines: (text, font, colour, gap above) tuples."""
+def shadowed_text(draw_size, lines, shadow=(10, 30, 60, 170), offset=(3, 4)):
+    """Centred lines of text with a soft drop shadow (a halo when offset is
+    (0, 0)) on a clear image. lines: (text, font, colour, gap above) tuples."""
     w, h = draw_size
     text = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     shade = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -75,7 +75,8 @@ def shadowed_text(draw_size, lines, shadow=(10, 30, 60, 170)):
         y += gap
         box = dt.textbbox((0, 0), line, font=f)
         x = (w - (box[2] - box[0])) / 2 - box[0]
-        ds.text((x + 3, y + 4), line, font=f, fill=shadow)
+        ds.text((x + offset[0], y + offset[1]), line, font=f, fill=shadow, stroke_width=2 if offset == (0, 0) else 0,
+                stroke_fill=shadow)
         dt.text((x, y), line, font=f, fill=colour)
         y += box[3]
     shade = shade.filter(ImageFilter.GaussianBlur(4))
@@ -200,16 +201,18 @@ def calm_sea():
 
 
 def about_text():
-    white = (255, 255, 255, 255)
-    soft = (232, 244, 255, 255)
+    # Deep blue on the pale sky, in a light halo: white there could hardly be
+    # read (below 2:1); these keep above 4.5:1.
+    navy = (14, 42, 96, 255)
+    blue = (24, 62, 128, 255)
     return shadowed_text((1024, 512), [
-        ("Dribbo", font("DejaVuSans-Bold.ttf", 120), white, 10),
-        ("a physics puzzle of water and fire", font("DejaVuSans-Oblique.ttf", 36), soft, 8),
-        ("Aim the truck's hose, soak the flames", font("DejaVuSans.ttf", 32), white, 46),
-        ("and keep the villagers and their huts safe.", font("DejaVuSans.ttf", 32), white, 10),
-        ("Made by the Dribbo team", font("DejaVuSans-Bold.ttf", 32), white, 46),
-        ("Tap anywhere to return", font("DejaVuSans.ttf", 26), (255, 244, 190, 255), 52),
-    ])
+        ("Dribbo", font("DejaVuSans-Bold.ttf", 120), navy, 10),
+        ("a physics puzzle of water and fire", font("DejaVuSans-Oblique.ttf", 36), blue, 8),
+        ("Aim the truck's hose, soak the flames", font("DejaVuSans.ttf", 32), navy, 46),
+        ("and keep the villagers and their huts safe.", font("DejaVuSans.ttf", 32), navy, 10),
+        ("Made by the Dribbo team", font("DejaVuSans-Bold.ttf", 32), navy, 46),
+        ("Tap anywhere to return", font("DejaVuSans-Bold.ttf", 26), (140, 56, 0, 255), 52),
+    ], shadow=(255, 255, 255, 150), offset=(0, 0))
 
 
 ABOUT_LUA = """-- The about page: the game's name, what it is about and who made it, over
@@ -228,7 +231,7 @@ end
 function frame()
     if time - lastFlower > 0.5 then
         lastFlower = time
-        emitFlower(math.sin(time * 1.3) * 1.2, -1.05, math.sin(time * 0.7) * 0.002, 0.006)
+        emitFlower(math.sin(time * 1.3) * 1.2, -1.05, math.sin(time * 0.7) * 0.002, 0.018)
     end
     if time > 60 then
         endMovie()
@@ -272,14 +275,16 @@ def sunrise():
 
 
 def done_text():
-    white = (255, 255, 255, 255)
+    # Dark brown in a light halo: the morning sky is too pale for white.
+    brown = (84, 38, 10, 255)
+    red = (150, 40, 12, 255)
     return shadowed_text((1024, 480), [
-        ("Well done!", font("DejaVuSans-Bold.ttf", 110), white, 10),
-        ("Every fire in all four worlds is out.", font("DejaVuSans.ttf", 36), white, 34),
-        ("The villagers thank you.", font("DejaVuSans.ttf", 36), white, 12),
-        ("Thanks for playing Dribbo", font("DejaVuSans-Bold.ttf", 40), (255, 250, 210, 255), 46),
-        ("Tap anywhere to return", font("DejaVuSans.ttf", 26), (255, 255, 240, 255), 40),
-    ], shadow=(90, 50, 20, 150))
+        ("Well done!", font("DejaVuSans-Bold.ttf", 110), brown, 10),
+        ("Every fire in all four worlds is out.", font("DejaVuSans.ttf", 36), brown, 34),
+        ("The villagers thank you.", font("DejaVuSans.ttf", 36), brown, 12),
+        ("Thanks for playing Dribbo", font("DejaVuSans-Bold.ttf", 40), red, 46),
+        ("Tap anywhere to return", font("DejaVuSans-Bold.ttf", 26), brown, 40),
+    ], shadow=(255, 252, 240, 160), offset=(0, 0))
 
 
 DONE_LUA = """-- The ending: morning after the last fire. The congratulation settles into

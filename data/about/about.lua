@@ -14,7 +14,7 @@ end
 function frame()
     if time - lastFlower > 0.5 then
         lastFlower = time
-        emitFlower(math.sin(time * 1.3) * 1.2, -1.05, math.sin(time * 0.7) * 0.002, 0.006)
+        emitFlower(math.sin(time * 1.3) * 1.2, -1.05, math.sin(time * 0.7) * 0.002, 0.018)
     end
     if time > 60 then
         endMovie()

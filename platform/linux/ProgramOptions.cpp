@@ -61,7 +61,8 @@ char const* ProgramOptions::usage()
            "  --audio FILE    record the sound mix as a WAV file\n"
            "  --trace FILE    one line per frame: frame state world level used alive fires huts-burnt score\n"
            "  --level PATH    start in that level (data-relative, as \"data/worlds/1/level01.xml\")\n"
-           "  --dev           developer keys: \"s\" saves the level being played\n";
+           "  --dev           developer keys: \"s\" saves the level being played, \"f\" freezes it, \"w\" puts every\n"
+           "                  fire out\n";
 }
 
 bool ProgramOptions::parse(int argc, char const* const* argv, VuString& error)

@@ -17,7 +17,7 @@ public:
 
     bool headless;
     bool help;
-    bool developer;  // --dev: the level-save key works
+    bool developer;  // --dev: the developer keys (save, freeze, every fire out) work
     int frames;      // display refreshes to run; -1: headless 600, window until closed
     int workers;     // -1: as many as the processors give
     int every;       // write every every-th frame drawn

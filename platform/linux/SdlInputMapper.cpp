@@ -4,6 +4,10 @@
 #include "platform/linux/UiView.h"
 
 #include "base/VuInput.h"
+#include "base/VuVec3.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "gfx/VuViewport.h"
 
 #include <SDL.h>
 
@@ -19,7 +23,7 @@ UiTouchSet setOf(UiTouch const* touch)
 
 SdlInputMapper::SdlInputMapper()
     : mWindowWidth(1024), mWindowHeight(768), mFramebufferWidth(768), mFramebufferHeight(1024), mScale(1.0f),
-      mMouseDown(false)
+      mMouseDown(false), mSprayDown(false)
 {
     for (Finger& finger : mFingers)
     {
@@ -64,6 +68,41 @@ int SdlInputMapper::keyCode(int sdlKey)
     }
 }
 
+bool SdlInputMapper::sprayButtonPoint(float& x, float& y) const
+{
+    if (!gViewport)
+        return false;
+    VuVec2 button = Hud::sprayButtonPos();
+    VuVec3 p = gViewport->project(VuVec3(button.x, button.y, 0.0f));
+    x = p.x / mScale;
+    y = p.y / mScale;
+    return true;
+}
+
+// A mouse has one pointer, and a level wants two fingers: one holding the
+// spray button, one aiming. The right button is the first of them, held on
+// the spray button wherever the pointer is.
+bool SdlInputMapper::handleSprayButton(bool down, UiView& view)
+{
+    if (down == mSprayDown)
+        return true;
+    if (down)
+    {
+        float x, y;
+        if (!sprayButtonPoint(x, y))
+            return true;
+        mSpray.setLocation(x, y);
+        mSprayDown = true;
+        view.touchesBegan(setOf(&mSpray));
+    }
+    else
+    {
+        mSprayDown = false;
+        view.touchesEnded(setOf(&mSpray));
+    }
+    return true;
+}
+
 SdlInputMapper::Finger* SdlInputMapper::findFinger(long long id)
 {
     for (Finger& finger : mFingers)
@@ -83,9 +122,13 @@ bool SdlInputMapper::handleEvent(SDL_Event const& event, UiView& view, VuInput& 
     case SDL_MOUSEBUTTONUP:
     {
         // Fingers arrive as finger events; their mouse echo is dropped.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        if (event.button.which == SDL_TOUCH_MOUSEID)
             return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_RIGHT)
+            return handleSprayButton(down, view);
+        if (event.button.button != SDL_BUTTON_LEFT)
+            return false;
         if (down == mMouseDown)
             return true;
         toViewPoint((float)event.button.x, (float)event.button.y, x, y);
@@ -162,12 +205,15 @@ void SdlInputMapper::cancelAll(UiView& view)
     UiTouchSet set;
     if (mMouseDown)
         set.add(&mMouse);
+    if (mSprayDown)
+        set.add(&mSpray);
     for (Finger& finger : mFingers)
     {
         if (finger.used)
             set.add(&finger.touch);
     }
     mMouseDown = false;
+    mSprayDown = false;
     if (set.getCount() > 0)
         view.touchesCancelled(set);
     for (Finger& finger : mFingers)

@@ -6,10 +6,11 @@ union SDL_Event;
 class UiView;
 class VuInput;
 
-// The window backend's input: the left mouse button is one touch, each SDL
-// finger another, and keys fill the key table with the codes the game reads
-// (letters as 'a' to 'z', 32 space, 256 escape, 262 to 265 the arrows right,
-// left, down, up). The window shows the portrait framebuffer turned to
+// The window backend's input: the left mouse button is one touch, the right
+// button held another on the spray button (so a mouse can spray and aim at
+// once), each SDL finger another, and keys fill the key table with the codes
+// the game reads (letters as 'a' to 'z', 32 space, 256 escape, 262 to 265 the
+// arrows right, left, down, up). The window shows the portrait framebuffer turned to
 // landscape (portrait top at the window's left, portrait right at its top),
 // so window positions are turned back and scaled to the view's points.
 class SdlInputMapper
@@ -39,6 +40,10 @@ public:
     // A window position in pixels as the view's point.
     void toViewPoint(float windowX, float windowY, float& x, float& y) const;
 
+    // The spray button's place (the HUD's) as the view's point, where the
+    // game's viewport puts it; false before the game has a viewport.
+    bool sprayButtonPoint(float& x, float& y) const;
+
 private:
     struct Finger
     {
@@ -48,6 +53,7 @@ private:
     };
 
     Finger* findFinger(long long id);
+    bool handleSprayButton(bool down, UiView& view);
 
     int mWindowWidth;
     int mWindowHeight;
@@ -55,6 +61,8 @@ private:
     int mFramebufferHeight;
     float mScale;
     bool mMouseDown;
+    bool mSprayDown;
     UiTouch mMouse;
+    UiTouch mSpray;
     Finger mFingers[MAX_FINGERS];
 };

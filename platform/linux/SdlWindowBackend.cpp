@@ -21,9 +21,12 @@
 #include <AL/alext.h>
 #include <SDL.h>
 
+#include <cstdio>
+
 namespace
 {
 double const REFRESH_SECONDS = 1.0 / 60.0;
+char const* const MOUSE_HINT = "Dribbo - the mouse is your finger; hold the right button to spray while the left aims";
 
 GlView* sView = nullptr;
 
@@ -86,7 +89,8 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
     float scale = contentScaleForScreen(UiScreen::getModeWidth());
     int width = (int)(UiScreen::getModeHeight() / scale);
     int height = (int)(UiScreen::getModeWidth() / scale);
-    SDL_Window* window = SDL_CreateWindow("Dribbo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    // A mouse player would not guess the second finger: the title says it.
+    SDL_Window* window = SDL_CreateWindow(MOUSE_HINT, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!window)
     {
@@ -109,6 +113,8 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
     }
     SdlInputMapper mapper;
     updateGeometry(window, mapper);
+    printf("%s\n", MOUSE_HINT);
+    fflush(stdout);
 
     delegate.didFinishLaunching();
     int tick = 0;

@@ -1,8 +1,10 @@
 // The content the game ships. Every level file loads without a word in the
 // log, every file it names is there, its outlines run counter-clockwise, its
-// huts, dudes and fires find the ground they stand on, and its loose bodies
-// come to rest inside the view instead of falling out of it. Every piece of
-// music plays for a minute or two and loops without a click.
+// huts, dudes and fires find the ground they stand on, its loose bodies
+// come to rest inside the view instead of falling out of it, and its fires
+// and the bodies a player deals with lie inside both the tablet's and the
+// phone's screen. Every piece of music plays for a minute or two and loops
+// without a click, and the intro's lasts the whole intro.
 
 #include "game/ContentFiles.h"
 
@@ -14,10 +16,13 @@
 #include "game/world/ClosestPoint.h"
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
+#include "gfx/VuViewport.h"
+#include "platform/ios/ScreenViewport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,11 @@ const int kFrames = 300;
 // The play area in landscape: what the view shows.
 const float kViewX = 4.0f / 3.0f;
 const float kViewY = 1.0f;
+// A fire's flames reach about this far from its point, up and to the sides.
+const float kFlameRoom = 0.1f;
+// Scenery that runs at least this far past the play area's edge goes on
+// beyond the screen on purpose.
+const float kSceneryRun = 0.05f;
 
 float signedArea(VuArray<VuVec2> const& outline)
 {
@@ -149,12 +159,96 @@ TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
     EXPECT_EQ(log.all(), "") << name;
 }
 
+// How far p lies outside the screen that shows y within +-crop (0 inside);
+// room keeps it that far in from the sides and the top.
+float outside(VuVec2 p, float crop, float room)
+{
+    float x = std::fabs(p.x) - (kViewX - room);
+    float y = std::max(p.y - (crop - room), -crop - p.y);
+    return std::max(std::max(x, y), 0.0f);
+}
+
+std::vector<VuVec2> worldOutline(Body const& body)
+{
+    std::vector<VuVec2> out;
+    float c = cosf(body.angle), s = sinf(body.angle);
+    for (int k = 0; k < body.outline.getCount(); k++)
+    {
+        VuVec2 v = body.outline[k];
+        out.push_back(body.pos + VuVec2(v.x * c - v.y * s, v.x * s + v.y * c));
+    }
+    return out;
+}
+
+std::string text(VuVec2 p)
+{
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "(%.3f %.3f)", p.x, p.y);
+    return buffer;
+}
+
+// What a player must see of a level as it starts, on the tablet's screen and
+// on the phone's narrower one: every fire with room for its flames, and the
+// whole of every body but the scenery that runs on past the edge (a body that
+// moves or burns is never scenery).
+TEST_P(ContentCheck, FiresAndTheBodiesThatMatterLieInsideBothScreens)
+{
+    std::string const& name = GetParam();
+    ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
+    World& w = *gWorld;
+    VuViewport phone;
+    float phoneCrop = shapeScreenViewport(phone, 320, 480);
+    ASSERT_LT(phoneCrop, 1.0f);
+    for (float crop : { 1.0f, phoneCrop })
+    {
+        for (int i = 0; i < w.targets.getCount(); i++)
+        {
+            VuVec2 p(w.targets[i]->x, w.targets[i]->y);
+            EXPECT_EQ(outside(p, crop, kFlameRoom), 0.0f)
+                << name << ": fire " << i << " at " << text(p) << " is cut off on the screen cropped to " << crop;
+        }
+        for (int i = 0; i < w.bodies.getCount(); i++)
+        {
+            Body* body = w.bodies[i];
+            std::vector<VuVec2> outline = worldOutline(*body);
+            float beyond = 0.0f;
+            for (VuVec2 p : outline)
+                beyond = std::max(beyond, outside(p, kViewY, 0.0f));
+            // Ground, cliffs and caves run on past the play area's edge; a
+            // body that ends just past it looks cut off.
+            bool scenery = body->dynamic == 0 && !body->burnable && beyond > kSceneryRun;
+            if (body->hidden || scenery)
+                continue;
+            for (VuVec2 p : outline)
+            {
+                if (outside(p, crop, 0.0f) > 0.0f)
+                {
+                    ADD_FAILURE() << name << ": body " << body->name.getCString() << " reaches " << text(p)
+                                  << ", off the screen cropped to " << crop;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 std::string testName(::testing::TestParamInfo<std::string> const& info)
 {
     std::string s = info.param;
     s = s.substr(std::string("data/worlds/").size());
     std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
     return s;
+}
+
+// Decodes the whole of a data-relative Ogg Vorbis file into pcm.
+::testing::AssertionResult decodeWhole(std::string const& name, VuVorbisDecoder& decoder, VuMemoryStream<8>& pcm)
+{
+    VuFileInputStream in;
+    if (!in.open((dataRoot() + "/" + name).c_str()))
+        return ::testing::AssertionFailure() << name << " cannot be opened";
+    if (!decoder.init(in, int(in.getSize())) || !decoder.decodeAll(pcm))
+        return ::testing::AssertionFailure() << name << " does not decode";
+    return ::testing::AssertionSuccess();
 }
 
 // The menu's and every world's music: Ogg Vorbis the game decodes, a minute
@@ -167,12 +261,9 @@ TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
         pieces.push_back("data/worlds/" + std::to_string(world) + "/music.ogg");
     for (std::string const& name : pieces)
     {
-        VuFileInputStream in;
-        ASSERT_TRUE(in.open((dataRoot() + "/" + name).c_str())) << name;
         VuVorbisDecoder decoder;
-        ASSERT_TRUE(decoder.init(in, int(in.getSize()))) << name;
         VuMemoryStream<8> pcm;
-        ASSERT_TRUE(decoder.decodeAll(pcm)) << name;
+        ASSERT_TRUE(decodeWhole(name, decoder, pcm));
         int channels = decoder.getChannelCount();
         int frames = int(pcm.getSize() / (2 * channels));
         ASSERT_GT(frames, 400) << name;
@@ -199,6 +290,20 @@ TEST(ContentMusic, EveryPieceDecodesLastsAndLoopsWithoutAJump)
         }
         EXPECT_LE(std::abs(mono(0) - mono(frames - 1)), largestStep) << name << ": the loop jumps at its seam";
     }
+}
+
+// The intro's fanfare plays under the whole movie, which ends by itself
+// after the length its script names.
+TEST(ContentMusic, TheIntroMusicLastsTheWholeIntro)
+{
+    std::string script = testfiles::readWholeFile(contentfiles::fs::path(dataRoot()) / "data/movie/intro.lua");
+    std::smatch length;
+    ASSERT_TRUE(std::regex_search(script, length, std::regex("local LENGTH = ([0-9.]+)")));
+    VuVorbisDecoder decoder;
+    VuMemoryStream<8> pcm;
+    ASSERT_TRUE(decodeWhole("data/snd/intro.ogg", decoder, pcm));
+    double seconds = double(pcm.getSize()) / (2.0 * decoder.getChannelCount() * decoder.getFrequency());
+    EXPECT_GE(seconds + 0.05, std::stod(length[1].str())) << "the intro's music ends before the intro";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);

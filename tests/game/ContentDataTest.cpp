@@ -2,13 +2,21 @@
 // 8-bit with alpha, JPEGs baseline YCbCr, repeating textures a power of two
 // on each side, "_select" twins the size of their base image, no PVRTC twins,
 // sounds Ogg Vorbis in mono or stereo, shaders without a version line and
-// XML without a repeated attribute. A generator that breaks one fails here
-// rather than on a player's screen.
+// XML without a repeated attribute; a pressed button's picture stays inside
+// the region that shows it, and the text the scripted pages lay over their
+// pictures can be read. A generator that breaks one fails here rather
+// than on a player's screen.
 
 #include "game/ContentFiles.h"
 
+#include "base/VuFileInputStream.h"
+#include "gfx/VuJpegDecoder.h"
+#include "gfx/VuPngDecoder.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -97,6 +105,67 @@ std::string checkImage(std::string const& name, Size& size)
     return png ? checkPng(bytes, size) : checkJpeg(bytes, size);
 }
 
+// A decoded picture, RGBA, top row first.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    unsigned char const* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool decodePicture(std::string const& name, Picture& picture)
+{
+    VuFileInputStream in;
+    if (!in.open((fs::path(dataRoot()) / name).string().c_str()))
+        return false;
+    bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    std::vector<unsigned char> rows;
+    int channels = 3;
+    if (png)
+    {
+        VuPngDecoder decoder(in, (unsigned long)in.getSize());
+        channels = decoder.hasAlpha() ? 4 : 3;
+        picture.width = decoder.getWidth();
+        picture.height = decoder.getHeight();
+        rows.resize(size_t(decoder.getRowBytes()) * picture.height);
+        if (!decoder.isValid() || !decoder.decode(rows.data(), false))
+            return false;
+    }
+    else
+    {
+        VuJpegDecoder decoder(in, (unsigned long)in.getSize());
+        picture.width = decoder.getWidth();
+        picture.height = decoder.getHeight();
+        rows.resize(size_t(picture.width) * 3 * picture.height);
+        if (picture.width == 0 || !decoder.decode(rows.data(), false))
+            return false;
+    }
+    picture.rgba.assign(size_t(picture.width) * picture.height * 4, 255);
+    for (size_t i = 0; i < size_t(picture.width) * picture.height; i++)
+        std::copy_n(&rows[i * channels], channels, &picture.rgba[i * 4]);
+    return true;
+}
+
+// Relative luminance of an sRGB colour, and the contrast of two of them, as
+// the web's accessibility guidelines define them.
+double luminance(unsigned char const* rgb)
+{
+    double sum = 0.0;
+    double const weight[3] = { 0.2126, 0.7152, 0.0722 };
+    for (int c = 0; c < 3; c++)
+    {
+        double v = rgb[c] / 255.0;
+        sum += weight[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 bool powerOfTwo(unsigned n)
 {
     return n > 0 && (n & (n - 1)) == 0;
@@ -180,5 +249,128 @@ TEST(ContentData, ShadersHaveNoVersionLineAndXmlNoRepeatedAttribute)
                 EXPECT_TRUE(seen.insert((*a)[1].str()).second)
                     << name << ": <" << (*e)[1].str() << "> repeats \"" << (*a)[1].str() << "\"";
         }
+    }
+}
+
+// Each scripted page draws its picture over the whole screen and a text
+// picture centred where its script says (script pixels: the picture's own
+// pixels, 1024 by 768 from the top left). Each line of text must stand out
+// from the picture behind it: the glyphs' own colour against the picture
+// under them at 4.5:1 or more, for nine tenths of the glyphs.
+TEST(ContentData, TextOnTheScriptedPagesReadsAgainstItsPicture)
+{
+    struct Page
+    {
+        char const* script;
+        char const* picture; // the script's names for the two textures
+        char const* text;
+    };
+    Page const pages[] = {
+        { "data/about/about.lua", "page", "text" },
+        { "data/movie/intro.lua", "sky", "title" },
+        { "data/done/done.lua", "page", "text" },
+    };
+    for (Page const& page : pages)
+    {
+        std::string script = readWholeFile(fs::path(dataRoot()) / page.script);
+        auto texture = [&](char const* name) {
+            std::smatch m;
+            std::regex load(std::string("loadTexture\\(\"") + name + "\", \"([^\"]+)\"");
+            return std::regex_search(script, m, load) ? m[1].str() : std::string();
+        };
+        std::smatch place;
+        std::regex draw(std::string("drawTexture\\(\"") + page.text + "\", [^,]+, ([0-9]+), ([0-9]+)");
+        ASSERT_TRUE(std::regex_search(script, place, draw)) << page.script << " draws no " << page.text;
+        Picture back, text;
+        ASSERT_TRUE(decodePicture(texture(page.picture), back)) << page.script << ": " << texture(page.picture);
+        ASSERT_TRUE(decodePicture(texture(page.text), text)) << page.script << ": " << texture(page.text);
+        int left = std::stoi(place[1].str()) - text.width / 2;
+        int top = std::stoi(place[2].str()) - text.height / 2;
+
+        // Lines: bands of rows holding opaque glyph pixels.
+        int lines = 0;
+        for (int y = 0; y < text.height;)
+        {
+            std::vector<double> ratios;
+            for (; y < text.height; y++)
+            {
+                size_t before = ratios.size();
+                for (int x = 0; x < text.width; x++)
+                {
+                    int bx = left + x, by = top + y;
+                    if (text.at(x, y)[3] < 250 || bx < 0 || by < 0 || bx >= back.width || by >= back.height)
+                        continue;
+                    ratios.push_back(contrast(luminance(text.at(x, y)), luminance(back.at(bx, by))));
+                }
+                if (ratios.size() == before && !ratios.empty())
+                    break;
+            }
+            if (ratios.empty())
+                continue;
+            lines++;
+            std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 10, ratios.end());
+            EXPECT_GE(ratios[ratios.size() / 10], 4.5)
+                << page.script << ": the line of text " << lines << " (ending at row " << top + y << ") stands out at "
+                << ratios[ratios.size() / 10] << ":1 only";
+        }
+        EXPECT_GT(lines, 0) << page.script;
+    }
+}
+
+// A menu shows a pressed button by laying the region's rectangle of the
+// "_select" picture over the page. A glow cut off at the rectangle, or a
+// translucent backdrop laid over itself a second time, shows at the
+// rectangle's corners, which a rounded button leaves as the page has them.
+TEST(ContentData, PressedButtonsLeaveTheCornersOfTheirRegionsAsThePageHasThem)
+{
+    struct Box
+    {
+        std::string listing; // the file with the regions
+        std::string element; // their element in it
+        std::string image;   // the page; the pressed picture is its "_select" twin
+    };
+    std::vector<Box> boxes = {
+        { "data/game.xml", "main", "data/gfx/menubg.jpg" },     { "data/game.xml", "play", "data/gfx/playmenu.png" },
+        { "data/game.xml", "cleared", "data/gfx/cleared.png" }, { "data/game.xml", "failed", "data/gfx/failed.png" },
+        { "data/game.xml", "options", "data/gfx/options.png" }, { "data/game.xml", "more", "data/gfx/more.png" },
+    };
+    for (int world = 1; world <= 4; world++)
+    {
+        std::string folder = "data/worlds/" + std::to_string(world);
+        boxes.push_back({ folder + "/world.xml", "level", folder + "/menu.png" });
+    }
+    for (Box const& box : boxes)
+    {
+        size_t dot = box.image.rfind('.');
+        std::string select = box.image.substr(0, dot) + "_select" + box.image.substr(dot);
+        Picture page, pressed;
+        ASSERT_TRUE(decodePicture(box.image, page)) << box.image;
+        ASSERT_TRUE(decodePicture(select, pressed)) << select;
+        ASSERT_TRUE(page.width == pressed.width && page.height == pressed.height) << select;
+        std::string xml = readWholeFile(fs::path(dataRoot()) / box.listing);
+        std::regex region("<" + box.element + "\\s[^>]*region=\"([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\"");
+        int regions = 0;
+        for (std::sregex_iterator it(xml.begin(), xml.end(), region), end; it != end; ++it, ++regions)
+        {
+            int x0 = std::stoi((*it)[1].str()), y0 = std::stoi((*it)[2].str());
+            int x1 = std::stoi((*it)[3].str()) - 1, y1 = std::stoi((*it)[4].str()) - 1;
+            for (int corner = 0; corner < 4; corner++)
+            {
+                int x = corner % 2 ? x1 - 1 : x0 + 1, y = corner / 2 ? y1 - 1 : y0 + 1;
+                unsigned char const* under = page.at(x, y);
+                unsigned char const* over = pressed.at(x, y);
+                // The pressed picture laid over the page, as the menu blends it.
+                int worst = 0;
+                for (int c = 0; c < 3; c++)
+                {
+                    int shown = (over[c] * over[3] + under[c] * (255 - over[3])) / 255;
+                    worst = std::max(worst, std::abs(shown - under[c]));
+                }
+                // JPEG pages differ by their own noise.
+                EXPECT_LE(worst, 12) << select << ": region " << box.element
+                                     << " " << x0 << " " << y0 << " changes its corner at " << x << " " << y;
+            }
+        }
+        EXPECT_GT(regions, 0) << box.listing << " " << box.element;
     }
 }

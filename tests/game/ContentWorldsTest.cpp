@@ -2,7 +2,8 @@
 // twelve levels that exist, the menu finds every picture it names, and every
 // button a player can touch on the menu pages lies inside the screen (the
 // narrower phone screen too) and clear of the buttons the HUD lays over
-// every page: pause, the more icon, the page dots and the world score.
+// every page: pause, the more icon, the page dots and the world score. Every
+// level's water budget leaves a perfect run clear of the low-water alert.
 
 #include "game/ContentFiles.h"
 #include "game/HudTestSupport.h"
@@ -127,5 +128,29 @@ TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
             EXPECT_EQ(levels, kLevelsPerWorld) << "world " << w + 1;
             expectOnScreenAndClear(page, "world " + std::to_string(w + 1));
         }
+    }
+}
+
+// A perfect run uses "amountwin" particles; what it leaves must stay above
+// the overlay's low-water alert, or the alert sounds on the best play.
+TEST_F(ContentWorlds, APerfectRunNeverSoundsTheLowWaterAlert)
+{
+    std::regex budget("amount(win|loose)=\"([0-9]+)\"");
+    for (std::string const& name : contentfiles::levelFiles())
+    {
+        std::string xml = testfiles::readWholeFile(contentfiles::dataRoot() + "/" + name);
+        size_t at = xml.find("<level");
+        std::string level = at == std::string::npos ? "" : xml.substr(at, xml.find('>', at) - at);
+        int win = -1, loose = -1;
+        for (std::sregex_iterator it(level.begin(), level.end(), budget), end; it != end; ++it)
+            ((*it)[1].str() == "win" ? win : loose) = std::stoi((*it)[2].str());
+        if (win < 0 || loose < 0)
+        {
+            ADD_FAILURE() << name << " does not set both \"amountwin\" and \"amountloose\"";
+            continue;
+        }
+        EXPECT_GT(loose - win, int(Hud::LOW_WATER_PARTICLES))
+            << name << ": \"amountloose\" " << loose << " is within " << int(Hud::LOW_WATER_PARTICLES)
+            << " of \"amountwin\" " << win;
     }
 }

@@ -24,6 +24,19 @@ const int KEY_P = 112;
 const int KEY_M = 109;
 const int KEY_S = 115;
 const int KEY_D = 100;
+const int KEY_F = 102;
+const int KEY_ESCAPE = 256;
+const int KEY_LEFT = 263;
+const int KEY_DOWN = 264;
+const int KEY_UP = 265;
+
+// The developer keys on for one test.
+struct DeveloperKeys
+{
+    DeveloperKeys() : before(gDeveloperKeys) { gDeveloperKeys = true; }
+    ~DeveloperKeys() { gDeveloperKeys = before; }
+    bool before;
+};
 
 // A framebuffer of the play area's shape, bound in place of the shared
 // 64 by 64 one, for pictures with room for the loading bar.
@@ -235,6 +248,7 @@ TEST_F(GameLoopTest, TouchOnTheSprayButtonEmitsAndAnAimDragTurnsTheNozzle)
 
 TEST_F(GameLoopTest, FireOutClearsTheLevelNinetyFourFramesLaterWithCheers)
 {
+    DeveloperKeys developer;
     GameLoopHarness game(1);
     startPlaying(game);
     game.frames(3);
@@ -277,20 +291,21 @@ TEST_F(GameLoopTest, RunningOutOfWaterFailsTheLevel)
 
 TEST_F(GameLoopTest, KeysActOncePerPress)
 {
+    DeveloperKeys developer;
     GameLoopHarness game(1);
     startPlaying(game);
     game.frame();
 
-    // "p" held for several frames flips the pause once.
+    // "p" held for several frames opens the pause page once.
     game.key(KEY_P, true);
     game.frames(4);
     game.key(KEY_P, false);
     game.frame();
-    EXPECT_TRUE(gFrameDriver.pauseToggle);
-    game.frame();
+    EXPECT_EQ(gState, STATE_PAUSE);
     EXPECT_TRUE(gPaused);
     game.tapKey(KEY_P);
     game.frames(2);
+    EXPECT_EQ(gState, STATE_PLAY);
     EXPECT_FALSE(gPaused);
 
     // "m" acts on its release, once.
@@ -311,6 +326,128 @@ TEST_F(GameLoopTest, KeysActOncePerPress)
     gFire->points[0].intensity = 0.5f;
     game.frames(3);
     EXPECT_GT(gFire->points[0].intensity, 0.0f);
+}
+
+TEST_F(GameLoopTest, PauseKeyShowsThePausePageAndResumesAsItsButtonsDo)
+{
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.press(0, gHud->gaugePos);
+    game.frames(20);
+    game.tapKey(KEY_P);
+    game.frame();
+    ASSERT_EQ(gState, STATE_PAUSE);
+    int emitted = gFluid->totalEmitted;
+    game.frames(30);
+    EXPECT_TRUE(gPaused);
+    EXPECT_EQ(gFluid->totalEmitted, emitted);
+    EXPECT_GT(gHud->pauseMenu.alpha, 0.9f) << "the pause page is shown";
+
+    game.tapKey(KEY_P);
+    game.frames(3);
+    EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_FALSE(gPaused);
+    EXPECT_GT(gFluid->totalEmitted, emitted);
+
+    // Outside a level "p" opens nothing.
+    gState = STATE_MENU;
+    game.tapKey(KEY_P);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_MENU);
+}
+
+TEST_F(GameLoopTest, FreezeAndEveryFireOutAreDeveloperKeysOnly)
+{
+    struct Case
+    {
+        bool developer;
+        bool frozen;
+        bool firesOut;
+    };
+    for (Case c : { Case{ false, false, false }, Case{ true, true, true } })
+    {
+        bool before = gDeveloperKeys;
+        gDeveloperKeys = c.developer;
+        GameLoopHarness game(1);
+        startPlaying(game);
+        game.frames(3);
+        ASSERT_TRUE(anyFire());
+        game.tapKey(KEY_F);
+        game.frames(2);
+        EXPECT_EQ(gFrameDriver.freeze, c.frozen) << c.developer;
+        EXPECT_EQ(gPaused, c.frozen) << c.developer;
+        EXPECT_EQ(gState, STATE_PLAY) << "the freeze shows nothing";
+        game.tapKey(KEY_W);
+        game.frame();
+        EXPECT_EQ(!anyFire(), c.firesOut) << c.developer;
+        gDeveloperKeys = before;
+    }
+}
+
+TEST_F(GameLoopTest, FreezeNeverOutlivesItsLevelNorCountsOutAClearedOne)
+{
+    DeveloperKeys developer;
+    GameLoopHarness game(1);
+    startPlaying(game);
+    game.frames(3);
+    game.tapKey(KEY_F);
+    game.frame();
+    game.tapKey(KEY_W);
+    game.frames(200);
+    EXPECT_EQ(gState, STATE_PLAY) << "a frozen level is not cleared";
+    EXPECT_EQ(gFrameDriver.winTimer, 0.0f);
+    ASSERT_TRUE(gFrameDriver.freeze);
+
+    // The freeze goes with the level: a restart, the pause page, the menu.
+    game.tapKey(KEY_D);
+    game.frames(2);
+    EXPECT_FALSE(gFrameDriver.freeze) << "restart";
+    EXPECT_FALSE(gPaused);
+
+    game.tapKey(KEY_F);
+    game.frame();
+    ASSERT_TRUE(gFrameDriver.freeze);
+    game.tapKey(KEY_P);
+    game.frame();
+    game.tapKey(KEY_P);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_FALSE(gPaused) << "pause page";
+
+    game.tapKey(KEY_F);
+    game.frame();
+    ASSERT_TRUE(gFrameDriver.freeze);
+    game.tapKey(KEY_ESCAPE);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_MENU);
+    EXPECT_FALSE(gFrameDriver.freeze) << "menu";
+    game.playLevel(smallLevel());
+    game.press(0, gHud->gaugePos);
+    game.frames(20);
+    EXPECT_FALSE(gPaused) << "the next level runs";
+    EXPECT_GT(gFluid->totalEmitted, 0) << "and its spray button works";
+}
+
+TEST_F(GameLoopTest, LeftOrUpRaisesTheBoomAndDownLowersIt)
+{
+    struct Case
+    {
+        int key;
+        float step;
+    };
+    for (Case c : { Case{ KEY_LEFT, 0.01f }, Case{ KEY_UP, 0.01f }, Case{ KEY_DOWN, -0.01f } })
+    {
+        GameLoopHarness game(1);
+        startPlaying(game);
+        game.frames(2);
+        float before = gTruck->targetHeight;
+        game.key(c.key, true);
+        game.frames(5);
+        game.key(c.key, false);
+        game.frame();
+        // The truck keeps its target within its reach; five steps stay inside.
+        EXPECT_NEAR(gTruck->targetHeight - before, 5.0f * c.step, 0.002f) << c.key;
+    }
 }
 
 TEST_F(GameLoopTest, PauseStopsTheSimulationButNotTheFire)
@@ -336,6 +473,7 @@ TEST_F(GameLoopTest, PauseStopsTheSimulationButNotTheFire)
 
 TEST_F(GameLoopTest, RestartPutsTheLevelBackAndTheCountOutToZero)
 {
+    DeveloperKeys developer;
     GameLoopHarness game(1);
     startPlaying(game);
     game.press(0, gHud->gaugePos);

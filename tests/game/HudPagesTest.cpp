@@ -166,3 +166,22 @@ TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
         }
     }
 }
+
+// The low-water alert sits on the gauge's end: its red drop shows where the
+// opaque frame would otherwise cover it.
+TEST_F(HudTest, TheLowWaterAlertShowsOverTheGaugeFrame)
+{
+    mHud->init();
+    gWorld->properties.add("amountloose", "2000");
+    gFluid->totalEmitted = 2000 - Hud::LOW_WATER_PARTICLES + 300;
+    gState = STATE_PLAY;
+    frames(3);
+    gTime = 0.0f; // the alert at its middle size, half size 0.1
+    frame();
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "low_water");
+    // Below the frame's window, inside the alert's drop.
+    VuVec2 centre(mHud->gaugePos.x - 0.18f, mHud->gaugePos.y);
+    Rgba p = pixelAt(screen, centre + VuVec2(-0.015f, -0.05f));
+    EXPECT_TRUE(p.r > 180 && p.r > p.g + 80 && p.r > p.b + 80) << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}

@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -236,4 +237,71 @@ TEST_F(ScriptDrawTest, WritesSequenceFramesWhenAsked)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         gViewport = &mViewport;
     }
+}
+
+// At the end of the intro the truck has risen onto the road: its red body
+// lies inside the picture, above the bottom edge of a phone's narrower
+// screen with room for the wheels below it.
+TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
+{
+    const int w = 256, h = 192;
+    Frame frame(w, h);
+    ASSERT_TRUE(frame.complete());
+    gViewport = &frame.viewport;
+    gState = STATE_SCRIPTED;
+    gWorld->clear();
+    gFire->init();
+    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
+    for (int f = 0; f <= 7 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(frame.viewport);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+    }
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gViewport = &mViewport;
+
+    // The truck stands left of the town's fires; its paint is the only
+    // strong red there.
+    int lowest = h;
+    for (int y = 0; y < h && lowest == h; y++)
+        for (int x = 0; x < w * 3 / 8; x++)
+        {
+            unsigned char const* p = &rgba[(size_t(y) * w + x) * 4];
+            if (p[0] > 170 && p[1] < 70 && p[2] < 70)
+                lowest = y;
+        }
+    ASSERT_LT(lowest, h) << "no truck drawn";
+    float worldY = 2.0f * float(lowest) / float(h) - 1.0f;
+    const float phoneCrop = 0.8889f;
+    const float wheels = 0.1f;
+    EXPECT_GT(worldY, -phoneCrop + wheels) << "the truck's body ends at " << worldY;
+}
+
+// The about page's flowers rise from below the screen well into view, above
+// the phone's bottom edge too, before they fade.
+TEST_F(ScriptDrawTest, TheAboutPagesFlowersRiseIntoView)
+{
+    gState = STATE_SCRIPTED;
+    ASSERT_TRUE(mHost->load(VuString("data/about/about.lua")));
+    float highest = -10.0f;
+    for (int f = 0; f <= 5 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mHost->draw(&mRenderer);
+        for (HudFlower const& flower : gHud->flowers)
+        {
+            // Half faded or more, a flower is hardly seen.
+            if (flower.age < 0.5f * flower.life)
+                highest = std::max(highest, flower.pos.y);
+        }
+    }
+    EXPECT_GT(highest, -0.5f) << "the flowers stay at the bottom edge";
 }

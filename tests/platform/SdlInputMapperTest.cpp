@@ -3,9 +3,15 @@
 #include "platform/linux/SdlInputMapper.h"
 
 #include "base/VuInput.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "gfx/VuViewport.h"
+#include "platform/ios/ScreenViewport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace platformtest;
 
@@ -179,4 +185,86 @@ TEST_F(SdlInputMapperTest, KeysFillTheKeyTableWithTheGamesCodes)
     EXPECT_FALSE(input.isKeyDown('p'));
     EXPECT_TRUE(input.wasKeyReleased('p'));
     EXPECT_TRUE(input.isKeyDown(263));
+}
+
+// The game's screen as the renderer shapes it for a portrait framebuffer,
+// put back as it was afterwards.
+class GameScreen
+{
+public:
+    GameScreen(int width, int height)
+        : mViewport(gViewport), mMaxX(gWorldMaxX), mCropY(gCropY)
+    {
+        gWorldMaxX = 4.0f / 3.0f;
+        gCropY = shapeScreenViewport(mScreen, width, height);
+        gViewport = &mScreen;
+    }
+    ~GameScreen()
+    {
+        gViewport = mViewport;
+        gWorldMaxX = mMaxX;
+        gCropY = mCropY;
+    }
+
+private:
+    VuViewport mScreen;
+    VuViewport* mViewport;
+    float mMaxX;
+    float mCropY;
+};
+
+TEST_F(SdlInputMapperTest, RightButtonHoldsTheSprayButtonWhileTheLeftAims)
+{
+    // Before the game has a screen there is no spray button to hold.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 300, SDL_BUTTON_RIGHT));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 500, 300, SDL_BUTTON_RIGHT));
+    pump();
+    EXPECT_TRUE(view.calls.empty());
+
+    struct Case
+    {
+        int windowWidth, windowHeight, framebufferWidth, framebufferHeight;
+        float scale;
+    };
+    Case const cases[] = { { 1024, 768, 768, 1024, 1.0f }, { 480, 320, 640, 960, 2.0f } };
+    for (Case const& c : cases)
+    {
+        GameScreen screen(c.framebufferWidth, c.framebufferHeight);
+        mapper.setGeometry(c.windowWidth, c.windowHeight, c.framebufferWidth, c.framebufferHeight, c.scale);
+        view = RecordingView();
+
+        // Where a left click on the drawn spray button would land.
+        VuVec2 button = Hud::sprayButtonPos();
+        float wx = (button.x / gWorldMaxX + 1.0f) * 0.5f * c.windowWidth;
+        float wy = (1.0f - button.y / gCropY) * 0.5f * c.windowHeight;
+        float bx, by;
+        mapper.toViewPoint(wx, wy, bx, by);
+        float sx, sy;
+        ASSERT_TRUE(mapper.sprayButtonPoint(sx, sy));
+        EXPECT_NEAR(sx, bx, 1.0f) << c.windowWidth;
+        EXPECT_NEAR(sy, by, 1.0f) << c.windowWidth;
+        std::ostringstream spray;
+        spray << "2@(" << sx << "," << sy << ")";
+
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, c.windowWidth / 2, 0));
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, c.windowWidth / 2, 0, SDL_BUTTON_RIGHT));
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, c.windowWidth / 2, 0, SDL_BUTTON_RIGHT)); // already down
+        push(mouseMotion(c.windowWidth / 4, 0));
+        push(mouseButton(SDL_MOUSEBUTTONUP, c.windowWidth / 4, 0, SDL_BUTTON_RIGHT));
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, c.windowWidth / 4, 0, SDL_BUTTON_RIGHT));
+        pump();
+        ASSERT_EQ(view.calls.size(), 5u) << c.windowWidth;
+        EXPECT_EQ(view.calls[0].substr(0, 9), "began 1@(");
+        EXPECT_EQ(view.calls[1], "began " + spray.str());
+        EXPECT_EQ(view.calls[2].substr(0, 9), "moved 1@(");
+        EXPECT_EQ(view.calls[3], "ended " + spray.str());
+        EXPECT_EQ(view.calls[4], "began " + spray.str());
+
+        // Losing the focus lets go of both.
+        view.calls.clear();
+        mapper.cancelAll(view);
+        ASSERT_EQ(view.calls.size(), 1u);
+        EXPECT_NE(view.calls[0].find(" " + spray.str()), std::string::npos) << view.calls[0];
+        EXPECT_EQ(view.calls[0].substr(0, 13), "cancelled 1@(");
+    }
 }

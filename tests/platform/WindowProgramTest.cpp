@@ -184,7 +184,7 @@ protected:
     // The program's window and its place on the screen.
     bool findWindow(unsigned long& window, int& x, int& y)
     {
-        std::string id = xdotool("search --sync --name '^Dribbo$'");
+        std::string id = xdotool("search --sync --name '^Dribbo'");
         window = strtoul(id.c_str(), nullptr, 10);
         std::string geometry = xdotool("getwindowgeometry " + std::to_string(window));
         size_t at = geometry.find("Position: ");
@@ -330,4 +330,38 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     EXPECT_TRUE(changed) << "state " << lastState(trace);
     closeWindow(id);
     EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+}
+
+// A mouse sprays and aims at once: the right button held is a finger on the
+// spray button wherever the pointer is, and the program says so at start.
+TEST_F(WindowProgramTest, TheRightMouseButtonSpraysWhileThePointerIsElsewhere)
+{
+    std::string trace = dir.path + "/trace.txt";
+    Program window(dir.path);
+    window.setEnv("DISPLAY=" + screen->display());
+    ASSERT_TRUE(window.start({ "--workers", "0", "--level", "data/worlds/1/level01.xml", "--trace", trace }));
+    unsigned long id = 0;
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWindow(id, x, y));
+    // Past loading and the two-second wait, in play.
+    bool playing = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "PLAY";
+    auto used = [&]() {
+        std::vector<std::string> lines = Program::readLines(trace);
+        return lines.empty() ? -1 : std::stoi(words(lines.back()).at(4));
+    };
+    if (!playing || used() != 0)
+    {
+        closeWindow(id);
+        EXPECT_EQ(exitStatus(window), 0);
+        GTEST_SKIP() << "the level never started (state " << lastState(trace) << ")";
+    }
+    // The pointer in the middle of the sky, far from the spray button.
+    size_t before = Program::readLines(trace).size();
+    xdotool("mousemove " + std::to_string(x + 512) + " " + std::to_string(y + 200) + " mousedown 3");
+    waitFor(20.0, [&]() { return Program::readLines(trace).size() >= before + 60; });
+    xdotool("mouseup 3");
+    EXPECT_GT(used(), 0) << "no water sprayed";
+    closeWindow(id);
+    EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+    EXPECT_NE(window.standardOutput().find("hold the right button to spray"), std::string::npos);
 }
