@@ -1,0 +1,70 @@
+#include "base/VuMemory.h"
+#include "fuzz/FuzzScratchFile.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/Device.h"
+#include "game/Globals.h"
+#include "game/Hud.h"
+#include "game/Progression.h"
+#include "platform/linux/HeadlessGlContext.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The world file is the fuzzer's input; every image falls back to the
+// default texture at once, so that the time goes to the reading.
+class WorldDevice : public Device
+{
+public:
+    VuString getPath(VuString const& name) override
+    {
+        if (strcmp(name.getCString(), "data/worlds/1/world.xml") == 0)
+            return VuString(file.path().c_str());
+        return VuString("/nonexistent-dribbo-data/") + name;
+    }
+    fuzz::ScratchFile file{"world.xml"};
+};
+
+struct Scene
+{
+    HeadlessGlContext gl;
+    WorldDevice device;
+    Progression progression;
+
+    Scene()
+    {
+        // The page's boxes load textures: the reader needs a GL context.
+        gl.create(16, 16);
+        gl.makeCurrent();
+        gDevice = &device;
+        gProgression = &progression;
+    }
+};
+} // namespace
+
+// A world file as the menu reads it, then the lookups the menu and the
+// --level start make on its page.
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    fuzz::quiet();
+    static Scene sScene;
+    sScene.device.file.write(data, size);
+
+    Hud* hud = new (VU_MEM_DEFAULT) Hud;
+    hud->loadWorld("data/worlds/1", 0);
+    int count = gLevelsInWorld[0];
+    if (count < 0 || count != hud->worldBoxes[0].selections.getCount())
+        abort();
+    for (int i = 0; i < count; i++)
+    {
+        VuString file = hud->worldBoxes[0].getSelection(i);
+        int found = hud->findLevel(0, file);
+        if (found >= 0 && (found > i || found >= count))
+            abort();
+    }
+    for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        sScene.progression.isLevelAvailable(0, l);
+    VU_DELETE(hud);
+    return 0;
+}
