@@ -1,35 +1,18 @@
 #include "base/VuMemory.h"
-#include "fuzz/FuzzScratchFile.h"
+#include "fuzz/FuzzDataFileDevice.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/Device.h"
 #include "game/Globals.h"
 #include "game/Hud.h"
 
 #include <cstdlib>
-#include <cstring>
-
-namespace
-{
-class MenuDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override
-    {
-        if (strcmp(name.getCString(), "data/game.xml") == 0)
-            return VuString(file.path().c_str());
-        return VuString("/nonexistent-dribbo-data/") + name;
-    }
-    fuzz::ScratchFile file{"game.xml"};
-};
-} // namespace
 
 // game.xml as the menu reads it into its boxes, then the boxes' lookups.
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     fuzz::quiet();
-    static MenuDevice sDevice;
+    static fuzz::DataFileDevice sDevice("data/game.xml", "game.xml");
     gDevice = &sDevice;
-    sDevice.file.write(data, size);
+    sDevice.write(data, size);
 
     Hud* hud = new (VU_MEM_DEFAULT) Hud;
     hud->readMenuFile();

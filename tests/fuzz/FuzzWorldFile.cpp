@@ -1,35 +1,19 @@
 #include "base/VuMemory.h"
-#include "fuzz/FuzzScratchFile.h"
+#include "fuzz/FuzzDataFileDevice.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/Device.h"
 #include "game/Globals.h"
 #include "game/Hud.h"
 #include "game/Progression.h"
 #include "platform/linux/HeadlessGlContext.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
-// The world file is the fuzzer's input; every image falls back to the
-// default texture at once, so that the time goes to the reading.
-class WorldDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override
-    {
-        if (strcmp(name.getCString(), "data/worlds/1/world.xml") == 0)
-            return VuString(file.path().c_str());
-        return VuString("/nonexistent-dribbo-data/") + name;
-    }
-    fuzz::ScratchFile file{"world.xml"};
-};
-
 struct Scene
 {
     HeadlessGlContext gl;
-    WorldDevice device;
+    fuzz::DataFileDevice device{"data/worlds/1/world.xml", "world.xml"};
     Progression progression;
 
     Scene()
@@ -49,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     fuzz::quiet();
     static Scene sScene;
-    sScene.device.file.write(data, size);
+    sScene.device.write(data, size);
 
     Hud* hud = new (VU_MEM_DEFAULT) Hud;
     hud->loadWorld("data/worlds/1", 0);
