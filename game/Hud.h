@@ -64,6 +64,11 @@ public:
     void loadWorld(VuString const& folder, int index);
     // Loads and starts the level of region level on page world.
     void loadLevel(int world, int level);
+    // The region of a level file on page world as the world file lists it;
+    // -1 when it does not (or for the "back" entry).
+    int findLevel(int world, VuString const& file) const;
+    // Fills the menu boxes' regions from "data/game.xml".
+    void readMenuFile();
 
     // Turns last frame's recorded menu commands into state changes.
     void update();
@@ -140,8 +145,6 @@ private:
     static void log(VuString const& line);
 
     void initBox(GuiBox& box, char const* image, char const* selectImage, int cells);
-    void readMenuFile();
-    int findLevel(int world, VuString const& file) const;
 
     // Pieces of render, in the order it runs them.
     Figures updateFigures();

@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 char const* const Progression::FILE_NAME = "/dribbo-data.bin";
 char const Progression::PROGRESS_KEY[15] = "DribboProgress";
+char const* const Progression::DAMAGED_SUFFIX = ".damaged";
 
 static long writeToDescriptor(int fd, void const* data, unsigned long size)
 {
@@ -60,7 +62,7 @@ static VuString number(int n)
     return VuString("") + n;
 }
 
-Progression::Progression() : world(0), level(0)
+Progression::Progression() : world(0), level(0), mKeepDamagedFile(false)
 {
     memset(score, 0, sizeof(score));
     memset(particles, 0, sizeof(particles));
@@ -250,12 +252,55 @@ static bool writeAtomically(VuString const& path, unsigned char const* bytes, in
     return true;
 }
 
+// Renames from to to unless to exists; errno EEXIST when it does.
+static bool moveWithoutReplacing(VuString const& from, VuString const& to)
+{
+    if (::renameat2(AT_FDCWD, from.getCString(), AT_FDCWD, to.getCString(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: look first.
+    struct stat st;
+    if (::lstat(to.getCString(), &st) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.getCString(), to.getCString()) == 0;
+}
+
+void Progression::setAside(VuString const& path, char const* why)
+{
+    for (int copy = 1; copy <= MAX_DAMAGED_COPIES; ++copy)
+    {
+        VuString aside = path + DAMAGED_SUFFIX;
+        if (copy > 1)
+            aside = aside + "-" + copy;
+        if (moveWithoutReplacing(path, aside))
+        {
+            logLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside +
+                    ", progress starts afresh");
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    mKeepDamagedFile = true;
+    logLine(VuString("Progress file ") + path + " is damaged (" + why +
+            ") and couldn't be set aside: progress is not saved while the game runs, so that the file stays");
+}
+
 void Progression::save()
 {
     VuString path = getFilePath();
     if (path.getLength() == 0)
     {
         logLine("Progress not saved: no home folder");
+        return;
+    }
+    if (mKeepDamagedFile)
+    {
+        logLine(VuString("Progress not saved: the damaged file ") + path + " is kept");
         return;
     }
     VuString document = buildDocument();
@@ -270,24 +315,44 @@ void Progression::save()
 
 void Progression::load()
 {
+    mKeepDamagedFile = false;
     VuString path = getFilePath();
     if (path.getLength() == 0)
         return;
-    VuFileInputStream file;
-    if (!file.openLeanAndMean(path.getCString()))
+    // No file yet is no damage: the player has not cleared a level.
+    struct stat st;
+    bool there = ::stat(path.getCString(), &st) == 0;
+    if (!there && errno == ENOENT)
         return;
+    VuFileInputStream file;
+    if (!there || !S_ISREG(st.st_mode) || !file.openLeanAndMean(path.getCString()))
+    {
+        setAside(path, "can't be opened as a file");
+        return;
+    }
     VuMemoryStream<4096> stream;
-    stream.writeBuffer(file, (unsigned long)file.getSize());
+    bool read = stream.writeBuffer(file, (unsigned long)file.getSize());
     file.close();
+    if (!read)
+    {
+        setAside(path, "can't be read");
+        return;
+    }
     int n = stream.getSize();
     unscramble(reinterpret_cast<unsigned char*>(stream.getData()), n);
 
     VuXmlParser parser;
     if (!parser.parse(stream, n) || !parser.select("dribbo"))
+    {
+        setAside(path, "not a progress document");
         return;
+    }
     VuString version = parser.getAttribute("version");
     if (strcmp(version.getCString(), "1.0") != 0)
+    {
+        setAside(path, "not version 1.0");
         return;
+    }
 
     parser.enter();
     while (parser.isValid())

@@ -39,7 +39,18 @@ public:
     void registerScore(int w, int l, int newScore, int newParticles);
 
     void save();
+    // A file that is there but cannot be read is logged and set aside
+    // beside itself (see DAMAGED_SUFFIX) before anything is saved, so that
+    // no save replaces what the player had.
     void load();
+
+    // Appended to a damaged file's name when it is set aside; later copies
+    // get "-2", "-3" and so on after it, never replacing an earlier one.
+    static char const* const DAMAGED_SUFFIX;
+    enum
+    {
+        MAX_DAMAGED_COPIES = 99
+    };
 
     // The progress document before scrambling.
     VuString buildDocument() const;
@@ -59,4 +70,11 @@ public:
     int particles[WORLD_COUNT][LEVEL_COUNT];
     int unlockScore[WORLD_COUNT][LEVEL_COUNT];
     bool worldAvailable[WORLD_COUNT];
+
+private:
+    void setAside(VuString const& path, char const* why);
+
+    // A damaged file that could not be set aside: saving would replace it,
+    // so this run saves nothing.
+    bool mKeepDamagedFile;
 };

@@ -131,6 +131,36 @@ def main():
     write("FuzzLinkFrames", "frames.bin", frame(2, b"\0\0\0\1abc") + frame(3, b"") + frame(7, bytes(range(40))))
     for i, text in enumerate(["1.5", "-2 3", "  1e20\t-0.5 ", "99999999999", "nan inf", "0x10 1e-40"]):
         write("FuzzNumbers", "number%d.txt" % i, text)
+    program_inputs()
+
+
+def program_inputs():
+    """Seeds and regressions of the program's own inputs: touch scripts,
+    command lines, world files and the menu file."""
+    write("FuzzTouchScript", "tap.txt", "# a tap, then the home button\n3 down 1 100 200\n3 up 1 100 200\n"
+          "9 background\n12 foreground\n12 active\n")
+    write("FuzzTouchScript", "two-fingers.txt", "0 down 1 10 20\n0 down 2 30 40\n1 move 1 11 21\n1 move 2 31 41\n"
+          "1 move 1 12 22\n2 up 1 12 22\r\n2 cancel 2 0 0\n5 resign\n6 terminate\n")
+    write("FuzzTouchScript", "out-of-order.txt", "7 up 4 1.5 -2.5\n2 down 4 0 0\n5 move 4 1e3 -1e3\n")
+    regression("FuzzTouchScript", "far-off-the-screen.txt", "0 down 1 3e9 5\n1 move 1 2e9 -2e9\n2 up 1 -3e9 1e38\n")
+    regression("FuzzTouchScript", "overlong-trailing-word.txt", "0 down 1 5 5 " + "9" * 80 + "\n1 up 1 5 5\n")
+    regression("FuzzTouchScript", "last-frame-far.txt", "0 down 1 5 5\n2147483647 up 1 5 5\n")
+    for name, words in [("window.txt", ["--dev", "--workers", "1", "--level", "data/worlds/1/level01.xml"]),
+                        ("headless.txt", ["--headless", "--frames", "10", "--script", "touches.txt", "--out", "frames",
+                                          "--every", "2", "--audio", "mix.wav", "--trace", "trace.txt"]),
+                        ("help.txt", ["-h"])]:
+        write("FuzzCommandLine", name, "\0".join(words))
+    regression("FuzzCommandLine", "unknown-last.txt", "--headless\0--bogus")
+    regression("FuzzCommandLine", "past-an-int.txt", "--frames\0" + "9" * 30)
+    copy("FuzzWorldFile", "world1.xml", "data/worlds/1/world.xml")
+    copy("FuzzWorldFile", "world4.xml", "data/worlds/4/world.xml")
+    regression("FuzzWorldFile", "comment-and-quotes.xml",
+               '<world><!-- <level file="data/worlds/1/level02.xml"/> -->'
+               "<level file='data/worlds/1/level01.xml' region='1 2 3 4' unlock='0'/>"
+               '<level file="back" region="0 0 0 0"/>'
+               '<level file="data/worlds/1/level02.xml" region="1e30 -1e30 nan" unlock="99999999999"/></world>')
+    copy("FuzzMenuFile", "game.xml", "data/game.xml")
+    regression("FuzzMenuFile", "wrong-root.xml", '<gui><main region="0 0 10 10" command="play"/></gui>')
 
 
 if __name__ == "__main__":

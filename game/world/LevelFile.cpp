@@ -2,6 +2,7 @@
 
 #include "base/VuDebug.h"
 #include "base/VuDebugStream.h"
+#include "base/VuInputStream.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
 #include "game/Globals.h"
@@ -328,8 +329,9 @@ void World::loadLevel(VuInputStream& stream, int size)
     // A root of another name must not be read as if it were the level.
     if (!parsed || !parser.select("level"))
     {
-        logLine(parsed ? "Level file has no level element, loading an empty level"
-                       : "Couldn't parse level file, loading an empty level");
+        VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
+        logLine(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
+                       : VuString("Couldn't parse level file") + name + ", loading an empty level");
     }
     else
     {

@@ -3,6 +3,31 @@
 #include "platform/linux/UiTouch.h"
 #include "platform/linux/UiTouchSet.h"
 
+#include <climits>
+
+namespace
+{
+int toPixels(float points, float scale)
+{
+    float p = points * scale;
+    if (p != p)
+        return 0;
+    if (p >= float(TouchPass::MAX_POSITION))
+        return TouchPass::MAX_POSITION;
+    if (p <= -float(TouchPass::MAX_POSITION))
+        return -TouchPass::MAX_POSITION;
+    return (int)p;
+}
+
+// The game may move a position during its frame: whatever it left, the
+// movement saturates rather than overflows.
+int movement(int to, int from)
+{
+    long long d = (long long)to - from;
+    return d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : int(d));
+}
+} // namespace
+
 TouchPass::TouchPass() : mLocationX(0.0f), mLocationY(0.0f)
 {
     for (int k = 0; k < Device::MAX_TOUCHES; ++k)
@@ -23,8 +48,8 @@ void TouchPass::locate(UiTouch const* touch, float scale, int pos[2])
 {
     mLocationX = touch->getX();
     mLocationY = touch->getY();
-    pos[0] = (int)(mLocationX * scale);
-    pos[1] = (int)(mLocationY * scale);
+    pos[0] = toPixels(mLocationX, scale);
+    pos[1] = toPixels(mLocationY, scale);
 }
 
 void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float scale)
@@ -108,8 +133,8 @@ void TouchPass::updateDeltas(Device& device)
     Device::Input& in = device.input;
     for (int k = 0; k < Device::MAX_TOUCHES; ++k)
     {
-        in.touchDelta[k][0] = in.touchPos[k][0] - mOldTouchPos[k][0];
-        in.touchDelta[k][1] = in.touchPos[k][1] - mOldTouchPos[k][1];
+        in.touchDelta[k][0] = movement(in.touchPos[k][0], mOldTouchPos[k][0]);
+        in.touchDelta[k][1] = movement(in.touchPos[k][1], mOldTouchPos[k][1]);
         mOldTouchPos[k][0] = in.touchPos[k][0];
         mOldTouchPos[k][1] = in.touchPos[k][1];
     }

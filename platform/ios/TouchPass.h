@@ -13,13 +13,20 @@ class UiTouchSet;
 class TouchPass
 {
 public:
+    enum
+    {
+        MAX_POSITION = 1 << 24
+    };
+
     TouchPass();
 
     // Frees every slot of the table; the device's block is left alone.
     void clear();
 
     // scale is the view's content scale: locations in points times scale,
-    // truncated toward zero, are the positions in pixels.
+    // truncated toward zero, are the positions in pixels, held within
+    // +-MAX_POSITION (NaN reads as 0) so that any two of them still differ
+    // by an int.
     void touchesBegan(UiTouchSet const& touches, Device& device, float scale);
     void touchesMoved(UiTouchSet const& touches, Device& device, float scale);
     void touchesEnded(UiTouchSet const& touches, Device& device, float scale);

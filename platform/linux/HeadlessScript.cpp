@@ -7,6 +7,7 @@
 
 #include "base/VuString.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -30,20 +31,29 @@ KindName const KINDS[] = {
     {"foreground", 6, false}, {"active", 7, false},    {"terminate", 8, false},
 };
 
-void logLine(char const* what, int line)
+bool isSpace(char c)
 {
-    Foundation::log((VuString(what) + line).getCString());
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-// The next word of [p, end), or false at the end.
+// Whether only spaces are left of [p, end).
+bool restIsBlank(char const* p, char const* end)
+{
+    while (p < end && isSpace(*p))
+        ++p;
+    return p >= end;
+}
+
+// The next word of [p, end), or false at the end or when the word does not
+// fit (no word of a good line comes near the size).
 bool nextWord(char const*& p, char const* end, char* word, int size)
 {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+    while (p < end && isSpace(*p))
         ++p;
     if (p >= end)
         return false;
     int n = 0;
-    while (p < end && *p != ' ' && *p != '\t' && *p != '\r')
+    while (p < end && !isSpace(*p))
     {
         if (n + 1 >= size)
             return false;
@@ -76,7 +86,7 @@ bool toFloat(char const* word, float& out)
 }
 } // namespace
 
-HeadlessScript::HeadlessScript()
+HeadlessScript::HeadlessScript() : mCursor(0)
 {
     for (Live& live : mLive)
     {
@@ -90,11 +100,12 @@ bool HeadlessScript::parseLine(char const* p, char const* end, int lineNumber, E
     char const* hash = static_cast<char const*>(memchr(p, '#', end - p));
     if (hash)
         end = hash;
+    if (restIsBlank(p, end))
+        return false;
     char word[64];
-    if (!nextWord(p, end, word, sizeof(word)))
-        return false; // blank
     event.line = lineNumber;
-    bool good = toInt(word, event.frame) && nextWord(p, end, word, sizeof(word));
+    bool good = nextWord(p, end, word, sizeof(word)) && toInt(word, event.frame) &&
+                nextWord(p, end, word, sizeof(word));
     int kind = -1;
     bool touch = false;
     if (good)
@@ -118,19 +129,39 @@ bool HeadlessScript::parseLine(char const* p, char const* end, int lineNumber, E
                nextWord(p, end, word, sizeof(word)) && toFloat(word, event.x) &&
                nextWord(p, end, word, sizeof(word)) && toFloat(word, event.y);
     }
-    if (good && nextWord(p, end, word, sizeof(word)))
+    if (good && !restIsBlank(p, end))
         good = false;
     if (!good)
     {
-        logLine("Touch script: unreadable line ", lineNumber);
+        log("unreadable line ", lineNumber);
+        return false;
+    }
+    float const far = float(MAX_COORDINATE);
+    if (!(std::fabs(event.x) <= far && std::fabs(event.y) <= far))
+    {
+        log((VuString("touch more than ") + int(MAX_COORDINATE) + " points off the screen, line ").getCString(),
+            lineNumber);
         return false;
     }
     return true;
 }
 
+void HeadlessScript::log(char const* what, int line) const
+{
+    VuString prefix = mName.getLength() ? VuString("Touch script ") + mName + ": " : VuString("Touch script: ");
+    Foundation::log((prefix + what + line).getCString());
+}
+
 bool HeadlessScript::loadText(char const* text)
 {
+    mName = "";
+    return parseText(text);
+}
+
+bool HeadlessScript::parseText(char const* text)
+{
     mEvents.clear();
+    mCursor = 0;
     for (Live& live : mLive)
         live.used = false;
     if (!text)
@@ -145,29 +176,24 @@ bool HeadlessScript::loadText(char const* text)
         ++lineNumber;
         Event event;
         if (parseLine(p, end, lineNumber, event))
-        {
-            // Kept in frame order, lines of one frame in script order.
             mEvents.add(event);
-            int i = mEvents.getCount() - 1;
-            while (i > 0 && mEvents[i - 1].frame > event.frame)
-            {
-                mEvents[i] = mEvents[i - 1];
-                --i;
-            }
-            mEvents[i] = event;
-        }
         p = *end ? end + 1 : end;
     }
+    // Line numbers rise through the script, so ordering by frame, then line,
+    // keeps the lines of one frame in script order.
+    std::sort(mEvents.begin(), mEvents.end(), [](Event const& a, Event const& b)
+              { return a.frame != b.frame ? a.frame < b.frame : a.line < b.line; });
     return true;
 }
 
 bool HeadlessScript::loadFile(char const* path)
 {
+    mName = path ? path : "";
     FILE* file = path ? fopen(path, "rb") : nullptr;
     if (!file)
     {
-        Foundation::log((VuString("Couldn't open touch script ") + (path ? path : "")).getCString());
-        loadText("");
+        Foundation::log((VuString("Couldn't open touch script ") + mName + ": " + strerror(errno)).getCString());
+        parseText("");
         return false;
     }
     VuArray<char> text;
@@ -181,9 +207,18 @@ bool HeadlessScript::loadFile(char const* path)
             text.add(buffer[i] ? buffer[i] : ' ');
         }
     }
+    // A folder opens but does not read.
+    bool failed = ferror(file) != 0;
+    int error = errno;
     fclose(file);
+    if (failed)
+    {
+        Foundation::log((VuString("Couldn't read touch script ") + mName + ": " + strerror(error)).getCString());
+        parseText("");
+        return false;
+    }
     text.add(0);
-    return loadText(text.getData());
+    return parseText(text.getData());
 }
 
 int HeadlessScript::getLastFrame() const
@@ -216,6 +251,19 @@ HeadlessScript::Live* HeadlessScript::takeLive(int id)
     return nullptr;
 }
 
+int HeadlessScript::firstEventOf(int frame)
+{
+    // In a run each frame starts where the last one ended.
+    int count = mEvents.getCount();
+    bool fromCursor = (mCursor == count || mEvents[mCursor].frame >= frame) &&
+                      (mCursor == 0 || mEvents[mCursor - 1].frame < frame);
+    if (fromCursor)
+        return mCursor;
+    Event const* at = std::lower_bound(mEvents.begin(), mEvents.end(), frame,
+                                       [](Event const& event, int f) { return event.frame < f; });
+    return int(at - mEvents.begin());
+}
+
 void HeadlessScript::deliver(int frame, UiView& view, UiApplicationDelegate* delegate)
 {
     UiTouchSet set;
@@ -245,10 +293,14 @@ void HeadlessScript::deliver(int frame, UiView& view, UiApplicationDelegate* del
         setKind = -1;
     };
 
-    for (Event const& event : mEvents)
+    int first = firstEventOf(frame);
+    int last = first;
+    while (last < mEvents.getCount() && mEvents[last].frame == frame)
+        ++last;
+    mCursor = last;
+    for (int i = first; i < last; ++i)
     {
-        if (event.frame != frame)
-            continue;
+        Event const& event = mEvents[i];
         if (event.kind > KIND_CANCEL)
         {
             flush();
@@ -274,13 +326,13 @@ void HeadlessScript::deliver(int frame, UiView& view, UiApplicationDelegate* del
         {
             if (live)
             {
-                logLine("Touch script: touch already down, line ", event.line);
+                log("touch already down, line ", event.line);
                 continue;
             }
             live = takeLive(event.id);
             if (!live)
             {
-                logLine("Touch script: too many touches down, line ", event.line);
+                log("too many touches down, line ", event.line);
                 continue;
             }
         }
@@ -295,7 +347,7 @@ void HeadlessScript::deliver(int frame, UiView& view, UiApplicationDelegate* del
             }
             if (!live)
             {
-                logLine("Touch script: touch not down, line ", event.line);
+                log("touch not down, line ", event.line);
                 continue;
             }
         }

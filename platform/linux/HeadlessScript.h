@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuArray.h"
+#include "base/VuString.h"
 #include "platform/linux/UiTouch.h"
 
 class UiApplicationDelegate;
@@ -17,21 +18,27 @@ class UiView;
 // n is drawn, the first frame being 0, in the script's order; touch events
 // of one kind that follow each other in a frame arrive as one set. A line
 // that cannot be read, or a touch event that does not fit the touch's life
-// (a second down, a move without a down), is logged and skipped.
+// (a second down, a move without a down), is logged and skipped, naming the
+// file and the line. So is a touch more than MAX_COORDINATE points from the
+// screen's corner: far beyond any screen, and no finger gives it.
 class HeadlessScript
 {
 public:
     enum
     {
-        MAX_LIVE_TOUCHES = 64
+        MAX_LIVE_TOUCHES = 64,
+        MAX_COORDINATE = 10000
     };
 
     HeadlessScript();
 
-    // Replaces the script; false when nothing could be read.
+    // Replaces the script; false when nothing could be read (a file that
+    // is not there, a folder, a read error: logged with the file's name).
     bool loadText(char const* text);
     bool loadFile(char const* path);
 
+    // Frames come in rising order in a run; any other order works too, at
+    // the cost of a search.
     void deliver(int frame, UiView& view, UiApplicationDelegate* delegate);
 
     int getEventCount() const { return mEvents.getCount(); }
@@ -69,10 +76,15 @@ private:
         UiTouch touch;
     };
 
+    bool parseText(char const* text);
     bool parseLine(char const* begin, char const* end, int lineNumber, Event& event);
+    int firstEventOf(int frame);
+    void log(char const* what, int line) const;
     Live* findLive(int id);
     Live* takeLive(int id);
 
-    VuArray<Event> mEvents;
+    VuArray<Event> mEvents; // by frame, lines of one frame in script order
+    int mCursor;            // the first event after the frame last delivered
+    VuString mName;         // the file read, for the log; "" for a text
     Live mLive[MAX_LIVE_TOUCHES];
 };

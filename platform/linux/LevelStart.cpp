@@ -5,12 +5,12 @@
 #include "base/VuFileInputStream.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
+#include "game/Hud.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
 #include "game/Snd.h"
 #include "game/world/World.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -34,30 +34,6 @@ int worldOf(char const* path)
     return (int)n - 1;
 }
 
-// The level's place among the "level" elements of its world file, as its
-// button would give it; -1 when the file does not list it.
-int levelIndexOf(char const* path, int world)
-{
-    VuString worldFile = getPath(VuString("data/worlds/") + (world + 1) + "/world.xml");
-    FILE* file = fopen(worldFile.getCString(), "rb");
-    if (!file)
-        return -1;
-    static char text[65536];
-    size_t n = fread(text, 1, sizeof(text) - 1, file);
-    fclose(file);
-    text[n] = 0;
-    VuString wanted = VuString("\"") + path + "\"";
-    int index = 0;
-    for (char const* p = strstr(text, "<level"); p; p = strstr(p + 1, "<level"))
-    {
-        char const* end = strchr(p, '>');
-        char const* hit = strstr(p, wanted.getCString());
-        if (hit && (!end || hit < end))
-            return index;
-        ++index;
-    }
-    return -1;
-}
 } // namespace
 
 LevelStart::LevelStart() : mPending(false)
@@ -72,6 +48,9 @@ void LevelStart::setPath(VuString const& path)
 
 bool LevelStart::exists(VuString const& path)
 {
+    // As the level file's own paths: no leading "/", no ".." part.
+    if (!safeDataPath(path))
+        return false;
     VuString full = Foundation::getResourcePath() + "/" + path;
     struct stat st;
     return stat(full.getCString(), &st) == 0 && S_ISREG(st.st_mode);
@@ -82,11 +61,17 @@ void LevelStart::beforeFrame()
     if (!mPending || !gWorld || gFrame < FIRST_NORMAL_FRAME || (gState != STATE_MENU && gState != STATE_SCRIPTED))
         return;
     mPending = false;
+    if (!safeDataPath(mPath))
+    {
+        Foundation::log((VuString("Level path outside the data folder refused: ") + mPath).getCString());
+        return;
+    }
     int world = worldOf(mPath.getCString());
     if (gProgression && world >= 0)
     {
         gProgression->world = world;
-        int level = levelIndexOf(mPath.getCString(), world);
+        // The level's button on its world page, as the menu read it.
+        int level = gHud ? gHud->findLevel(world, mPath) : -1;
         if (level >= 0)
             gProgression->level = level;
     }

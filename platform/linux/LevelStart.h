@@ -13,7 +13,8 @@ public:
     void setPath(VuString const& path);
     bool isPending() const { return mPending; }
 
-    // Whether the file is there to be started (checked before the run).
+    // Whether the file is there to be started (checked before the run);
+    // false for a path that leaves the data folder.
     static bool exists(VuString const& path);
 
     // Before every game frame: starts the level the first time the game is

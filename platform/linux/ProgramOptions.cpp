@@ -41,6 +41,27 @@ CountOption const* findCount(char const* name)
     }
     return nullptr;
 }
+
+struct TextOption
+{
+    char const* name;
+    VuString ProgramOptions::*field;
+};
+
+TextOption const TEXT_OPTIONS[] = {
+    {"--script", &ProgramOptions::script}, {"--out", &ProgramOptions::out},     {"--audio", &ProgramOptions::audio},
+    {"--trace", &ProgramOptions::trace},   {"--level", &ProgramOptions::level},
+};
+
+TextOption const* findText(char const* name)
+{
+    for (TextOption const& option : TEXT_OPTIONS)
+    {
+        if (strcmp(name, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
 } // namespace
 
 ProgramOptions::ProgramOptions() : headless(false), help(false), developer(false), frames(-1), workers(-1), every(1)
@@ -87,6 +108,11 @@ bool ProgramOptions::parse(int argc, char const* const* argv, VuString& error)
             help = true;
             takesValue = false;
         }
+        else if (!findCount(arg) && !findText(arg))
+        {
+            error = VuString("unknown option ") + arg;
+            return false;
+        }
         else if (!value)
         {
             error = VuString(arg) + " needs a value";
@@ -100,21 +126,8 @@ bool ProgramOptions::parse(int argc, char const* const* argv, VuString& error)
                 return false;
             }
         }
-        else if (strcmp(arg, "--script") == 0)
-            script = value;
-        else if (strcmp(arg, "--out") == 0)
-            out = value;
-        else if (strcmp(arg, "--audio") == 0)
-            audio = value;
-        else if (strcmp(arg, "--trace") == 0)
-            trace = value;
-        else if (strcmp(arg, "--level") == 0)
-            level = value;
         else
-        {
-            error = VuString("unknown option ") + arg;
-            return false;
-        }
+            this->*findText(arg)->field = value;
         if (takesValue)
             ++i;
     }

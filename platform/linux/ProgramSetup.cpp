@@ -7,6 +7,7 @@
 #include "platform/linux/SoundLibraryLog.h"
 
 #include "game/Game.h"
+#include "game/Globals.h"
 
 #include <cstdio>
 
@@ -29,6 +30,12 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
     if (options.workers >= 0)
         Foundation::setProcessorCount(PROCESSORS_FOR_WORKERS[options.workers]);
     gDeveloperKeys = options.developer;
+    if (options.level.getLength() && !safeDataPath(options.level))
+    {
+        error = VuString("the level ") + options.level +
+                " is outside the data folder: give a data-relative path without \"..\"";
+        return false;
+    }
     if (options.level.getLength() && !LevelStart::exists(options.level))
     {
         error = VuString("no level file ") + options.level + " in " + folder;

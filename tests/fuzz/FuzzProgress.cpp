@@ -26,9 +26,16 @@ public:
         if (mHome.empty())
             return;
         unlink((mHome + Progression::FILE_NAME).c_str());
+        dropSetAside();
         rmdir(mHome.c_str());
     }
     VuString getHomeDir() override { return VuString(mHome.c_str()); }
+    // A file the game cannot read is set aside beside itself: each input
+    // starts without the last one's copy, so that every load may set aside.
+    void dropSetAside() const
+    {
+        unlink((mHome + Progression::FILE_NAME + Progression::DAMAGED_SUFFIX).c_str());
+    }
     std::string mHome;
 };
 } // namespace
@@ -52,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 
     Progression progression;
     progression.load();
+    sDevice.dropSetAside();
     for (int w = 0; w < Progression::WORLD_COUNT; w++)
     {
         progression.getWorldScore(w);
@@ -62,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     progression.save();
     Progression again;
     again.load();
+    sDevice.dropSetAside();
     for (int w = 0; w < Progression::WORLD_COUNT; w++)
     {
         for (int l = 0; l < Progression::LEVEL_COUNT; l++)

@@ -290,10 +290,84 @@ TEST_F(ProgressionTest, FilesThatAreIgnored)
 
 TEST_F(ProgressionTest, MissingFileKeepsDefaults)
 {
+    LogCapture log;
     Progression p;
     p.load();
     EXPECT_EQ(p.getVisibleWorldCount(), 3);
     EXPECT_TRUE(mSnd.musicEnabled);
+    // No file is no damage: nothing said, nothing set aside.
+    EXPECT_EQ(log.all(), "");
+    EXPECT_NE(access((file() + ".damaged").c_str(), F_OK), 0);
+}
+
+// A few flipped bits or a cut end leave a file the game cannot read: it is
+// named in the log and kept beside the new one, whose first save must not
+// take its place.
+TEST_F(ProgressionTest, DamagedFileIsLoggedAndSetAsideBeforeTheFirstSave)
+{
+    std::vector<unsigned char> good = scrambled(kExampleDocument);
+    std::vector<unsigned char> flipped = good;
+    flipped[0] ^= 0x04;  // the root's "<"
+    flipped[40] ^= 0x81; // inside the first element
+    std::vector<unsigned char> truncated(good.begin(), good.begin() + good.size() / 2);
+    struct Case
+    {
+        char const* name;
+        std::vector<unsigned char> bytes;
+    } const cases[] = {{"flipped", flipped}, {"truncated", truncated}};
+    for (Case const& c : cases)
+    {
+        mDir.write("dribbo-data.bin", c.bytes);
+        LogCapture log;
+        Progression p;
+        p.load();
+        EXPECT_EQ(p.getLevelScore(0, 0), 0) << c.name;
+        std::string said = log.all();
+        EXPECT_NE(said.find("Progress file " + file() + " is damaged"), std::string::npos) << c.name << said;
+        EXPECT_NE(said.find("set aside as " + file() + ".damaged,"), std::string::npos) << c.name << said;
+        EXPECT_FALSE(fileExists()) << c.name;
+        EXPECT_EQ(mDir.read("dribbo-data.bin.damaged"), c.bytes) << c.name;
+
+        p.registerScore(0, 0, 4, 100);
+        EXPECT_TRUE(fileExists()) << c.name;
+        EXPECT_EQ(mDir.read("dribbo-data.bin.damaged"), c.bytes) << c.name;
+        unlink((file() + ".damaged").c_str());
+    }
+}
+
+TEST_F(ProgressionTest, ASecondDamagedFileDoesNotReplaceTheFirstSetAside)
+{
+    std::vector<unsigned char> first = {1, 2, 3};
+    std::vector<unsigned char> second = {4, 5, 6, 7};
+    mDir.write("dribbo-data.bin", first);
+    Progression().load();
+    mDir.write("dribbo-data.bin", second);
+    LogCapture log;
+    Progression().load();
+    EXPECT_NE(log.all().find("set aside as " + file() + ".damaged-2,"), std::string::npos) << log.all();
+    EXPECT_EQ(mDir.read("dribbo-data.bin.damaged"), first);
+    EXPECT_EQ(mDir.read("dribbo-data.bin.damaged-2"), second);
+}
+
+// With every set-aside name taken the damaged file stays where it is, and
+// nothing is saved over it while the game runs.
+TEST_F(ProgressionTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver)
+{
+    mDir.write("dribbo-data.bin.damaged", std::string("old"));
+    for (int copy = 2; copy <= Progression::MAX_DAMAGED_COPIES; ++copy)
+        mDir.write("dribbo-data.bin.damaged-" + std::to_string(copy), std::string("old"));
+    std::vector<unsigned char> damaged = {9, 9, 9};
+    mDir.write("dribbo-data.bin", damaged);
+    LogCapture log;
+    Progression p;
+    p.load();
+    EXPECT_NE(log.all().find("is damaged (not a progress document) and couldn't be set aside"), std::string::npos)
+        << log.all();
+    p.registerScore(0, 0, 5, 100);
+    EXPECT_EQ(fileBytes(), damaged);
+    EXPECT_NE(log.all().find("Progress not saved: the damaged file " + file() + " is kept\n"), std::string::npos)
+        << log.all();
+    EXPECT_EQ(p.getLevelScore(0, 0), 5); // the run itself keeps the score
 }
 
 TEST_F(ProgressionTest, NoHomeFolderSkipsTheSave)
@@ -428,5 +502,7 @@ TEST_F(ProgressionTest, DeepDocumentIsIgnored)
     Progression p;
     p.load();
     EXPECT_EQ(p.score[1][1], 0);
-    EXPECT_EQ(log.all(), "XML document nested deeper than 256 elements, refused\n");
+    ASSERT_FALSE(log.mLines.empty());
+    EXPECT_EQ(log.mLines[0], "XML document nested deeper than 256 elements, refused\n");
+    EXPECT_NE(log.all().find("is damaged (not a progress document)"), std::string::npos) << log.all();
 }

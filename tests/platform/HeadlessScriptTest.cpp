@@ -151,3 +151,112 @@ TEST_F(HeadlessScriptTest, LoadsFromAFileAndNamesAMissingOne)
     EXPECT_EQ(script.getEventCount(), 0);
     EXPECT_TRUE(log.contains(("Couldn't open touch script " + missing).c_str()));
 }
+
+// Frames may come in any order in the file; each frame's lines arrive in
+// the file's order, whatever order the frames are asked for in.
+TEST_F(HeadlessScriptTest, FramesOutOfOrderArriveByFrameInFileOrder)
+{
+    HeadlessScript script;
+    ASSERT_TRUE(script.loadText("5 down 1 1 1\n"
+                                "2 resign\n"
+                                "5 down 2 2 2\n"
+                                "2 background\n"
+                                "0 active\n"
+                                "5 foreground\n"
+                                "2 foreground\n"));
+    EXPECT_EQ(script.getLastFrame(), 5);
+    struct Step
+    {
+        int frame;
+        Calls calls;
+    } const steps[] = {
+        {0, {"active"}},
+        {1, {}},
+        {2, {"resign", "background", "foreground"}},
+        {5, {"began 1@(1,1) 2@(2,2)", "foreground"}}, // frames 3 and 4 skipped
+        {6, {}},
+        {2, {"resign", "background", "foreground"}}, // asked again, out of order
+        {0, {"active"}},
+    };
+    for (Step const& step : steps)
+        EXPECT_EQ(play(script, step.frame), step.calls) << step.frame;
+}
+
+TEST_F(HeadlessScriptTest, TouchesFarOffTheScreenAreRefusedNamingFileAndLine)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string path = dir.path + "/far.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "0 down 1 3e9 5\n"        // line 1
+               "0 down 2 5 -3e9\n"       // line 2
+               "0 down 3 -10000.5 0\n"   // line 3
+               "0 down 4 1e38 1e38\n"    // line 4
+               "0 down 5 10000 -10000\n" // line 5: at the edge of the range, kept
+               "1 move 5 -2e9 2e9\n";    // line 6
+    }
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    HeadlessScript script;
+    ASSERT_TRUE(script.loadFile(path.c_str()));
+    EXPECT_EQ(script.getEventCount(), 1);
+    for (int line : {1, 2, 3, 4, 6})
+    {
+        std::string said = "Touch script " + path + ": touch more than 10000 points off the screen, line " +
+                           std::to_string(line) + "\n";
+        EXPECT_TRUE(log.contains(said.c_str())) << line;
+    }
+    EXPECT_EQ(play(script, 0), (Calls{"began 1@(10000,-10000)"}));
+}
+
+// A word too long for any good line is a bad line, wherever it stands.
+TEST_F(HeadlessScriptTest, OverlongWordsMakeTheLineUnreadable)
+{
+    std::string word(64, '7');
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    HeadlessScript script;
+    ASSERT_TRUE(script.loadText(("0 down 1 5 5 " + word + "\n" + // line 1: trailing word
+                                 word + " down 1 5 5\n" +       // line 2: leading word
+                                 "0 down 1 " + word + " 5\n" +  // line 3
+                                 "0 down 2 5 5\n")
+                                    .c_str()));
+    EXPECT_EQ(script.getEventCount(), 1);
+    for (int line : {1, 2, 3})
+        EXPECT_TRUE(log.contains(("unreadable line " + std::to_string(line) + "\n").c_str())) << line;
+    EXPECT_EQ(play(script, 0), (Calls{"began 1@(5,5)"}));
+}
+
+TEST_F(HeadlessScriptTest, AFolderOrAnUnreadableFileIsNoScript)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    HeadlessScript script;
+    ASSERT_TRUE(script.loadText("0 active\n"));
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    EXPECT_FALSE(script.loadFile(dir.path.c_str()));
+    EXPECT_EQ(script.getEventCount(), 0);
+    EXPECT_TRUE(log.contains(("Couldn't read touch script " + dir.path + ": Is a directory").c_str()));
+}
+
+// Many lines of two frames, interleaved: each frame keeps its lines' order
+// however large the script.
+TEST_F(HeadlessScriptTest, ManyInterleavedLinesKeepTheirOrderWithinEachFrame)
+{
+    char const* const kinds[] = {"resign", "background", "foreground", "active", "terminate"};
+    std::string text;
+    Calls frame0, frame1;
+    for (int i = 0; i < 200; ++i)
+    {
+        char const* kind = kinds[(i * 7) % 5];
+        int frame = (i * 13) % 3 == 0 ? 0 : 1;
+        text += std::to_string(frame) + " " + kind + "\n";
+        (frame == 0 ? frame0 : frame1).push_back(kind);
+    }
+    HeadlessScript script;
+    ASSERT_TRUE(script.loadText(text.c_str()));
+    EXPECT_EQ(play(script, 1), frame1);
+    EXPECT_EQ(play(script, 0), frame0);
+}

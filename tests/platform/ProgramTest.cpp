@@ -205,3 +205,89 @@ TEST_F(ProgramTest, WorkerCountsBecomeProcessorCounts)
         EXPECT_EQ(Foundation::getProcessorCount(), c.processors) << c.workers;
     }
 }
+
+TEST_F(ProgramTest, EachCommandLineFaultIsNamedForWhatItIs)
+{
+    struct Case
+    {
+        std::vector<char const*> args;
+        char const* error;
+    } const cases[] = {
+        {{"dribbo", "--headless", "--bogus"}, "unknown option --bogus"},
+        {{"dribbo", "--bogus", "x"}, "unknown option --bogus"},
+        {{"dribbo", "--headless", "--trace"}, "--trace needs a value"},
+        {{"dribbo", "--frames"}, "--frames needs a value"},
+        {{"dribbo", "--workers", "7"}, "--workers takes 0, 1 or 2, not 7"},
+    };
+    for (Case const& c : cases)
+    {
+        ProgramOptions options;
+        VuString error;
+        EXPECT_FALSE(options.parse((int)c.args.size(), c.args.data(), error)) << c.error;
+        EXPECT_STREQ(error.getCString(), c.error);
+    }
+}
+
+// Level and script paths are outside input: one that leaves the data folder
+// or names something other than a readable file ends the run with its name.
+TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string said;
+    } const cases[] = {
+        {{"--headless", "--frames", "1", "--level", "../../../etc/passwd"},
+         "dribbo: the level ../../../etc/passwd is outside the data folder"},
+        {{"--headless", "--frames", "1", "--level", "/etc/passwd"}, "dribbo: the level /etc/passwd is outside"},
+        {{"--headless", "--frames", "1", "--level", "data/../../etc/passwd"}, "is outside the data folder"},
+        {{"--headless", "--frames", "1", "--script", dir.path}, "dribbo: cannot read the script " + dir.path},
+    };
+    for (Case const& c : cases)
+    {
+        Program program(dir.path);
+        EXPECT_EQ(program.run(c.args), 1) << c.said;
+        std::string err = program.standardError();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
+    }
+    Program program(dir.path);
+    program.run({"--headless", "--frames", "1", "--script", dir.path});
+    EXPECT_NE(program.standardError().find("Couldn't read touch script " + dir.path + ": Is a directory"),
+              std::string::npos)
+        << program.standardError();
+}
+
+// The --level start puts the level's button where the menu itself reads the
+// world file, whatever the file's comments and quotes.
+TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
+{
+    // A data folder of links to the game's own, but for world 1's file.
+    std::string source = std::string(DRIBBO_SOURCE_DIR) + "/data";
+    std::string data = dir.path + "/root/data";
+    ASSERT_EQ(system(("mkdir -p '" + data + "/worlds/1' && cd '" + source + "' && for f in *; do [ $f = worlds ] || " +
+                      "ln -s \"$PWD/$f\" '" + data + "/'; done && for f in worlds/*; do [ $f = worlds/1 ] || " +
+                      "ln -s \"$PWD/$f\" '" + data + "/worlds/'; done && for f in worlds/1/*; do " +
+                      "[ $f = worlds/1/world.xml ] || ln -s \"$PWD/$f\" '" + data + "/worlds/1/'; done")
+                         .c_str()),
+              0);
+    std::ofstream(data + "/worlds/1/world.xml")
+        << "<world>\n"
+           "    <!-- <level file=\"data/worlds/1/level02.xml\" region=\"0 0 1 1\" unlock=\"0\" /> -->\n"
+           "    <level file='data/worlds/1/level01.xml' region='109 326 224 426' unlock='0' />\n"
+           "    <level file='data/worlds/1/level02.xml' region='247 326 362 426' unlock='0' />\n"
+           "</world>\n";
+    Program program(dir.path);
+    program.setEnv("DRIBBO_ROOT=" + dir.path + "/root");
+    std::string trace = dir.path + "/trace.txt";
+    ASSERT_EQ(program.run({"--headless", "--frames", "40", "--workers", "0", "--level", "data/worlds/1/level02.xml",
+                           "--trace", trace}),
+              0)
+        << program.standardError();
+    std::vector<std::string> lines = Program::readLines(trace);
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::string> last = words(lines.back());
+    ASSERT_GE(last.size(), 4u) << lines.back();
+    EXPECT_EQ(last[2], "0") << lines.back(); // world 1
+    EXPECT_EQ(last[3], "1") << lines.back(); // its second button
+}

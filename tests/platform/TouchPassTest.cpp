@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace
 {
 UiTouchSet setOf(UiTouch const* a, UiTouch const* b = nullptr, UiTouch const* c = nullptr)
@@ -210,6 +213,56 @@ TEST_F(TouchPassTest, ContentScaleMultipliesAndTruncates)
     for (int width : {320, 768, 1024, 1536})
         EXPECT_FLOAT_EQ(contentScaleForScreen(width), 1.0f) << width;
     EXPECT_FLOAT_EQ(gContentScale, 1.0f);
+}
+
+// Locations no finger gives (a script's, a broken driver's) are held to a
+// range where positions and their movement stay whole numbers.
+TEST_F(TouchPassTest, HugeAndNonNumberLocationsAreHeldToARange)
+{
+    int const M = TouchPass::MAX_POSITION;
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float x, y;
+        int px, py;
+    } const cases[] = {
+        {3e9f, -3e9f, M, -M}, {inf, -inf, M, -M}, {nan, 5.0f, 0, 10}, {-2e9f, 2e9f, -M, M}, {100.0f, 7.0f, 200, 14},
+    };
+    scale = 2.0f;
+    UiTouch finger(2e9f, -2e9f);
+    began(setOf(&finger));
+    frame();
+    int lastX = M, lastY = -M;
+    for (Case const& c : cases)
+    {
+        finger.setLocation(c.x, c.y);
+        moved(setOf(&finger));
+        Device::Input in = frame();
+        EXPECT_EQ(in.touchPos[0][0], c.px) << c.x;
+        EXPECT_EQ(in.touchPos[0][1], c.py) << c.y;
+        EXPECT_EQ(in.touchDelta[0][0], c.px - lastX) << c.x;
+        EXPECT_EQ(in.touchDelta[0][1], c.py - lastY) << c.y;
+        lastX = c.px;
+        lastY = c.py;
+    }
+}
+
+// Whatever positions the game leaves in the block, the movement saturates.
+TEST_F(TouchPassTest, MovementBetweenExtremePositionsSaturates)
+{
+    UiTouch finger(0.0f, 0.0f);
+    began(setOf(&finger));
+    frame();
+    double const accel[3] = {0.0, 0.0, 0.0};
+    device.input.touchPos[0][0] = 2000000000;
+    device.input.touchPos[0][1] = -2000000000;
+    pass.afterFrame(device);
+    device.input.touchPos[0][0] = -2000000000;
+    device.input.touchPos[0][1] = 2000000000;
+    pass.beforeFrame(device, accel, 768, 1024);
+    EXPECT_EQ(device.input.touchDelta[0][0], INT_MIN);
+    EXPECT_EQ(device.input.touchDelta[0][1], INT_MAX);
 }
 
 TEST_F(TouchPassTest, FrameSetsScreenAndAccelerationAndClearsEdges)

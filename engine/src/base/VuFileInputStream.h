@@ -23,6 +23,7 @@ public:
     // Size of the file at the opened path, whatever the read position.
     int getSize();
     VuString const& getPath() const { return mPath; }
+    char const* getName() const override { return mPath.getCString(); }
 
     bool hasMoreData() override;
     bool readInternal(char* buffer, unsigned long size) override;

@@ -12,6 +12,10 @@ public:
     explicit VuInputStream(VuByteOrder order) : mInputByteOrder(order), mBytesRead(0) {}
     virtual ~VuInputStream() {}
 
+    // The file the bytes come from, for the messages of their readers; ""
+    // when they come from no file.
+    virtual char const* getName() const { return ""; }
+
     virtual bool hasMoreData() = 0;
     // True only when exactly size bytes were delivered.
     virtual bool readInternal(char* buffer, unsigned long size) = 0;

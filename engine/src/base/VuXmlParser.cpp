@@ -75,9 +75,11 @@ bool VuXmlParser::parse(VuInputStream& stream, int size)
     mImpl->mDocument.ClearError();
     mImpl->mError = "";
 
+    // A refusal names the file, when the bytes come from one.
+    VuString from = stream.getName()[0] ? VuString(" in ") + stream.getName() : VuString("");
     if (size > kMaxDocumentBytes)
     {
-        refuse(VuString("XML document too large (") + size + " bytes), refused");
+        refuse(VuString("XML document too large (") + size + " bytes)" + from + ", refused");
         return false;
     }
 
@@ -107,7 +109,7 @@ bool VuXmlParser::parse(VuInputStream& stream, int size)
     // document would run it out of stack.
     if (VuXmlNestingDepth(text.getData(), kMaxDepth) > kMaxDepth)
     {
-        refuse(VuString("XML document nested deeper than ") + kMaxDepth + " elements, refused");
+        refuse(VuString("XML document nested deeper than ") + kMaxDepth + " elements" + from + ", refused");
         return false;
     }
 

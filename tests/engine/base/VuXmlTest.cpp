@@ -424,3 +424,21 @@ TEST(VuXmlParser, DocumentsPastTheSizeLimitAreRefused)
     EXPECT_FALSE(parser.parse(input, 16 * 1024 * 1024 + 1));
     EXPECT_EQ(log.text(), "XML document too large (16777217 bytes), refused\n");
 }
+
+// From a file, the refusal says which file it is.
+TEST(VuXmlParser, RefusalsNameTheFileTheDocumentComesFrom)
+{
+    std::string path = testing::TempDir() + "/vuxml-huge.xml";
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("<a/>", f);
+    fclose(f);
+    // The size is taken as told, so the file itself stays small.
+    VuFileInputStream file(path.c_str());
+    ASSERT_TRUE(file.isOpen());
+    gfxtest::CapturePrint log;
+    VuXmlParser parser;
+    EXPECT_FALSE(parser.parse(file, 16 * 1024 * 1024 + 1));
+    EXPECT_EQ(log.text(), "XML document too large (16777217 bytes) in " + path + ", refused\n");
+    remove(path.c_str());
+}

@@ -1,3 +1,4 @@
+#include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/fluid/Dude.h"
@@ -12,6 +13,7 @@
 #include "game/TouchControl.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 using gametest::LogCapture;
@@ -182,6 +184,31 @@ TEST_F(LevelFileTest, BrokenDocumentsLeaveAnEmptyLevelAndSaySo)
         EXPECT_STREQ(gWorld->properties.getString("amountwin").getCString(), "3000") << c.text;
         ASSERT_FALSE(log.mLines.empty()) << c.text;
         EXPECT_EQ(log.mLines[0], c.line) << c.text;
+    }
+}
+
+TEST_F(LevelFileTest, ABrokenLevelFileIsNamedInItsMessage)
+{
+    gametest::ScratchDir dir;
+    struct Case
+    {
+        const char* text;
+        const char* said;
+    } const cases[] = {
+        { "plain text", "Couldn't parse level file %s, loading an empty level\n" },
+        { "<menu/>", "Level file %s has no level element, loading an empty level\n" },
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = dir.write("broken.xml", std::string(c.text));
+        VuFileInputStream file(path.c_str());
+        ASSERT_TRUE(file.isOpen());
+        LogCapture log;
+        gWorld->loadLevel(file, file.getSize());
+        char said[512];
+        snprintf(said, sizeof(said), c.said, path.c_str());
+        ASSERT_FALSE(log.mLines.empty()) << c.text;
+        EXPECT_EQ(log.mLines[0], said) << c.text;
     }
 }
 
