@@ -419,7 +419,7 @@ def level11():
 def level12():
     """The farm's finale: a barn with a door and a roof hatch, a trough
     with a lid, three fires."""
-    lv = farm(amountwin=1300, amountloose=3200)
+    lv = farm(amountwin=1550, amountloose=3600, fluidconf=3, firegrow=2.0)
     flat(lv)
     shed(lv, -0.2, 0.15, -0.3)
     lv.target(-0.02, FLOOR + 0.02)
@@ -439,7 +439,7 @@ def level12():
     # takes a flat shot from the lowered boom, trough and barn one from high
     sol = (Solution().wait(30).arc(pivot, dh, -100).arc((1.19, -0.275), hh, -100)
            .path([lh, (0.37, -0.1), (0.0, -0.15)], 20, 10).wait(20)
-           .mark().boom(-0.3).aim(-20).spray(100).boom(0.5).aim(-12).spray(170))
+           .mark().boom(-0.3).aim(-20).spray(70).boom(0.5).aim(-12).spray(110))
     return lv, sol
 
 
