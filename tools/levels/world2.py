@@ -329,16 +329,20 @@ def level06():
 def level07():
     """Two fires beyond the ditch: lower the bridge and wash the water
     over it, far enough to reach the second shed."""
-    lv = farm(amountwin=1800, amountloose=4500)
+    lv = farm(amountwin=2300, amountloose=4600, fluidconf=3, firegrow=2.2, firespeed=2.0)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, -0.3), (-0.35, -0.3), (-0.1, -0.5),
                (-0.1, -1.0), (0.25, -1.0), (0.25, -0.55), (RIGHT, -0.55)])
-    lv.plank(0.45, -0.3, 1.36, -0.3, 0.06, material="stone", name="roof")
+    lv.plank(0.45, -0.3, 1.3, -0.3, 0.06, material="stone", name="roof")
     lv.box(0.5, -0.55, 0.62, -0.45, material="stone", name="bale")
     lv.target(0.56, -0.43)
-    lv.target(1.05, -0.53)
+    # the far fire runs along the straw towards the hut at the back of the
+    # shed: a single hose's trickle arrives there too late
+    lv.box(0.72, -0.55, 1.1, -0.52, material="wood", burnable=1, name="straw")
+    lv.target(0.95, -0.5)
+    lv.hut(1.2, -0.55)
     bridge, handle = flap(lv, 0.25, -0.53, 0.25, -0.1, (0.25, -0.525), (0.25, -0.15), name="bridge")
     lv.dude(-0.5, -0.22)
-    sol = Solution().wait(30).arc((0.25, -0.525), handle, 90).wait(30).mark().aim(-15).spray(600)
+    sol = Solution().wait(30).arc((0.25, -0.525), handle, 90).wait(30).mark().aim(-15).spray(320)
     return lv, sol
 
 
