@@ -387,7 +387,7 @@ def level09():
 def level10():
     """Lid and door: the trough in the barn is shut twice, the door first,
     then its lid; the hay in it burns towards the hut behind."""
-    lv = farm(amountwin=1300, amountloose=3500)
+    lv = farm(amountwin=2000, amountloose=4000, fluidconf=2, firegrow=2.0)
     flat(lv)
     shed(lv, 0.25, 0.95, -0.05)
     lv.basin(0.6, FLOOR + 0.04, 0.4, 0.18, material="stone", name="trough")
@@ -399,7 +399,7 @@ def level10():
     lv.hut(1.1, FLOOR)
     lv.dude(-0.4, FLOOR + 0.1)
     sol = (Solution().wait(30).arc(pivot, dh, -100).path([lh, (0.2, FLOOR + 0.28), (-0.3, FLOOR + 0.35)], 20, 10)
-           .wait(20).mark().aim(-30).spray(450))
+           .wait(20).mark().aim(-30).spray(230))
     return lv, sol
 
 
