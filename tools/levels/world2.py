@@ -282,7 +282,7 @@ def level04():
     handle = grip(lv, lid, (0.35, FLOOR + 0.295))
     lv.hut(1.1, FLOOR)
     lv.dude(-0.4, FLOOR + 0.1)
-    sol = Solution().wait(40).path([handle, (0.5, -0.05), (0.9, 0.1)], 20, 10).wait(30).mark().aim(-12).spray(420)
+    sol = Solution().wait(40).path([handle, (0.5, -0.05), (0.9, 0.1)], 20, 10).wait(30).mark().aim(-14).spray(420)
     return lv, sol
 
 
