@@ -292,18 +292,19 @@ def level05():
     flat(lv)
     # the barns stand a door's length apart, so that the right door swings
     # open clear of the left barn's back wall
-    shed(lv, -0.3, 0.15, -0.3)
+    shed(lv, -0.3, 0.15, -0.38)
     shed(lv, 0.72, 1.28, -0.25)
     lv.target(-0.05, FLOOR + 0.02)
-    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.1, material="stone", name="bale")
-    lv.target(1.0, FLOOR + 0.12)
-    _, h1, p1 = barn_door(lv, -0.36, -0.335, name="left door")
+    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.05, material="stone", name="bale")
+    lv.target(1.0, FLOOR + 0.07)
+    _, h1, p1 = barn_door(lv, -0.36, -0.415, name="left door")
     _, h2, p2 = barn_door(lv, 0.66, -0.285, name="right door")
     lv.dude(1.05, -0.12)
     # the left barn's roof is low: a flat shot from the lowered boom goes in
-    # under it; the right barn takes the water that runs off the open door
+    # under it, and low enough for the high shot to pass over it into the
+    # right barn, which takes the water that runs off the open door
     sol = (Solution().wait(40).arc(p1, h1, -100).arc(p2, h2, -100).wait(20)
-           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-19).spray(170))
+           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-22).spray(170))
     return lv, sol
 
 
