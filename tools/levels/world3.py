@@ -485,7 +485,7 @@ def level11():
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
     two huts, all at once."""
-    lv = mountain(12, amountwin=2100, amountloose=4500)
+    lv = mountain(12, amountwin=2900, amountloose=5400, fluidconf=3, firegrow=1.25)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
     lv.box(0.02, -0.45, 0.12, -0.25, material="ice", dynamic=1, name="ice block")
@@ -495,7 +495,7 @@ def level12():
     lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
     lv.box(1.06, FLOOR, 1.09, 0.4, material="steel", name="rail", layer=0)
     lv.target(0.9, 0.02)
-    lv.hut(1.25, FLOOR)
+    lv.hut(1.22, FLOOR)
     lv.dude(-0.6, FLOOR + 0.1)
     plan = (Plan(bias=-0.03).aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
             .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
