@@ -84,10 +84,11 @@ class Plan:
         self.height = height
         return self
 
-    def _aim_steps(self, slot, angle, frames):
+    def _aim_steps(self, slot, angle, frames, press=True):
         x, y = self._nozzle()
         a0 = self.angle
-        self._touch("down", slot, x + ARM * math.cos(a0), y + ARM * math.sin(a0))
+        if press:
+            self._touch("down", slot, x + ARM * math.cos(a0), y + ARM * math.sin(a0))
         steps = max(1, frames // 2)
         for i in range(1, steps + 1):
             self.frame += 2
@@ -147,6 +148,22 @@ class Plan:
         self._touch("down", 0, *BUTTON)
         self.frame += 2
         end = self._aim_steps(1, angle, frames)
+        self.frame += hold
+        self._touch("up", 1, *end)
+        self._touch("up", 0, *BUTTON)
+        self.frame += 2
+        return self
+
+    def sweeps(self, legs, hold=10, lob=False):
+        """Spray while one finger turns the aim through the legs in turn,
+        each (x, y, frames): a run of shots in one touch, so that a finger a
+        little off stays that little off all along instead of adding up
+        from drag to drag."""
+        self._touch("down", 0, *BUTTON)
+        self.frame += 2
+        end = None
+        for i, (x, y, frames) in enumerate(legs):
+            end = self._aim_steps(1, self.angle_to(x, y, lob), frames, press=i == 0)
         self.frame += hold
         self._touch("up", 1, *end)
         self._touch("up", 0, *BUTTON)
@@ -350,7 +367,7 @@ def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
     after the other, around a hut with a wooden roof; the last one on a
     crag where kindling already burns."""
-    lv = mountain(6, amountwin=2250, amountloose=5000)
+    lv = mountain(6, amountwin=4300, amountloose=6500, fluidconf=2, firegrow=1.5, firespeed=3.0)
     snow(lv)
     lv.hut(0.5, FLOOR)
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
@@ -363,9 +380,9 @@ def level06():
     lv.box(1.03, -0.45, 1.08, -0.42, material="wood", burnable=1, name="kindling")
     lv.target(1.055, -0.4)
     lv.dude(-0.5, FLOOR + 0.1)
-    plan = (Plan(bias=-0.02).aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
-            .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
-            .aim_at(1.04, -0.43).sweep_at(1.2, -0.43, 80).sweep_at(1.08, -0.43, 80))
+    plan = (Plan(bias=-0.02).aim_at(0.28, -0.46)
+            .sweeps([(0.5, -0.5, 70), (0.3, -0.46, 70), (-0.16, -0.53, 30), (-0.04, -0.53, 60),
+                     (-0.16, -0.53, 60), (1.04, -0.43, 40), (1.2, -0.43, 80), (1.08, -0.43, 80)]))
     script = lua("""The mountain rumbles, then three burning rocks come down around
               the hut, one after another.""",
                *lua_rocks([(0.4, 0.6, 1.2, 0.35, -0.44), (3.0, -0.4, 1.2, -0.1, -0.505),
