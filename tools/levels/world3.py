@@ -401,8 +401,8 @@ def level07():
     lv.target(0.86, 0.35)
     lv.liana(0.3, 1.0, 0.5, 6)
     lv.dude(-0.4, FLOOR + 0.1)
-    plan = (Plan().boom(0.9).aim_at(0.78, 0.36).sweep_at(0.95, 0.36, 70).sweep_at(0.8, 0.36, 60)
-            .aim_at(0.5, 0.0).sweep_at(0.6, 0.02, 60).sweep_at(0.5, 0.0, 60))
+    plan = (Plan(bias=-0.015).boom(0.9).aim_at(0.78, 0.36)
+            .sweeps([(0.95, 0.36, 70), (0.7, 0.33, 70), (0.42, -0.06, 30), (0.62, 0.03, 60), (0.42, -0.06, 60)]))
     script = lua("""The camera swings up to the summit to show the fire, then a
               burning rock comes down on the slope below it.""",
                once=[(0.05, ["zoomCamera(0.5, 0.85, 0.35)"]),
