@@ -262,7 +262,7 @@ def level01():
     """The first burning rock: the script drops it into a hollow where a
     few twigs already smoulder, the camera shakes, a label says what to
     do. Spray the hollow."""
-    lv = mountain(1, amountwin=900, amountloose=2200)
+    lv = mountain(1, amountwin=1050, amountloose=2300)
     snow(lv)
     lv.box(0.1, FLOOR, 0.5, -0.5, material="stone", name="ledge")
     lv.basin(0.3, -0.5, 0.36, 0.05, material="stone", name="hollow")
@@ -271,7 +271,7 @@ def level01():
     lv.liana(0.7, 1.0, 0.6, 1)
     lv.liana(0.9, 1.0, 0.45, 2)
     lv.dude(0.85, FLOOR + 0.1)
-    plan = Plan().aim_at(0.14, -0.46).sweep_at(0.42, -0.46, 90).sweep_at(0.14, -0.46, 80)
+    plan = Plan().aim_at(0.14, -0.46).sweeps([(0.46, -0.46, 90), (0.1, -0.46, 90), (0.3, -0.46, 50)])
     script = lua("""The first burning rock falls into the hollow a moment after the
               start; a label tells the player to put it out and goes at their
               first touch.""",
