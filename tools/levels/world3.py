@@ -311,7 +311,7 @@ def level03():
     lv.target(0.45, 0.02)
     lv.liana(1.0, 1.0, 0.8, 4)
     lv.dude(0.9, FLOOR + 0.1)
-    plan = Plan().aim(-0.38).wait(176).spray(130)
+    plan = Plan().aim(-0.365).wait(176).spray(130)
     script = lua("""The lift rides up and down its steel rail, four seconds a round;
               the fire travels with it.""",
                frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", 685, 120))
@@ -340,7 +340,7 @@ def level04():
 def level05():
     """A steel gate on a hinge swings open and shut (the script turns it);
     the fire burns in the alcove behind. Spray through the gap."""
-    lv = mountain(5, amountwin=650, amountloose=1600)
+    lv = mountain(5, amountwin=900, amountloose=2000)
     snow(lv)
     lv.box(0.31, -0.52, 1.5, 0.1, material="stone", name="cliff")
     gate = lv.box(0.25, -0.69, 0.31, -0.53, material="steel", dynamic=1, name="gate")
@@ -349,7 +349,7 @@ def level05():
     lv.target(0.77, -0.58)
     lv.dude(1.2, 0.2)
     lv.liana(0.5, -0.52, 0.25, 5)
-    plan = Plan().boom(0.0).aim(-0.2).spray(140)
+    plan = Plan().boom(0.0).aim(-0.27).spray(200)
     script = lua("""The gate swings on its hinge: shut for a while, then open, again
               and again, turned towards the angle it should have now.""",
                state="local PERIOD = 3.0\n",
