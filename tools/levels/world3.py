@@ -414,7 +414,7 @@ def level08():
     """The cable car: a burning wooden cabin glides along the cable, out
     and back, pulled by the script. Follow it with the stream, or catch it
     when it comes back near the truck."""
-    lv = mountain(8, amountwin=520, amountloose=1400)
+    lv = mountain(8, amountwin=750, amountloose=1650)
     snow(lv, [(LEFT, FLOOR), (0.6, FLOOR), (0.8, -0.3), (RIGHT, -0.3)])
     lv.box(-0.1, 0.3, 0.1, 0.42, material="wood", burnable=1, dynamic=1, name="cabin")
     lv.box(-0.2, 0.52, 1.4, 0.54, material="steel", name="cable")
@@ -422,7 +422,7 @@ def level08():
     lv.target(0.0, 0.44)
     lv.liana(0.6, 0.52, 0.35, 7)
     lv.dude(1.0, -0.2)
-    plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(130).spray(110)
+    plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(110).sweep_at(-0.1, 0.40, 160)
     script = lua("""The cabin hangs from the cable and is pulled out along it and
               back, six seconds a round.""",
                state="local PERIOD = 6.0\nlocal FROM, TO = -0.2, 1.0\n",
