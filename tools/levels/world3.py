@@ -487,10 +487,10 @@ def level11():
     lv.target(0.35, -0.1)
     lv.box(1.12, -0.48, 1.18, -0.28, material="stone", name="curb")
     lv.box(1.18, -0.5, 1.23, -0.46, material="wood", burnable=1, name="bench")
-    lv.hut(1.3, -0.5)
+    lv.hut(1.24, -0.475)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = (Plan().aim_at(0.28, -0.1).sweep_at(0.45, -0.1, 60).sweep_at(0.3, -0.1, 50)
-            .aim_at(1.02, -0.34).sweep_at(1.12, -0.3, 60).sweep_at(1.02, -0.36, 60))
+    plan = (Plan().aim_at(0.28, -0.1)
+            .sweeps([(0.45, -0.1, 60), (0.3, -0.1, 50), (1.02, -0.34, 30), (1.12, -0.3, 60), (1.02, -0.36, 60)]))
     script = lua("""The mill's beam turns steadily on its hub; a burning rock lands at
                the top of the icy slope and slides down to the curb by the
                hut.""",
