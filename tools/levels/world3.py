@@ -502,7 +502,7 @@ def level11():
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
     two huts, all at once."""
-    lv = mountain(12, amountwin=2900, amountloose=5400, fluidconf=3, firegrow=1.25)
+    lv = mountain(12, amountwin=2900, amountloose=5400, fluidconf=3, firegrow=1.8)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
     lv.box(0.02, -0.45, 0.12, -0.25, material="ice", dynamic=1, name="ice block")
@@ -514,9 +514,9 @@ def level12():
     lv.target(0.9, 0.02)
     lv.hut(1.22, FLOOR)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = (Plan(bias=-0.03).aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
-            .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
-            .aim_at(0.9, -0.42).wait(22).spray(120))
+    plan = (Plan(bias=-0.03).aim_at(0.22, -0.42)
+            .sweeps([(0.48, -0.4, 70), (0.22, -0.42, 70), (1.06, -0.66, 34), (1.22, -0.66, 70), (1.06, -0.66, 70)])
+            .aim_at(0.9, -0.34).wait(64).spray(120))
     rocks, falling = lua_rocks([(1.0, 0.2, 1.2, 0.27, -0.405), (3.0, 1.3, 1.2, 1.13, -0.645)])
     script = lua("""The summit: the lift rides up and down, the mountain shakes and
                  burning rocks fall by the first hut and beside the second; the
