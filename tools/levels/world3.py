@@ -367,7 +367,7 @@ def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
     after the other, around a hut with a wooden roof; the last one on a
     crag where kindling already burns."""
-    lv = mountain(6, amountwin=4300, amountloose=6500, fluidconf=2, firegrow=1.5, firespeed=3.0)
+    lv = mountain(6, amountwin=4300, amountloose=6500, fluidconf=2, firegrow=1.8, firespeed=3.0)
     snow(lv)
     lv.hut(0.5, FLOOR)
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
