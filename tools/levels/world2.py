@@ -329,7 +329,8 @@ def level06():
 
 def level07():
     """Two fires beyond the ditch: lower the bridge and wash the water
-    over it, far enough to reach the second shed."""
+    over it, far enough to reach the second shed, whose straw burns
+    towards a hut. Both hoses make the flood that gets there in time."""
     lv = farm(amountwin=2300, amountloose=4600, fluidconf=3, firegrow=2.2, firespeed=2.0)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, -0.3), (-0.35, -0.3), (-0.1, -0.5),
                (-0.1, -1.0), (0.25, -1.0), (0.25, -0.55), (RIGHT, -0.55)])
@@ -387,7 +388,8 @@ def level09():
 
 def level10():
     """Lid and door: the trough in the barn is shut twice, the door first,
-    then its lid; the hay in it burns towards the hut behind."""
+    then its lid; the hay in it burns towards the hut behind and grows
+    back fast, so the trough is flooded with both hoses."""
     lv = farm(amountwin=2000, amountloose=4000, fluidconf=2, firegrow=2.0)
     flat(lv)
     shed(lv, 0.25, 0.95, -0.05)
@@ -423,7 +425,7 @@ def level11():
 
 def level12():
     """The farm's finale: a barn with a door and a roof hatch, a trough
-    with a lid, three fires."""
+    with a lid, three fires that grow fast, and both hoses."""
     lv = farm(amountwin=1550, amountloose=3600, fluidconf=3, firegrow=2.0)
     flat(lv)
     shed(lv, -0.2, 0.15, -0.3)

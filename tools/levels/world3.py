@@ -154,7 +154,7 @@ class Plan:
         self.frame += 2
         return self
 
-    def sweeps(self, legs, hold=10, lob=False):
+    def sweeps(self, legs, hold=10):
         """Spray while one finger turns the aim through the legs in turn,
         each (x, y, frames): a run of shots in one touch, so that a finger a
         little off stays that little off all along instead of adding up
@@ -163,7 +163,7 @@ class Plan:
         self.frame += 2
         end = None
         for i, (x, y, frames) in enumerate(legs):
-            end = self._aim_steps(1, self.angle_to(x, y, lob), frames, press=i == 0)
+            end = self._aim_steps(1, self.angle_to(x, y), frames, press=i == 0)
         self.frame += hold
         self._touch("up", 1, *end)
         self._touch("up", 0, *BUTTON)
@@ -366,7 +366,8 @@ def level05():
 def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
     after the other, around a hut with a wooden roof; the last one on a
-    crag where kindling already burns."""
+    crag where kindling already burns. The fires spread and grow fast:
+    the truck has two hoses here, and needs both."""
     lv = mountain(6, amountwin=4300, amountloose=6500, fluidconf=2, firegrow=1.8, firespeed=3.0)
     snow(lv)
     lv.hut(0.5, FLOOR)
@@ -501,7 +502,7 @@ def level11():
 
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
-    two huts, all at once."""
+    two huts, all at once, with fires that grow fast and both hoses."""
     lv = mountain(12, amountwin=2900, amountloose=5400, fluidconf=3, firegrow=1.8)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
