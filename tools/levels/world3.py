@@ -368,7 +368,7 @@ def level06():
     after the other, around a hut with a wooden roof; the last one on a
     crag where kindling already burns. The fires spread and grow fast:
     the truck has two hoses here, and needs both."""
-    lv = mountain(6, amountwin=4300, amountloose=6500, fluidconf=2, firegrow=1.8, firespeed=3.0)
+    lv = mountain(6, amountwin=4800, amountloose=7000, fluidconf=2, firegrow=1.8, firespeed=3.0)
     snow(lv)
     lv.hut(0.5, FLOOR)
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
@@ -383,7 +383,8 @@ def level06():
     lv.dude(-0.5, FLOOR + 0.1)
     plan = (Plan(bias=-0.02).aim_at(0.28, -0.46)
             .sweeps([(0.5, -0.5, 70), (0.3, -0.46, 70), (-0.16, -0.53, 30), (-0.04, -0.53, 60),
-                     (-0.16, -0.53, 60), (1.04, -0.43, 40), (1.2, -0.43, 80), (1.08, -0.43, 80)]))
+                     (-0.16, -0.53, 60), (1.04, -0.43, 40), (1.2, -0.43, 80), (1.08, -0.43, 80),
+                     (1.3, -0.33, 60)]))
     script = lua("""The mountain rumbles, then three burning rocks come down around
               the hut, one after another.""",
                *lua_rocks([(0.4, 0.6, 1.2, 0.35, -0.44), (3.0, -0.4, 1.2, -0.1, -0.505),
