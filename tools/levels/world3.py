@@ -321,17 +321,18 @@ def level03():
 def level04():
     """Ice is slippery: a tall block of ice stands on an icy shelf and
     shields the fire. A push of water slides it into the gap, and the fire
-    lies open."""
-    lv = mountain(4, amountwin=800, amountloose=2000)
+    lies open; the block is big, and the push of both hoses moves it
+    where one hose's hardly does."""
+    lv = mountain(4, amountwin=1600, amountloose=3600, fluidconf=3)
     snow(lv, [(LEFT, FLOOR), (-0.1, FLOOR), (-0.1, -0.35), (0.45, -0.35), (0.45, FLOOR),
               (0.82, FLOOR), (0.82, -0.35), (1.12, -0.35), (1.12, FLOOR), (RIGHT, FLOOR)])
     lv.box(-0.1, -0.38, 0.45, -0.35, material="ice", name="shelf")
     lv.box(0.82, -0.38, 1.12, -0.35, material="steel", name="ledge")
-    lv.box(0.3, -0.35, 0.44, -0.03, material="ice", dynamic=1, name="ice block")
+    lv.box(0.18, -0.35, 0.44, 0.12, material="ice", dynamic=1, name="ice block")
     lv.box(0.9, -0.35, 1.04, -0.25, material="wood", burnable=1, name="crate")
     lv.target(0.97, -0.23)
     lv.dude(1.25, FLOOR + 0.1)
-    plan = Plan().aim(-0.07).spray(175)
+    plan = Plan().aim(-0.11).spray(175)
     script = lua("""Points at the ice block until the player's first touch.""",
                hint=lua_hint("hint_ice", 654, 290))
     return lv, plan, script
