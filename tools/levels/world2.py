@@ -282,7 +282,7 @@ def level04():
     handle = grip(lv, lid, (0.35, FLOOR + 0.295))
     lv.hut(1.1, FLOOR)
     lv.dude(-0.4, FLOOR + 0.1)
-    sol = Solution().wait(40).path([handle, (0.5, -0.05), (0.9, 0.1)], 20, 10).wait(30).mark().aim(-12).spray(420)
+    sol = Solution().wait(40).path([handle, (0.5, -0.05), (0.9, 0.1)], 20, 10).wait(30).mark().aim(-14).spray(420)
     return lv, sol
 
 
@@ -292,18 +292,19 @@ def level05():
     flat(lv)
     # the barns stand a door's length apart, so that the right door swings
     # open clear of the left barn's back wall
-    shed(lv, -0.3, 0.15, -0.3)
+    shed(lv, -0.3, 0.15, -0.38)
     shed(lv, 0.72, 1.28, -0.25)
     lv.target(-0.05, FLOOR + 0.02)
-    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.1, material="stone", name="bale")
-    lv.target(1.0, FLOOR + 0.12)
-    _, h1, p1 = barn_door(lv, -0.36, -0.335, name="left door")
+    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.05, material="stone", name="bale")
+    lv.target(1.0, FLOOR + 0.07)
+    _, h1, p1 = barn_door(lv, -0.36, -0.415, name="left door")
     _, h2, p2 = barn_door(lv, 0.66, -0.285, name="right door")
     lv.dude(1.05, -0.12)
     # the left barn's roof is low: a flat shot from the lowered boom goes in
-    # under it; the right barn takes the water that runs off the open door
+    # under it, and low enough for the high shot to pass over it into the
+    # right barn, which takes the water that runs off the open door
     sol = (Solution().wait(40).arc(p1, h1, -100).arc(p2, h2, -100).wait(20)
-           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-19).spray(170))
+           .mark().boom(-0.3).aim(-20).spray(120).boom(0.5).aim(-22).spray(170))
     return lv, sol
 
 
@@ -328,17 +329,22 @@ def level06():
 
 def level07():
     """Two fires beyond the ditch: lower the bridge and wash the water
-    over it, far enough to reach the second shed."""
-    lv = farm(amountwin=1800, amountloose=4500)
+    over it, far enough to reach the second shed, whose straw burns
+    towards a hut. Both hoses make the flood that gets there in time."""
+    lv = farm(amountwin=2300, amountloose=4600, fluidconf=3, firegrow=2.2, firespeed=2.0)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, -0.3), (-0.35, -0.3), (-0.1, -0.5),
                (-0.1, -1.0), (0.25, -1.0), (0.25, -0.55), (RIGHT, -0.55)])
-    lv.plank(0.45, -0.3, 1.36, -0.3, 0.06, material="stone", name="roof")
+    lv.plank(0.45, -0.3, 1.3, -0.3, 0.06, material="stone", name="roof")
     lv.box(0.5, -0.55, 0.62, -0.45, material="stone", name="bale")
     lv.target(0.56, -0.43)
-    lv.target(1.05, -0.53)
+    # the far fire runs along the straw towards the hut at the back of the
+    # shed: a single hose's trickle arrives there too late
+    lv.box(0.72, -0.55, 1.1, -0.52, material="wood", burnable=1, name="straw")
+    lv.target(0.95, -0.5)
+    lv.hut(1.2, -0.55)
     bridge, handle = flap(lv, 0.25, -0.53, 0.25, -0.1, (0.25, -0.525), (0.25, -0.15), name="bridge")
     lv.dude(-0.5, -0.22)
-    sol = Solution().wait(30).arc((0.25, -0.525), handle, 90).wait(30).mark().aim(-15).spray(600)
+    sol = Solution().wait(30).arc((0.25, -0.525), handle, 90).wait(30).mark().aim(-15).spray(320)
     return lv, sol
 
 
@@ -382,8 +388,9 @@ def level09():
 
 def level10():
     """Lid and door: the trough in the barn is shut twice, the door first,
-    then its lid; the hay in it burns towards the hut behind."""
-    lv = farm(amountwin=1300, amountloose=3500)
+    then its lid; the hay in it burns towards the hut behind and grows
+    back fast, so the trough is flooded with both hoses."""
+    lv = farm(amountwin=2000, amountloose=4000, fluidconf=2, firegrow=2.0)
     flat(lv)
     shed(lv, 0.25, 0.95, -0.05)
     lv.basin(0.6, FLOOR + 0.04, 0.4, 0.18, material="stone", name="trough")
@@ -395,7 +402,7 @@ def level10():
     lv.hut(1.1, FLOOR)
     lv.dude(-0.4, FLOOR + 0.1)
     sol = (Solution().wait(30).arc(pivot, dh, -100).path([lh, (0.2, FLOOR + 0.28), (-0.3, FLOOR + 0.35)], 20, 10)
-           .wait(20).mark().aim(-30).spray(450))
+           .wait(20).mark().aim(-30).spray(230))
     return lv, sol
 
 
@@ -418,8 +425,8 @@ def level11():
 
 def level12():
     """The farm's finale: a barn with a door and a roof hatch, a trough
-    with a lid, three fires."""
-    lv = farm(amountwin=1300, amountloose=3200)
+    with a lid, three fires that grow fast, and both hoses."""
+    lv = farm(amountwin=1550, amountloose=3600, fluidconf=3, firegrow=2.0)
     flat(lv)
     shed(lv, -0.2, 0.15, -0.3)
     lv.target(-0.02, FLOOR + 0.02)
@@ -439,7 +446,7 @@ def level12():
     # takes a flat shot from the lowered boom, trough and barn one from high
     sol = (Solution().wait(30).arc(pivot, dh, -100).arc((1.19, -0.275), hh, -100)
            .path([lh, (0.37, -0.1), (0.0, -0.15)], 20, 10).wait(20)
-           .mark().boom(-0.3).aim(-20).spray(100).boom(0.5).aim(-12).spray(170))
+           .mark().boom(-0.3).aim(-20).spray(70).boom(0.5).aim(-12).spray(110))
     return lv, sol
 
 

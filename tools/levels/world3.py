@@ -84,10 +84,11 @@ class Plan:
         self.height = height
         return self
 
-    def _aim_steps(self, slot, angle, frames):
+    def _aim_steps(self, slot, angle, frames, press=True):
         x, y = self._nozzle()
         a0 = self.angle
-        self._touch("down", slot, x + ARM * math.cos(a0), y + ARM * math.sin(a0))
+        if press:
+            self._touch("down", slot, x + ARM * math.cos(a0), y + ARM * math.sin(a0))
         steps = max(1, frames // 2)
         for i in range(1, steps + 1):
             self.frame += 2
@@ -147,6 +148,22 @@ class Plan:
         self._touch("down", 0, *BUTTON)
         self.frame += 2
         end = self._aim_steps(1, angle, frames)
+        self.frame += hold
+        self._touch("up", 1, *end)
+        self._touch("up", 0, *BUTTON)
+        self.frame += 2
+        return self
+
+    def sweeps(self, legs, hold=10):
+        """Spray while one finger turns the aim through the legs in turn,
+        each (x, y, frames): a run of shots in one touch, so that a finger a
+        little off stays that little off all along instead of adding up
+        from drag to drag."""
+        self._touch("down", 0, *BUTTON)
+        self.frame += 2
+        end = None
+        for i, (x, y, frames) in enumerate(legs):
+            end = self._aim_steps(1, self.angle_to(x, y), frames, press=i == 0)
         self.frame += hold
         self._touch("up", 1, *end)
         self._touch("up", 0, *BUTTON)
@@ -245,7 +262,7 @@ def level01():
     """The first burning rock: the script drops it into a hollow where a
     few twigs already smoulder, the camera shakes, a label says what to
     do. Spray the hollow."""
-    lv = mountain(1, amountwin=900, amountloose=2200)
+    lv = mountain(1, amountwin=1050, amountloose=2300)
     snow(lv)
     lv.box(0.1, FLOOR, 0.5, -0.5, material="stone", name="ledge")
     lv.basin(0.3, -0.5, 0.36, 0.05, material="stone", name="hollow")
@@ -254,7 +271,7 @@ def level01():
     lv.liana(0.7, 1.0, 0.6, 1)
     lv.liana(0.9, 1.0, 0.45, 2)
     lv.dude(0.85, FLOOR + 0.1)
-    plan = Plan().aim_at(0.14, -0.46).sweep_at(0.42, -0.46, 90).sweep_at(0.14, -0.46, 80)
+    plan = Plan().aim_at(0.14, -0.46).sweeps([(0.46, -0.46, 90), (0.1, -0.46, 90), (0.3, -0.46, 50)])
     script = lua("""The first burning rock falls into the hollow a moment after the
               start; a label tells the player to put it out and goes at their
               first touch.""",
@@ -294,7 +311,7 @@ def level03():
     lv.target(0.45, 0.02)
     lv.liana(1.0, 1.0, 0.8, 4)
     lv.dude(0.9, FLOOR + 0.1)
-    plan = Plan().aim(-0.38).wait(176).spray(130)
+    plan = Plan().aim(-0.365).wait(176).spray(130)
     script = lua("""The lift rides up and down its steel rail, four seconds a round;
               the fire travels with it.""",
                frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", 685, 120))
@@ -304,17 +321,18 @@ def level03():
 def level04():
     """Ice is slippery: a tall block of ice stands on an icy shelf and
     shields the fire. A push of water slides it into the gap, and the fire
-    lies open."""
-    lv = mountain(4, amountwin=800, amountloose=2000)
+    lies open; the block is big, and the push of both hoses moves it
+    where one hose's hardly does."""
+    lv = mountain(4, amountwin=1600, amountloose=3600, fluidconf=3)
     snow(lv, [(LEFT, FLOOR), (-0.1, FLOOR), (-0.1, -0.35), (0.45, -0.35), (0.45, FLOOR),
               (0.82, FLOOR), (0.82, -0.35), (1.12, -0.35), (1.12, FLOOR), (RIGHT, FLOOR)])
     lv.box(-0.1, -0.38, 0.45, -0.35, material="ice", name="shelf")
     lv.box(0.82, -0.38, 1.12, -0.35, material="steel", name="ledge")
-    lv.box(0.3, -0.35, 0.44, -0.03, material="ice", dynamic=1, name="ice block")
+    lv.box(0.18, -0.35, 0.44, 0.12, material="ice", dynamic=1, name="ice block")
     lv.box(0.9, -0.35, 1.04, -0.25, material="wood", burnable=1, name="crate")
     lv.target(0.97, -0.23)
     lv.dude(1.25, FLOOR + 0.1)
-    plan = Plan().aim(-0.07).spray(175)
+    plan = Plan().aim(-0.11).spray(175)
     script = lua("""Points at the ice block until the player's first touch.""",
                hint=lua_hint("hint_ice", 654, 290))
     return lv, plan, script
@@ -323,7 +341,7 @@ def level04():
 def level05():
     """A steel gate on a hinge swings open and shut (the script turns it);
     the fire burns in the alcove behind. Spray through the gap."""
-    lv = mountain(5, amountwin=650, amountloose=1600)
+    lv = mountain(5, amountwin=900, amountloose=2000)
     snow(lv)
     lv.box(0.31, -0.52, 1.5, 0.1, material="stone", name="cliff")
     gate = lv.box(0.25, -0.69, 0.31, -0.53, material="steel", dynamic=1, name="gate")
@@ -332,7 +350,7 @@ def level05():
     lv.target(0.77, -0.58)
     lv.dude(1.2, 0.2)
     lv.liana(0.5, -0.52, 0.25, 5)
-    plan = Plan().boom(0.0).aim(-0.2).spray(140)
+    plan = Plan().boom(0.0).aim(-0.27).spray(200)
     script = lua("""The gate swings on its hinge: shut for a while, then open, again
               and again, turned towards the angle it should have now.""",
                state="local PERIOD = 3.0\n",
@@ -349,8 +367,9 @@ def level05():
 def level06():
     """Rock rain: the mountain rumbles and three burning rocks fall, one
     after the other, around a hut with a wooden roof; the last one on a
-    crag where kindling already burns."""
-    lv = mountain(6, amountwin=2250, amountloose=5000)
+    crag where kindling already burns. The fires spread and grow fast:
+    the truck has two hoses here, and needs both."""
+    lv = mountain(6, amountwin=4800, amountloose=7000, fluidconf=2, firegrow=1.8, firespeed=3.0)
     snow(lv)
     lv.hut(0.5, FLOOR)
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
@@ -363,9 +382,10 @@ def level06():
     lv.box(1.03, -0.45, 1.08, -0.42, material="wood", burnable=1, name="kindling")
     lv.target(1.055, -0.4)
     lv.dude(-0.5, FLOOR + 0.1)
-    plan = (Plan(bias=-0.02).aim_at(0.28, -0.46).sweep_at(0.5, -0.5, 70).sweep_at(0.3, -0.46, 70)
-            .aim_at(-0.16, -0.53).sweep_at(-0.04, -0.53, 60).sweep_at(-0.16, -0.53, 60)
-            .aim_at(1.04, -0.43).sweep_at(1.2, -0.43, 80).sweep_at(1.08, -0.43, 80))
+    plan = (Plan(bias=-0.02).aim_at(0.28, -0.46)
+            .sweeps([(0.5, -0.5, 70), (0.3, -0.46, 70), (-0.16, -0.53, 30), (-0.04, -0.53, 60),
+                     (-0.16, -0.53, 60), (1.04, -0.43, 40), (1.2, -0.43, 80), (1.08, -0.43, 80),
+                     (1.3, -0.33, 60)]))
     script = lua("""The mountain rumbles, then three burning rocks come down around
               the hut, one after another.""",
                *lua_rocks([(0.4, 0.6, 1.2, 0.35, -0.44), (3.0, -0.4, 1.2, -0.1, -0.505),
@@ -384,8 +404,8 @@ def level07():
     lv.target(0.86, 0.35)
     lv.liana(0.3, 1.0, 0.5, 6)
     lv.dude(-0.4, FLOOR + 0.1)
-    plan = (Plan().boom(0.9).aim_at(0.78, 0.36).sweep_at(0.95, 0.36, 70).sweep_at(0.8, 0.36, 60)
-            .aim_at(0.5, 0.0).sweep_at(0.6, 0.02, 60).sweep_at(0.5, 0.0, 60))
+    plan = (Plan(bias=-0.015).boom(0.9).aim_at(0.78, 0.36)
+            .sweeps([(0.95, 0.36, 70), (0.7, 0.33, 70), (0.42, -0.06, 30), (0.62, 0.03, 60), (0.42, -0.06, 60)]))
     script = lua("""The camera swings up to the summit to show the fire, then a
               burning rock comes down on the slope below it.""",
                once=[(0.05, ["zoomCamera(0.5, 0.85, 0.35)"]),
@@ -397,7 +417,7 @@ def level08():
     """The cable car: a burning wooden cabin glides along the cable, out
     and back, pulled by the script. Follow it with the stream, or catch it
     when it comes back near the truck."""
-    lv = mountain(8, amountwin=520, amountloose=1400)
+    lv = mountain(8, amountwin=750, amountloose=1650)
     snow(lv, [(LEFT, FLOOR), (0.6, FLOOR), (0.8, -0.3), (RIGHT, -0.3)])
     lv.box(-0.1, 0.3, 0.1, 0.42, material="wood", burnable=1, dynamic=1, name="cabin")
     lv.box(-0.2, 0.52, 1.4, 0.54, material="steel", name="cable")
@@ -405,7 +425,7 @@ def level08():
     lv.target(0.0, 0.44)
     lv.liana(0.6, 0.52, 0.35, 7)
     lv.dude(1.0, -0.2)
-    plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(130).spray(110)
+    plan = Plan().boom(0.6).aim_at(-0.1, 0.46).wait(110).sweep_at(-0.1, 0.40, 160)
     script = lua("""The cabin hangs from the cable and is pulled out along it and
               back, six seconds a round.""",
                state="local PERIOD = 6.0\nlocal FROM, TO = -0.2, 1.0\n",
@@ -470,10 +490,10 @@ def level11():
     lv.target(0.35, -0.1)
     lv.box(1.12, -0.48, 1.18, -0.28, material="stone", name="curb")
     lv.box(1.18, -0.5, 1.23, -0.46, material="wood", burnable=1, name="bench")
-    lv.hut(1.3, -0.5)
+    lv.hut(1.24, -0.475)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = (Plan().aim_at(0.28, -0.1).sweep_at(0.45, -0.1, 60).sweep_at(0.3, -0.1, 50)
-            .aim_at(1.02, -0.34).sweep_at(1.12, -0.3, 60).sweep_at(1.02, -0.36, 60))
+    plan = (Plan().aim_at(0.28, -0.1)
+            .sweeps([(0.45, -0.1, 60), (0.3, -0.1, 50), (1.02, -0.34, 30), (1.12, -0.3, 60), (1.02, -0.36, 60)]))
     script = lua("""The mill's beam turns steadily on its hub; a burning rock lands at
                the top of the icy slope and slides down to the curb by the
                hut.""",
@@ -484,8 +504,8 @@ def level11():
 
 def level12():
     """The summit: the lift, falling rocks, an ice block to push away and
-    two huts, all at once."""
-    lv = mountain(12, amountwin=2100, amountloose=4500)
+    two huts, all at once, with fires that grow fast and both hoses."""
+    lv = mountain(12, amountwin=2900, amountloose=5400, fluidconf=3, firegrow=1.8)
     snow(lv, [(LEFT, FLOOR), (0.0, FLOOR), (0.0, -0.45), (0.6, -0.45), (0.6, FLOOR), (RIGHT, FLOOR)])
     lv.box(0.0, -0.48, 0.6, -0.45, material="ice", name="shelf")
     lv.box(0.02, -0.45, 0.12, -0.25, material="ice", dynamic=1, name="ice block")
@@ -495,11 +515,11 @@ def level12():
     lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
     lv.box(1.06, FLOOR, 1.09, 0.4, material="steel", name="rail", layer=0)
     lv.target(0.9, 0.02)
-    lv.hut(1.25, FLOOR)
+    lv.hut(1.22, FLOOR)
     lv.dude(-0.6, FLOOR + 0.1)
-    plan = (Plan(bias=-0.03).aim_at(0.22, -0.42).sweep_at(0.48, -0.4, 70).sweep_at(0.22, -0.42, 70)
-            .aim_at(1.06, -0.66).sweep_at(1.22, -0.66, 70).sweep_at(1.06, -0.66, 70)
-            .aim_at(0.9, -0.42).wait(22).spray(120))
+    plan = (Plan(bias=-0.03).aim_at(0.22, -0.42)
+            .sweeps([(0.48, -0.4, 70), (0.22, -0.42, 70), (1.06, -0.66, 34), (1.22, -0.66, 70), (1.06, -0.66, 70)])
+            .aim_at(0.9, -0.34).wait(64).spray(120))
     rocks, falling = lua_rocks([(1.0, 0.2, 1.2, 0.27, -0.405), (3.0, 1.3, 1.2, 1.13, -0.645)])
     script = lua("""The summit: the lift rides up and down, the mountain shakes and
                  burning rocks fall by the first hut and beside the second; the
