@@ -36,7 +36,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if fade <= 0 then
         return
     end
