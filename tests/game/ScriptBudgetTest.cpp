@@ -70,9 +70,9 @@ TEST_F(ScriptBudgetTest, AnEntryPointThatNeverReturnsIsStoppedAndLeftOut)
 
 TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
 {
-    // Counted in the budget's steps of a thousand instructions: what every
-    // shipped script spends in any one call stays in the first step. (Each
-    // call measured one instruction at a time: 174 at most.)
+    // What every shipped script spends in any one call, instructions and
+    // allocations, stays under a thousandth of the budget. (Each call
+    // measured one instruction at a time: 174 at most.)
     namespace fs = std::filesystem;
     std::string data = std::string(DRIBBO_SOURCE_DIR) + "/data";
     int scripts = 0;

@@ -10,6 +10,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@ struct VuScriptImpl
     long mInstructionsLeft;
     bool mRanOut;
     bool mStarved; // an allocation was refused since the last entry
+    std::chrono::steady_clock::time_point mDeadline;
 };
 
 namespace
@@ -65,6 +67,11 @@ namespace
         lua_pop(L, 1);
     }
 
+    // One instruction of OP_CONCAT or a call of string.rep can build a string
+    // of megabytes: every this many bytes a script allocates count as one
+    // instruction of its budget.
+    const unsigned long BYTES_PER_INSTRUCTION = 64;
+
     // The state's allocator, with the impl as its user data: the counted
     // allocator, refusing growth past the memory budget. Lua turns a refusal
     // into a "not enough memory" error of the running call.
@@ -72,6 +79,8 @@ namespace
     {
         VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
         unsigned long held = block ? (unsigned long)oldSize : 0;
+        if (newSize > held)
+            impl->mInstructionsLeft -= long((newSize - held) / BYTES_PER_INSTRUCTION);
         if (newSize > held && impl->mMemoryUsed - held + newSize > (unsigned long)VuScript::MEMORY_BUDGET)
         {
             impl->mStarved = true;
@@ -84,7 +93,12 @@ namespace
     }
 
     // Every this many instructions the running thread reports to the hook.
-    const int HOOK_STEP = 1000;
+    const int HOOK_STEP = 100;
+
+    // The instruction count is the budget; this is a last fence for the few
+    // instructions whose work no count sees (comparing two long strings
+    // walks both), so that no entry holds the frame for longer.
+    const std::chrono::milliseconds TIME_FENCE(1000);
 
     // Coroutines inherit the hook, so every thread of the state counts into
     // the one budget of the running entry. Once it is spent the thread is
@@ -96,10 +110,13 @@ namespace
         lua_getallocf(L, &ud);
         VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
         impl->mInstructionsLeft -= lua_gethookcount(L);
-        if (impl->mInstructionsLeft > 0)
+        bool late = std::chrono::steady_clock::now() > impl->mDeadline;
+        if (impl->mInstructionsLeft > 0 && !late)
             return;
         impl->mRanOut = true;
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        if (late)
+            luaL_error(L, "script ran for over %d ms", int(TIME_FENCE.count()));
         luaL_error(L, "instruction budget of %d spent", int(VuScript::INSTRUCTION_BUDGET));
     }
 
@@ -116,6 +133,7 @@ namespace
         }
         impl->mInstructionsLeft = VuScript::INSTRUCTION_BUDGET;
         impl->mRanOut = false;
+        impl->mDeadline = std::chrono::steady_clock::now() + TIME_FENCE;
         lua_sethook(impl->mState, budgetHook, LUA_MASKCOUNT, HOOK_STEP);
     }
 

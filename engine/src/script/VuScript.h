@@ -50,10 +50,12 @@ public:
     // dropped (nothing is printed either way).
     bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
-    // The last entry into script code was stopped by the instruction budget.
+    // The last entry into script code was stopped by the instruction budget
+    // (or by its last fence, a second of the clock).
     bool ranOutOfInstructions() const;
-    // The instructions the last entry ran, counted in the budget's steps
-    // of a thousand.
+    // What the last entry spent of its instruction budget: instructions,
+    // counted in steps of a hundred, and an instruction per 64 bytes it
+    // allocated.
     long getInstructionsUsed() const;
 
     static void print(char const* text);

@@ -148,6 +148,22 @@ TEST_F(VuScriptSandboxTest, EndlessLoopsStopAtTheInstructionBudget)
     EXPECT_EQ(capture.lines.size(), 2u);
 }
 
+TEST_F(VuScriptSandboxTest, WhatAScriptAllocatesCountsIntoItsBudget)
+{
+    // Each turn builds and drops 40 kB in a dozen instructions: counted by
+    // instructions alone it would copy gigabytes before the budget ends.
+    ASSERT_TRUE(load("strings.lua", "turns = 0\n"
+                                    "function build() local t = {} while true do turns = turns + 1"
+                                    " t[2] = string.rep('x', 40000) .. turns end end\n"));
+    EXPECT_FALSE(script.call("build"));
+    EXPECT_TRUE(script.ranOutOfInstructions());
+    lua_getglobal(script.getState(), "turns");
+    double turns = lua_tonumber(script.getState(), -1);
+    lua_pop(script.getState(), 1);
+    EXPECT_GT(turns, 100.0);
+    EXPECT_LT(turns, 2000.0);
+}
+
 TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
 {
     ASSERT_TRUE(load("hoard.lua", "function grow()\n"
