@@ -10,9 +10,9 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 struct VuScriptImpl
 {
@@ -21,7 +21,7 @@ struct VuScriptImpl
     long mInstructionsLeft;
     bool mRanOut;
     bool mStarved; // an allocation was refused since the last entry
-    std::chrono::steady_clock::time_point mDeadline;
+    double mDeadline; // of the thread's processor time, in seconds
 };
 
 namespace
@@ -93,12 +93,21 @@ namespace
     }
 
     // Every this many instructions the running thread reports to the hook.
-    const int HOOK_STEP = 100;
+    const int HOOK_STEP = 1000;
 
     // The instruction count is the budget; this is a last fence for the few
     // instructions whose work no count sees (comparing two long strings
-    // walks both), so that no entry holds the frame for longer.
-    const std::chrono::milliseconds TIME_FENCE(1000);
+    // walks both), so that no entry holds the frame for longer. It counts
+    // the thread's own processor time, which a busy machine does not
+    // stretch.
+    const double TIME_FENCE = 1.0;
+
+    double threadSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
 
     // Coroutines inherit the hook, so every thread of the state counts into
     // the one budget of the running entry. Once it is spent the thread is
@@ -110,13 +119,13 @@ namespace
         lua_getallocf(L, &ud);
         VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
         impl->mInstructionsLeft -= lua_gethookcount(L);
-        bool late = std::chrono::steady_clock::now() > impl->mDeadline;
+        bool late = threadSeconds() > impl->mDeadline;
         if (impl->mInstructionsLeft > 0 && !late)
             return;
         impl->mRanOut = true;
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
         if (late)
-            luaL_error(L, "script ran for over %d ms", int(TIME_FENCE.count()));
+            luaL_error(L, "script ran for over %d ms", int(TIME_FENCE * 1000.0));
         luaL_error(L, "instruction budget of %d spent", int(VuScript::INSTRUCTION_BUDGET));
     }
 
@@ -133,7 +142,7 @@ namespace
         }
         impl->mInstructionsLeft = VuScript::INSTRUCTION_BUDGET;
         impl->mRanOut = false;
-        impl->mDeadline = std::chrono::steady_clock::now() + TIME_FENCE;
+        impl->mDeadline = threadSeconds() + TIME_FENCE;
         lua_sethook(impl->mState, budgetHook, LUA_MASKCOUNT, HOOK_STEP);
     }
 
@@ -211,6 +220,7 @@ VuScript::VuScript() : userData(nullptr)
     mImpl->mInstructionsLeft = 0;
     mImpl->mRanOut = false;
     mImpl->mStarved = false;
+    mImpl->mDeadline = 0.0;
 }
 
 VuScript::~VuScript()
