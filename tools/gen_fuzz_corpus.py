@@ -156,6 +156,10 @@ def script_corpus():
     regression("FuzzScript", "empty-rep.lua", "function frame() local s = string.rep('', 1e15) end")
     regression("FuzzScript", "big-strings.lua",
                "function frame() local t = {} while true do t[#t + 2] = string.rep('x', 38416) .. #t end end")
+    # The same string each turn is found among the interned ones: copied
+    # again, never allocated.
+    regression("FuzzScript", "same-big-string.lua",
+               "function frame() local t = {} while true do t[2] = string.rep('x\\0', 9208) end end")
 
 
 if __name__ == "__main__":
