@@ -100,7 +100,7 @@ namespace
     // walks both), so that no entry holds the frame for longer. It counts
     // the thread's own processor time, which a busy machine does not
     // stretch.
-    const double TIME_FENCE = 0.25;
+    const double TIME_FENCE = 1.0;
 
     double threadSeconds()
     {

@@ -51,8 +51,7 @@ public:
     bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
     // The last entry into script code was stopped by the instruction budget
-    // (or by its last fence, a quarter second of the thread's processor
-    // time).
+    // (or by its last fence, a second of the thread's processor time).
     bool ranOutOfInstructions() const;
     // What the last entry spent of its instruction budget: instructions,
     // counted in steps of a thousand, and an instruction per 64 bytes it

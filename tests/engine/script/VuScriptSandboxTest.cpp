@@ -168,8 +168,8 @@ TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
 {
     ASSERT_TRUE(load("hoard.lua", "function grow()\n"
                                   "  collectgarbage('stop')\n"
-                                  "  local hoard, i = {}, 0\n"
-                                  "  while true do i = i + 1 hoard[i] = string.rep('x', 1000) .. i end\n"
+                                  "  local hoard, i, kilobyte = {}, 0, string.rep('x', 1000)\n"
+                                  "  while true do i = i + 1 hoard[i] = kilobyte .. i end\n"
                                   "end\n"
                                   "function fine() return {} end\n"));
     VuString error;
