@@ -68,6 +68,16 @@ TEST_F(ScriptBudgetTest, AnEntryPointThatNeverReturnsIsStoppedAndLeftOut)
     }
 }
 
+TEST_F(ScriptBudgetTest, APrecompiledLevelScriptIsRefusedAsItsCompileError)
+{
+    LogCapture log;
+    EXPECT_FALSE(mHost->load(script("bytecode.lua", std::string("\033Lua\x51\0\1\4\x08\4\x08\0", 12))));
+    EXPECT_FALSE(mHost->loaded);
+    ASSERT_EQ(log.mLines.size(), 2u) << log.all();
+    EXPECT_EQ(log.mLines[0], "Precompiled script refused, scripts load as text only\n");
+    EXPECT_EQ(log.mLines[1], "Error compiling script: scratch/bytecode.lua\n");
+}
+
 TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
 {
     // What every shipped script spends in any one call, instructions and

@@ -268,7 +268,10 @@ bool VuScript::load(VuString const& name, void const* data, int size)
         return false;
     if (!isText(static_cast<char const*>(data), size_t(size)))
     {
-        print((VuString("Precompiled script refused, scripts load as text only: ") + name).getCString());
+        VuString line("Precompiled script refused, scripts load as text only");
+        if (name.getLength() > 0)
+            line = line + ": " + name;
+        print(line.getCString());
         return false;
     }
     arm(mImpl);
