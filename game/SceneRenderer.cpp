@@ -127,7 +127,12 @@ void renderScene()
 
     if (gSceneHooks.hudRender)
         gSceneHooks.hudRender(r);
-    if (!menuShown && gSceneHooks.scriptDrawOnTop)
+    // Over the HUD only while the script's own screen is up (a level in
+    // play or a running sequence): once a sequence has ended or the level
+    // was left, the returning menu fades in over the script's last picture,
+    // never under its text.
+    bool scriptScreenUp = gState >= STATE_PLAY && gState <= STATE_SCRIPTED;
+    if (!menuShown && scriptScreenUp && gSceneHooks.scriptDrawOnTop)
         gSceneHooks.scriptDrawOnTop(r);
 
     r->resetState();

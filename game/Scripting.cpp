@@ -23,7 +23,7 @@ char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOn
 } // namespace
 
 Scripting::Scripting()
-    : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mReported(0)
+    : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mReported(0), mOutOfBudget(0)
 {
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
     {
@@ -47,6 +47,7 @@ bool Scripting::load(VuString const& path)
     }
     unload();
     mReported = 0;
+    mOutOfBudget = 0;
     if (!init())
         return false;
     userData = this;
@@ -137,14 +138,29 @@ void Scripting::runDraw(int entry, VuRenderer* r)
 
 void Scripting::run(int entry)
 {
-    VuString name(sEntryNames[entry]);
-    if (!hasFunction(name))
-        return;
-    VuString error;
-    if (call(name, error))
-        return;
-    gControlsEnabled = true;
     unsigned bit = 1u << entry;
+    if (mOutOfBudget & bit)
+        return;
+    VuString name(sEntryNames[entry]);
+    VuString error;
+    if (hasFunction(name))
+    {
+        if (call(name, error))
+            return;
+    }
+    else if (!ranOutOfInstructions())
+    {
+        return;
+    }
+    gControlsEnabled = true;
+    // An entry that ran out would run out again in every frame and take the
+    // frame's time with it: the rest of this run goes on without it.
+    if (ranOutOfInstructions())
+    {
+        mOutOfBudget |= bit;
+        if (error.getLength() == 0)
+            error = VuString("instruction budget spent while looking it up");
+    }
     if (mReported & bit)
         return;
     mReported |= bit;

@@ -57,10 +57,12 @@ private:
     Scripting& operator=(Scripting const&) = delete;
 
     // Calls the entry point when the script defines it; its first error
-    // after a load is printed.
+    // after a load is printed. One that ran out of instructions is not
+    // called again until the next load.
     void run(int entry);
     void runDraw(int entry, VuRenderer* renderer);
 
     VuString mPath;
-    unsigned mReported; // one bit per entry point whose error was printed
+    unsigned mReported;    // one bit per entry point whose error was printed
+    unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
 };

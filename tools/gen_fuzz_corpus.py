@@ -132,6 +132,7 @@ def main():
     for i, text in enumerate(["1.5", "-2 3", "  1e20\t-0.5 ", "99999999999", "nan inf", "0x10 1e-40"]):
         write("FuzzNumbers", "number%d.txt" % i, text)
     program_inputs()
+    script_corpus()
 
 
 def program_inputs():
@@ -161,6 +162,34 @@ def program_inputs():
                '<level file="data/worlds/1/level02.xml" region="1e30 -1e30 nan" unlock="99999999999"/></world>')
     copy("FuzzMenuFile", "game.xml", "data/game.xml")
     regression("FuzzMenuFile", "wrong-root.xml", '<gui><main region="0 0 10 10" command="play"/></gui>')
+
+
+def script_corpus():
+    """Level scripts: two shipped ones, and hostile ones that once reached
+    the player's files, froze the game or would have crashed it."""
+    copy("FuzzScript", "level01.lua", "data/worlds/1/level01.lua")
+    copy("FuzzScript", "about.lua", "data/about/about.lua")
+    write("FuzzScript", "api.lua",
+          "local t = {} for i = 1, 10 do t[#t + 1] = string.format('%d', i) end\n"
+          "function frame() local ok, x = probe('a', true, 2.5, 3) s = table.concat(t, ',')"
+          " for w in s:gmatch('%d+') do x = x + #w end coroutine.wrap(function() return x end)() end\n")
+    regression("FuzzScript", "system.lua",
+               "function frame() io.open('/etc/passwd') os.execute('true') end")
+    regression("FuzzScript", "bytecode.lua", b"\033Lua\x51\x00\x01\x04\x08\x04\x08\x00")
+    regression("FuzzScript", "endless-frame.lua", "function frame() while true do end end")
+    regression("FuzzScript", "endless-handler.lua",
+               "function frame() while true do xpcall(frame, function() while true do end end) end end")
+    regression("FuzzScript", "hoard.lua",
+               "function frame() local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end end")
+    regression("FuzzScript", "deep-pattern.lua",
+               "function frame() string.find(string.rep('a', 1e5), string.rep('a?', 1e5)) end")
+    regression("FuzzScript", "empty-rep.lua", "function frame() local s = string.rep('', 1e15) end")
+    regression("FuzzScript", "big-strings.lua",
+               "function frame() local t = {} while true do t[#t + 2] = string.rep('x', 38416) .. #t end end")
+    # The same string each turn is found among the interned ones: copied
+    # again, never allocated.
+    regression("FuzzScript", "same-big-string.lua",
+               "function frame() local t = {} while true do t[2] = string.rep('x\\0', 9208) end end")
 
 
 if __name__ == "__main__":

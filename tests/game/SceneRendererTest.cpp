@@ -431,3 +431,43 @@ TEST_F(SceneRenderTest, TheFluidMeshIsCollectedWhetherOrNotTheWorldShows)
     gFluid = nullptr;
     VU_DELETE(fluid);
 }
+
+namespace
+{
+// The script's on-top stand-in: the same corner as the HUD's, in blue.
+void drawOnTop(VuRenderer* r)
+{
+    sBlue->render(r, VuVec2(-1.0f, -1.0f), VuVec2(-0.5f, -0.8f), 1.0f);
+}
+} // namespace
+
+TEST_F(SceneRenderTest, TheScriptDrawsOverTheHudOnlyWhileItsScreenIsUp)
+{
+    Rgba const blue{ 0, 0, 255, 255 }, white{ 255, 255, 255, 255 };
+    struct Case
+    {
+        char const* what;
+        int state;
+        float menuAlpha;
+        Rgba corner;
+    } cases[] = {
+        { "playing", STATE_PLAY, 0.0f, blue },
+        { "failed page", STATE_FAILED, 0.0f, blue },
+        { "sequence running", STATE_SCRIPTED, 0.0f, blue },
+        // The sequence has ended, or the level was left: the menu fades in
+        // over what the script drew last, not under its text.
+        { "menu fading in", STATE_MENU, 0.5f, white },
+        { "options fading in", STATE_OPTIONS, 0.5f, white },
+        { "menu shown", STATE_SCRIPTED, 1.0f, white },
+    };
+    gSceneHooks.scriptDrawOnTop = drawOnTop;
+    for (Case const& k : cases)
+    {
+        gState = k.state;
+        sMenuAlpha = k.menuAlpha;
+        blackOut();
+        renderScene();
+        std::vector<unsigned char> fb = gfxtest::readFramebuffer();
+        EXPECT_TRUE(near(at(fb, -0.9f, -0.9f), k.corner)) << k.what;
+    }
+}

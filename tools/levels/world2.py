@@ -172,7 +172,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     local t = time or 0
     if not grabbed then
         local px, py = getPixelCoord(HANDLE_X, HANDLE_Y)

@@ -235,7 +235,7 @@ def lua(comment, state="", frame="", once=(), hint=None):
     if hint:
         name, x, y, scale, after = hint
         out += ["",
-                "function drawOnTop()",
+                "function draw()",
                 "    if getTouch(0) and clock > %s then" % max(1.5, after + 0.3),
                 "        hint = -1",
                 "    end",

@@ -43,7 +43,7 @@ local function drawHand(alpha, x, y)
     drawTexture("hand", alpha, x, y - 100, 0, 1)
 end
 
-function drawOnTop()
+function draw()
     if fade <= 0 then
         return
     end

@@ -33,7 +33,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if fade <= 0 then
         return
     end

@@ -18,7 +18,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if getTouch(0) and clock > 2.5 then
         hint = -1
     end

@@ -12,7 +12,7 @@ function frame()
     local t = clock
 end
 
-function drawOnTop()
+function draw()
     if getTouch(0) and clock > 1.5 then
         hint = -1
     end

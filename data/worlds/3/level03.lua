@@ -14,7 +14,7 @@ function frame()
     setPose("lift", 0.45, 0.35 - 0.8 * s, 0)
 end
 
-function drawOnTop()
+function draw()
     if getTouch(0) and clock > 1.5 then
         hint = -1
     end

@@ -19,7 +19,7 @@ function frame()
     rotateBody("gate", 1.4 * open, 0.3)
 end
 
-function drawOnTop()
+function draw()
     if getTouch(0) and clock > 1.5 then
         hint = -1
     end

@@ -24,7 +24,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if shown <= 0 or not lidX or clock < 1.5 then
         return
     end

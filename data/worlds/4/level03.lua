@@ -20,7 +20,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if clock > 0.6 and clock < THROW + 0.3 then
         local px, py = getPixelCoord(0.4, -0.1)
         local a = 0.5 + 0.5 * math.sin(clock * 12)

@@ -20,7 +20,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if clock > 0.4 and clock < THROW + 0.3 then
         local px, py = getPixelCoord(0.75, 0.25)
         drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.8)

@@ -22,7 +22,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     if clock > LOOK and clock < LOOK + 2.5 then
         local px, py = getPixelCoord(0.875, 0.475)
         drawTexture("arrow", 1, px, py - 70 + math.sin(clock * 5) * 8, 0, 0.8)

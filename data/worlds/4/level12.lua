@@ -42,7 +42,7 @@ function frame()
     end
 end
 
-function drawOnTop()
+function draw()
     local r = ROCKS[coming]
     if r and clock > r.at - 1.2 then
         local px, py = getPixelCoord(r.x, r.y + 0.3)

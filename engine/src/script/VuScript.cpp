@@ -5,15 +5,23 @@
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
 #include "script/VuScriptArgs.h"
+#include "script/VuScriptLibraries.h"
 #include "script/VuScriptRet.h"
 
 #include <lua5.1/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 struct VuScriptImpl
 {
     lua_State* mState;
+    unsigned long mMemoryUsed;
+    long mInstructionsLeft;
+    bool mRanOut;
+    bool mStarved; // an allocation was refused since the last entry
+    double mDeadline; // of the thread's processor time, in seconds
 };
 
 namespace
@@ -59,10 +67,90 @@ namespace
         lua_pop(L, 1);
     }
 
-    int openLibraries(lua_State* L)
+    // One instruction of OP_CONCAT or a call of string.rep can build a string
+    // of megabytes: every this many bytes a script allocates count as one
+    // instruction of its budget.
+    const unsigned long BYTES_PER_INSTRUCTION = 64;
+
+    // The state's allocator, with the impl as its user data: the counted
+    // allocator, refusing growth past the memory budget. Lua turns a refusal
+    // into a "not enough memory" error of the running call.
+    void* budgetedRealloc(void* ud, void* block, size_t oldSize, size_t newSize)
     {
-        luaL_openlibs(L);
-        return 0;
+        VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
+        unsigned long held = block ? (unsigned long)oldSize : 0;
+        if (newSize > held)
+            impl->mInstructionsLeft -= long((newSize - held) / BYTES_PER_INSTRUCTION);
+        if (newSize > held && impl->mMemoryUsed - held + newSize > (unsigned long)VuScript::MEMORY_BUDGET)
+        {
+            impl->mStarved = true;
+            return nullptr;
+        }
+        void* result = luaVuFRealloc(nullptr, block, held, (unsigned long)newSize);
+        if (result || newSize == 0)
+            impl->mMemoryUsed = impl->mMemoryUsed - held + (unsigned long)newSize;
+        return result;
+    }
+
+    // Every this many instructions the running thread reports to the hook.
+    const int HOOK_STEP = 1000;
+
+    // The instruction count is the budget; this is a last fence for the few
+    // instructions whose work no count sees (comparing two long strings
+    // walks both), so that no entry holds the frame for longer. It counts
+    // the thread's own processor time, which a busy machine does not
+    // stretch.
+    const double TIME_FENCE = 1.0;
+
+    double threadSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
+    // Coroutines inherit the hook, so every thread of the state counts into
+    // the one budget of the running entry. Once it is spent the thread is
+    // stopped at every instruction, so that a script catching the error with
+    // pcall runs no further.
+    void budgetHook(lua_State* L, lua_Debug*)
+    {
+        void* ud = nullptr;
+        lua_getallocf(L, &ud);
+        VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
+        impl->mInstructionsLeft -= lua_gethookcount(L);
+        bool late = threadSeconds() > impl->mDeadline;
+        if (impl->mInstructionsLeft > 0 && !late)
+            return;
+        impl->mRanOut = true;
+        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        if (late)
+            luaL_error(L, "script ran for over %d ms", int(TIME_FENCE * 1000.0));
+        luaL_error(L, "instruction budget of %d spent", int(VuScript::INSTRUCTION_BUDGET));
+    }
+
+    // A fresh budget for an entry into script code. Lua 5.1 collects only
+    // when its own threshold is passed, which a script may set past the
+    // memory budget: after a refusal the garbage goes first, so that a
+    // script whose live data fits runs on.
+    void arm(VuScriptImpl* impl)
+    {
+        if (impl->mStarved)
+        {
+            impl->mStarved = false;
+            lua_gc(impl->mState, LUA_GCCOLLECT, 0);
+        }
+        impl->mInstructionsLeft = VuScript::INSTRUCTION_BUDGET;
+        impl->mRanOut = false;
+        impl->mDeadline = threadSeconds() + TIME_FENCE;
+        lua_sethook(impl->mState, budgetHook, LUA_MASKCOUNT, HOOK_STEP);
+    }
+
+    // Lua 5.1 takes any chunk whose first byte is the signature's as
+    // bytecode, which it does not verify: such a chunk could corrupt memory.
+    bool isText(char const* data, size_t size)
+    {
+        return size == 0 || data[0] != LUA_SIGNATURE[0];
     }
 
     // The bodies below run under lua_cpcall: a metamethod on the globals
@@ -128,6 +216,11 @@ VuScript::VuScript() : userData(nullptr)
 {
     mImpl = new (VU_MEM_DEFAULT) VuScriptImpl;
     mImpl->mState = nullptr;
+    mImpl->mMemoryUsed = 0;
+    mImpl->mInstructionsLeft = 0;
+    mImpl->mRanOut = false;
+    mImpl->mStarved = false;
+    mImpl->mDeadline = 0.0;
 }
 
 VuScript::~VuScript()
@@ -150,17 +243,21 @@ bool VuScript::init()
         mImpl->mState = nullptr;
     }
 
-    lua_State* L = lua_newstate(luaVuFRealloc, nullptr);
+    mImpl->mMemoryUsed = 0;
+    mImpl->mStarved = false;
+    lua_State* L = lua_newstate(budgetedRealloc, mImpl);
     if (!L)
         return false;
     lua_atpanic(L, luaPanic);
-    if (lua_cpcall(L, openLibraries, nullptr) != 0)
+    mImpl->mState = L;
+    arm(mImpl);
+    if (lua_cpcall(L, VuScriptOpenLibraries, nullptr) != 0)
     {
         printError(L);
         lua_close(L);
+        mImpl->mState = nullptr;
         return false;
     }
-    mImpl->mState = L;
     return true;
 }
 
@@ -169,6 +266,15 @@ bool VuScript::load(VuString const& name, void const* data, int size)
     lua_State* L = mImpl->mState;
     if (!L || size < 0 || (size > 0 && !data))
         return false;
+    if (!isText(static_cast<char const*>(data), size_t(size)))
+    {
+        VuString line("Precompiled script refused, scripts load as text only");
+        if (name.getLength() > 0)
+            line = line + ": " + name;
+        print(line.getCString());
+        return false;
+    }
+    arm(mImpl);
     if (luaL_loadbuffer(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
     {
@@ -199,8 +305,15 @@ bool VuScript::execute(VuString const& text)
     lua_State* L = mImpl->mState;
     if (!L)
         return false;
+    char const* chunk = text.getCString();
+    if (!isText(chunk, strlen(chunk)))
+    {
+        print("Precompiled statement refused, scripts run as text only");
+        return false;
+    }
     int top = lua_gettop(L);
-    if (luaL_loadstring(L, text.getCString()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    arm(mImpl);
+    if (luaL_loadstring(L, chunk) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
     {
         printError(L);
         return false;
@@ -216,6 +329,7 @@ void VuScript::registerFunction(VuString const& name, VuScriptFunction function)
     if (!L)
         return;
     Store store = {name.getCString(), 0.0f, function, this};
+    arm(mImpl);
     if (lua_cpcall(L, storeFunction, &store) != 0)
         printError(L);
 }
@@ -226,6 +340,7 @@ bool VuScript::hasFunction(VuString const& name)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
+    arm(mImpl);
     if (lua_cpcall(L, lookupFunction, &lookup) != 0)
     {
         lua_pop(L, 1);
@@ -246,6 +361,7 @@ bool VuScript::call(VuString const& name, VuString& error)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
+    arm(mImpl);
     int result = lua_cpcall(L, lookupAndCall, &lookup);
     if (!lookup.isFunction)
     {
@@ -267,8 +383,19 @@ void VuScript::setGlobalFloat(VuString const& name, float value)
     if (!L)
         return;
     Store store = {name.getCString(), value, nullptr, this};
+    arm(mImpl);
     if (lua_cpcall(L, storeFloat, &store) != 0)
         printError(L);
+}
+
+bool VuScript::ranOutOfInstructions() const
+{
+    return mImpl->mRanOut;
+}
+
+long VuScript::getInstructionsUsed() const
+{
+    return long(INSTRUCTION_BUDGET) - mImpl->mInstructionsLeft;
 }
 
 void VuScript::print(char const* text)

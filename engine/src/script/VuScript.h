@@ -15,10 +15,21 @@ typedef void (*VuScriptFunction)(VuScript* script, VuScriptArgs const& args, VuS
 // One Lua 5.1 state: loads and runs script text, calls global functions by
 // name and exposes native functions under global names. Every entry into
 // script code is protected, so a broken script reports its error and the
-// program goes on.
+// program goes on. A script is outside input: it gets only the libraries
+// that cannot reach files or programs, loads only as text, and each entry
+// runs under an instruction budget while the state's memory is capped;
+// running out of either is a script error like any other.
 class VuScript
 {
 public:
+    enum
+    {
+        // Per entry into script code (a load's chunk, a call, a statement).
+        INSTRUCTION_BUDGET = 1000000,
+        // Everything the state holds, in bytes.
+        MEMORY_BUDGET = 16 << 20
+    };
+
     VuScript();
     ~VuScript();
 
@@ -39,6 +50,13 @@ public:
     // dropped (nothing is printed either way).
     bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
+    // The last entry into script code was stopped by the instruction budget
+    // (or by its last fence, a second of the thread's processor time).
+    bool ranOutOfInstructions() const;
+    // What the last entry spent of its instruction budget: instructions,
+    // counted in steps of a thousand, and an instruction per 64 bytes it
+    // allocated.
+    long getInstructionsUsed() const;
 
     static void print(char const* text);
 

@@ -1,0 +1,1 @@
+function frame() local t = {} while true do t[#t + 2] = string.rep('x', 38416) .. #t end end

@@ -1,0 +1,1 @@
+function frame() string.find(string.rep('a', 1e5), string.rep('a?', 1e5)) end

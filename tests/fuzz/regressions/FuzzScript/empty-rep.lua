@@ -1,0 +1,1 @@
+function frame() local s = string.rep('', 1e15) end

@@ -1,0 +1,1 @@
+function frame() while true do end end

@@ -1,0 +1,1 @@
+function frame() while true do xpcall(frame, function() while true do end end) end end

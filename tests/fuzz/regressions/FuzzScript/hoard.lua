@@ -1,0 +1,1 @@
+function frame() local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end end

@@ -1,0 +1,1 @@
+function frame() local t = {} while true do t[2] = string.rep('x\0', 9208) end end

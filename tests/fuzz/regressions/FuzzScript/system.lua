@@ -1,0 +1,1 @@
+function frame() io.open('/etc/passwd') os.execute('true') end
