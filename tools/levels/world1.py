@@ -139,8 +139,8 @@ def level08():
     lv.box(0.08, -0.45, 0.17, -0.42, material="wood", burnable=1)
     lv.target(0.58, -0.48)
     # a wood pile on the far hill, just behind the hut
-    lv.box(1.2, -0.4, 1.28, -0.3, material="wood", burnable=1, name="pile")
-    lv.target(1.24, -0.28)
+    lv.box(1.19, -0.4, 1.27, -0.3, material="wood", burnable=1, name="pile")
+    lv.target(1.23, -0.28)
     lv.dude(-0.3, -0.6)
     return lv
 
