@@ -322,7 +322,9 @@ def level08():
     lv.target(0.9, FLOOR + 0.06)
     lv.plank(0.6, -0.03, 0.95, -0.03, 0.04, material="wood", burnable=1, name="woodpile")
     lv.box(0.56, -0.05, 0.6, 0.04, material="stone", name="kerb left")
-    lv.box(0.95, -0.05, 0.99, 0.04, material="stone", name="kerb right")
+    # A stone wall before the hut stops the stream that flies long and drops
+    # it on the woodpile, so the aim at the cliff top need not be exact.
+    lv.box(0.95, -0.05, 0.99, 0.3, material="stone", name="wall")
     lv.hut(1.05, -0.05)
     lv.liana(0.65, -0.42, 0.16, 0)
     lv.dude(-0.5, FLOOR + 0.1)
@@ -334,7 +336,7 @@ def level08():
     # second finger swings the aim over it while the first holds the spray.
     f = t.aim(f + 5, 13)
     t.spray(f + 5, f + 205)
-    t.wave(f + 8, 6, 180, 80)
+    t.wave(f + 8, 9, 180, 80)
     return lv, t
 
 
