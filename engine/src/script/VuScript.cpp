@@ -22,6 +22,7 @@ struct VuScriptImpl
     bool mRanOut;
     bool mStarved; // an allocation was refused since the last entry
     double mDeadline; // of the thread's processor time, in seconds
+    double mTimeFence; // processor seconds an entry may take at most
 };
 
 namespace
@@ -125,7 +126,7 @@ namespace
         impl->mRanOut = true;
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
         if (late)
-            luaL_error(L, "script ran for over %d ms", int(TIME_FENCE * 1000.0));
+            luaL_error(L, "script ran for over %d ms", int(impl->mTimeFence * 1000.0));
         luaL_error(L, "instruction budget of %d spent", int(VuScript::INSTRUCTION_BUDGET));
     }
 
@@ -142,7 +143,7 @@ namespace
         }
         impl->mInstructionsLeft = VuScript::INSTRUCTION_BUDGET;
         impl->mRanOut = false;
-        impl->mDeadline = threadSeconds() + TIME_FENCE;
+        impl->mDeadline = threadSeconds() + impl->mTimeFence;
         lua_sethook(impl->mState, budgetHook, LUA_MASKCOUNT, HOOK_STEP);
     }
 
@@ -221,6 +222,7 @@ VuScript::VuScript() : userData(nullptr)
     mImpl->mRanOut = false;
     mImpl->mStarved = false;
     mImpl->mDeadline = 0.0;
+    mImpl->mTimeFence = TIME_FENCE;
 }
 
 VuScript::~VuScript()
@@ -386,6 +388,11 @@ void VuScript::setGlobalFloat(VuString const& name, float value)
     arm(mImpl);
     if (lua_cpcall(L, storeFloat, &store) != 0)
         printError(L);
+}
+
+void VuScript::setTimeFence(double seconds)
+{
+    mImpl->mTimeFence = seconds;
 }
 
 bool VuScript::ranOutOfInstructions() const

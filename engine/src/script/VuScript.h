@@ -60,6 +60,10 @@ public:
 
     static void print(char const* text);
 
+    // Test seam: the processor time an entry may take (a second unless
+    // set), for a test that must meet another limit first on a slow,
+    // sanitized build.
+    void setTimeFence(double seconds);
     // Test seam: the current state, null before a successful init.
     lua_State* getState() const;
 

@@ -172,6 +172,9 @@ TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
                                   "  while true do i = i + 1 hoard[i] = kilobyte .. i end\n"
                                   "end\n"
                                   "function fine() return {} end\n"));
+    // Filling 16 MB takes well over a second of processor time under
+    // ThreadSanitizer: here the memory budget alone must end the call.
+    script.setTimeFence(600.0);
     VuString error;
     EXPECT_FALSE(script.call("grow", error));
     EXPECT_FALSE(script.ranOutOfInstructions());
@@ -189,6 +192,24 @@ TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
     EXPECT_FALSE(run("local s = string.rep('x', 1e9)"));
     EXPECT_FALSE(run("local s = string.rep('x', 1e6) .. string.rep('y', 1e6) local t = {} for i = 1, 20 do t[i] = s .. i end"));
     EXPECT_TRUE(run("assert(string.rep('', 1e15) == '' and string.rep('ab', 3) == 'ababab')"));
+}
+
+TEST_F(VuScriptSandboxTest, TheProcessorTimeFenceStopsAnEntryAndTheNextHasItsOwn)
+{
+    ASSERT_TRUE(load("slow.lua", "function spin() while true do end end\n"
+                                 "function fine() return 1 end\n"));
+    // With no time to spend, the first report to the hook ends the entry,
+    // long before the instruction budget would.
+    script.setTimeFence(0.0);
+    VuString error;
+    EXPECT_FALSE(script.call("spin", error));
+    EXPECT_TRUE(script.ranOutOfInstructions());
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 0 ms"), std::string::npos)
+        << error.getCString();
+    EXPECT_LT(script.getInstructionsUsed(), long(VuScript::INSTRUCTION_BUDGET));
+    script.setTimeFence(600.0);
+    EXPECT_TRUE(script.call("fine"));
+    EXPECT_FALSE(script.ranOutOfInstructions());
 }
 
 TEST_F(VuScriptSandboxTest, PatternsThatCouldRunForAgesAreRefused)
