@@ -3,6 +3,7 @@
 #include "base/VuInput.h"
 #include "base/VuVec3.h"
 #include "game/DrawThread.h"
+#include "game/FixedStep.h"
 #include "game/FrameDriver.h"
 #include "game/FrameProfile.h"
 #include "game/Globals.h"
@@ -49,7 +50,6 @@ void FrameDriver::reset()
 
 namespace
 {
-const float STEP = 0.016f;
 const int LOADING_FRAMES = 19;
 const float CLEAR_DELAY = 1.5f;
 
@@ -136,7 +136,7 @@ void winAndLossTest()
             complete = false;
     }
     if (complete)
-        gFrameDriver.winTimer += STEP;
+        gFrameDriver.winTimer += FIXED_STEP;
     if (gFrameDriver.winTimer > CLEAR_DELAY)
     {
         gFrameDriver.winTimer = 0.0f;
@@ -172,7 +172,7 @@ void endFrame(Device& device)
 void gameFrame(Device& device)
 {
     gFrame += 1;
-    gTime += STEP;
+    gTime += FIXED_STEP;
 
     if (gFrame <= LOADING_FRAMES)
     {

@@ -1,5 +1,6 @@
 #include "game/Hud.h"
 
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
@@ -208,7 +209,7 @@ void Hud::update()
         }
         if (unlockTimer >= 0.0f)
         {
-            unlockTimer += 0.016f;
+            unlockTimer += FIXED_STEP;
             if (unlockTimer > 0.7f)
             {
                 unlockTimer = -1.0f;

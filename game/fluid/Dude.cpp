@@ -2,6 +2,7 @@
 
 #include "base/VuMemory.h"
 #include "base/VuRnd.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-const float STEP_TIME = 0.016f;
 // Feet above the ground along its normal; also the dude's half width.
 const float FOOT = 0.04f;
 // Reach of the rays that look for ground below a point.
@@ -190,9 +190,9 @@ void Dude::setInitialPos(VuVec2 const& p)
 
 void Dude::update()
 {
-    stateTimer -= STEP_TIME;
+    stateTimer -= FIXED_STEP;
     stateSteps += 1;
-    timeSinceWet += STEP_TIME;
+    timeSinceWet += FIXED_STEP;
 
     VuVec2 p = getWorldPos();
     if (p.x > gWorldMaxX + 0.08f || p.x < gWorldMinX - 0.08f || p.y > gWorldMaxY + 0.08f ||
