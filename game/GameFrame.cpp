@@ -6,6 +6,7 @@
 #include "game/FixedStep.h"
 #include "game/FrameDriver.h"
 #include "game/FrameProfile.h"
+#include "game/GameRules.h"
 #include "game/Globals.h"
 #include "game/Hud.h"
 #include "game/KeyCommands.h"
@@ -51,7 +52,6 @@ void FrameDriver::reset()
 namespace
 {
 const int LOADING_FRAMES = 19;
-const float CLEAR_DELAY = 1.5f;
 
 bool listed(Device::Input const& input, int slot)
 {
@@ -127,23 +127,19 @@ void ageScriptedTouches()
 void winAndLossTest()
 {
     Fire& fire = *gFire;
+    // A level is complete once it has had a fire and every fire is out.
     if (!gCanComplete && fire.pointCount >= 1)
         gCanComplete = true;
-    bool complete = gCanComplete;
-    for (int i = 0; i < fire.pointCount && complete; i++)
-    {
-        if (fire.points[i].intensity > 0.0f)
-            complete = false;
-    }
+    bool complete = gCanComplete && GameRules::firesOut(fire.points, fire.pointCount);
     if (complete)
         gFrameDriver.winTimer += FIXED_STEP;
-    if (gFrameDriver.winTimer > CLEAR_DELAY)
+    if (GameRules::cleared(gFrameDriver.winTimer))
     {
         gFrameDriver.winTimer = 0.0f;
         gState = STATE_CLEARED;
         Dude::cleared();
     }
-    if (!gTruck->canEmit() && gFluid->count == 0 && !complete)
+    if (GameRules::failed(gTruck->canEmit(), gFluid->count, complete))
     {
         gState = STATE_FAILED;
         Dude::failed();
