@@ -1,5 +1,6 @@
 #include "game/FluidContacts.h"
 
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
 #include "game/world/Body.h"
@@ -29,8 +30,6 @@ const float kCellMargin = 0.029f;
 const float kSprayMargin = 0.019f;
 // A particle counts as this much inverse mass against a body.
 const float kParticleInvMass = 20.0f;
-// Particle velocities are per step, body velocities per second.
-const float kStep = 0.016f;
 
 inline Convex* convexOf(b2Fixture* fixture)
 {
@@ -217,7 +216,8 @@ void solveContacts()
                 denom += rn * rn / inertia;
         }
 
-        float j = (-n.dot(v - u * kStep) - contact.depth) / denom;
+        // Particle velocities are per step, body velocities per second.
+        float j = (-n.dot(v - u * FIXED_STEP) - contact.depth) / denom;
         if (!(j > 0.0f))
             continue; // leaving and not too deep
 

@@ -3,8 +3,10 @@
 #include "base/VuInput.h"
 #include "base/VuVec3.h"
 #include "game/DrawThread.h"
+#include "game/FixedStep.h"
 #include "game/FrameDriver.h"
 #include "game/FrameProfile.h"
+#include "game/GameRules.h"
 #include "game/Globals.h"
 #include "game/Hud.h"
 #include "game/KeyCommands.h"
@@ -49,9 +51,7 @@ void FrameDriver::reset()
 
 namespace
 {
-const float STEP = 0.016f;
 const int LOADING_FRAMES = 19;
-const float CLEAR_DELAY = 1.5f;
 
 bool listed(Device::Input const& input, int slot)
 {
@@ -127,23 +127,19 @@ void ageScriptedTouches()
 void winAndLossTest()
 {
     Fire& fire = *gFire;
+    // A level is complete once it has had a fire and every fire is out.
     if (!gCanComplete && fire.pointCount >= 1)
         gCanComplete = true;
-    bool complete = gCanComplete;
-    for (int i = 0; i < fire.pointCount && complete; i++)
-    {
-        if (fire.points[i].intensity > 0.0f)
-            complete = false;
-    }
+    bool complete = gCanComplete && GameRules::firesOut(fire.points, fire.pointCount);
     if (complete)
-        gFrameDriver.winTimer += STEP;
-    if (gFrameDriver.winTimer > CLEAR_DELAY)
+        gFrameDriver.winTimer += FIXED_STEP;
+    if (GameRules::cleared(gFrameDriver.winTimer))
     {
         gFrameDriver.winTimer = 0.0f;
         gState = STATE_CLEARED;
         Dude::cleared();
     }
-    if (!gTruck->canEmit() && gFluid->count == 0 && !complete)
+    if (GameRules::failed(gTruck->canEmit(), gFluid->count, complete))
     {
         gState = STATE_FAILED;
         Dude::failed();
@@ -172,7 +168,7 @@ void endFrame(Device& device)
 void gameFrame(Device& device)
 {
     gFrame += 1;
-    gTime += STEP;
+    gTime += FIXED_STEP;
 
     if (gFrame <= LOADING_FRAMES)
     {

@@ -1,6 +1,7 @@
 #include "game/Hud.h"
 
 #include "base/VuRnd.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/ResourceManager.h"
 #include "gfx/VuRenderer.h"
@@ -36,7 +37,7 @@ void Hud::renderFlowers(VuRenderer* renderer)
     for (int i = 0; i < FLOWER_COUNT; i++)
     {
         HudFlower& flower = flowers[i];
-        flower.age += 0.016f;
+        flower.age += FIXED_STEP;
         flower.pos += flower.vel;
         flower.vel.y -= 0.0002f;
         if (!(flower.age < flower.life))

@@ -2,6 +2,7 @@
 
 #include "audio/VuAudio.h"
 #include "base/VuRnd.h"
+#include "game/GameRules.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
 #include "game/Snd.h"
@@ -34,23 +35,7 @@ Hud::Figures Hud::computeFigures(int win, int loose, int used, bool scored, floa
     out.fill = loose > 0 ? left / float(loose) : 0.0f;
     out.fill = std::min(std::max(out.fill, 0.0f), 1.0f);
 
-    // Levels whose thresholds meet or cross would divide by zero or count
-    // backwards: there, staying within "amountwin" is perfect and anything
-    // more earns the single drop.
-    if (loose > win)
-    {
-        float q = left / (float(loose) - float(win));
-        if (q <= 0.0f)
-            out.score = 1;
-        else if (q >= 1.0f)
-            out.score = 5;
-        else
-            out.score = int(4.0f * q) + 1;
-    }
-    else
-    {
-        out.score = used <= win ? 5 : 1;
-    }
+    out.score = GameRules::score(win, loose, used);
 
     out.shown = scored && shownFill < out.fill ? shownFill : out.fill;
     out.count = out.fill > 0.0f ? int(float(out.score) * (out.fill - out.shown) / out.fill + 0.5f) : 0;

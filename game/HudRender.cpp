@@ -1,6 +1,7 @@
 #include "game/Hud.h"
 
 #include "audio/VuAudio.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
 #include "game/ResourceManager.h"
@@ -79,7 +80,7 @@ void Hud::render(VuRenderer* renderer)
         foreground.render(renderer, VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY), m);
 
     renderClearedPage(renderer);
-    failTimer = gState == STATE_FAILED ? failTimer + 0.016f : 0.0f;
+    failTimer = gState == STATE_FAILED ? failTimer + FIXED_STEP : 0.0f;
     renderFailedPage(renderer);
 
     if (inPlay() && m < 1.0f)

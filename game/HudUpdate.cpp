@@ -1,5 +1,7 @@
 #include "game/Hud.h"
 
+#include "game/FixedStep.h"
+#include "game/GameRules.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
@@ -108,7 +110,7 @@ void Hud::update()
         VuString cleared = clearedBox.getSelection();
         GuiBox& page = worldBoxes[w];
         int next = findLevel(w, page.getNext(gCurrentLevel));
-        if (w == 3 && l == 11 && cleared.getLength() > 0)
+        if (GameRules::endsTheGame(w, l) && cleared.getLength() > 0)
         {
             startDone();
             return;
@@ -199,8 +201,7 @@ void Hud::update()
     if (gState == STATE_MENU)
     {
         int w = progress.world;
-        if (w < 3 && !progress.isWorldAvailable(w + 1) &&
-            progress.getWorldScore(w) == Progression::LEVEL_COUNT * Progression::MAX_SCORE)
+        if (GameRules::opensNextWorld(progress, w))
         {
             progress.makeWorldAvailable(w + 1);
             progress.save();
@@ -208,7 +209,7 @@ void Hud::update()
         }
         if (unlockTimer >= 0.0f)
         {
-            unlockTimer += 0.016f;
+            unlockTimer += FIXED_STEP;
             if (unlockTimer > 0.7f)
             {
                 unlockTimer = -1.0f;

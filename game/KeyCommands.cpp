@@ -1,7 +1,8 @@
 #include "game/KeyCommands.h"
 
-#include "base/VuFileOutputStream.h"
 #include "base/VuInput.h"
+#include "base/VuMemoryStream.h"
+#include "base/VuReplaceFile.h"
 #include "game/FrameDriver.h"
 #include "game/Game.h"
 #include "game/GameLog.h"
@@ -11,9 +12,6 @@
 #include "game/fluid/Fire.h"
 #include "game/fluid/Truck.h"
 #include "game/world/World.h"
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace
 {
@@ -90,20 +88,12 @@ bool saveCurrentLevel()
         return false;
     }
     VuString path = getPath(gCurrentLevel);
-    VuString temp = path + ".tmp";
     // A saved level is the level as it starts, not as it was played.
     resetLevel();
-    VuFileOutputStream stream;
-    if (!stream.open(temp.getCString()))
-    {
-        gameLog(VuString("Couldn't save level ") + path);
-        return false;
-    }
+    VuMemoryStream<4096> stream;
     gWorld->saveLevel(stream);
-    bool ok = stream.close() && rename(temp.getCString(), path.getCString()) == 0;
-    if (!ok)
+    if (!VuReplaceFile(path.getCString(), stream.getData(), (unsigned long)stream.getSize()))
     {
-        unlink(temp.getCString());
         gameLog(VuString("Couldn't save level ") + path);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
+#include "base/VuReplaceFile.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
 #include "game/Device.h"
@@ -24,12 +25,7 @@ char const* const Progression::FILE_NAME = "/dribbo-data.bin";
 char const Progression::PROGRESS_KEY[15] = "DribboProgress";
 char const* const Progression::DAMAGED_SUFFIX = ".damaged";
 
-static long writeToDescriptor(int fd, void const* data, unsigned long size)
-{
-    return long(::write(fd, data, size));
-}
-
-Progression::WriteFunction Progression::sWriteFunction = writeToDescriptor;
+Progression::WriteFunction Progression::sWriteFunction = nullptr;
 
 static void logLine(VuString const& text)
 {
@@ -212,46 +208,6 @@ VuString Progression::getFilePath()
     return home + FILE_NAME;
 }
 
-// Writes the bytes to a temporary file beside path, flushes it to the disk and
-// renames it over path, so that the old file stays whole until the new one is
-// complete.
-static bool writeAtomically(VuString const& path, unsigned char const* bytes, int n)
-{
-    VuString temp = path + ".tmp";
-    int fd = ::open(temp.getCString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    int done = 0;
-    while (done < n)
-    {
-        long w = Progression::sWriteFunction(fd, bytes + done, (unsigned long)(n - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += int(w);
-    }
-    bool ok = done == n && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.getCString(), path.getCString()) == 0;
-    if (!ok)
-    {
-        ::unlink(temp.getCString());
-        return false;
-    }
-
-    // Make the rename itself durable.
-    VuString folder = path.substring(0, path.getLength() - int(strlen(Progression::FILE_NAME)));
-    int dir = ::open(folder.getLength() ? folder.getCString() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 // Renames from to to unless to exists; errno EEXIST when it does.
 static bool moveWithoutReplacing(VuString const& from, VuString const& to)
 {
@@ -308,7 +264,7 @@ void Progression::save()
     unsigned char* bytes = static_cast<unsigned char*>(VuAlloc(n > 0 ? n : 1, "Progression::save"));
     memcpy(bytes, document.getCString(), n);
     scramble(bytes, n);
-    if (!writeAtomically(path, bytes, n))
+    if (!VuReplaceFile(path.getCString(), bytes, (unsigned long)n, sWriteFunction))
         logLine(VuString("Couldn't save progress ") + path);
     VuFree(bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/VuReplaceFile.h"
 #include "base/VuString.h"
 
 // The player's progress over 4 worlds of 12 levels: best scores, fewest
@@ -60,8 +61,9 @@ public:
     // Where the file goes; "" when the device has no home folder.
     static VuString getFilePath();
 
-    // Test seam: the write call used for the progress file's bytes.
-    typedef long (*WriteFunction)(int fd, void const* data, unsigned long size);
+    // Test seam: the write call used for the progress file's bytes (the
+    // plain write when null).
+    typedef VuWriteFunction WriteFunction;
     static WriteFunction sWriteFunction;
 
     int world;

@@ -4,6 +4,7 @@
 #include "base/VuRnd.h"
 #include "base/VuVec3.h"
 #include "game/DrawThread.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -33,7 +34,7 @@ void applyCameraEffects(VuViewport& viewport)
     {
         // 1.6 s in all: a quarter sine in over the first 0.48 s, hold, and a
         // straight fall back over the last 0.32 s.
-        gCamZoomTimer += 0.016f;
+        gCamZoomTimer += FIXED_STEP;
         float b = gCamZoomTimer * 0.625f;
         float a = b < 0.3f ? sinf(b * 5.2359877f) : 1.0f;
         if (b > 0.8f)
@@ -59,7 +60,7 @@ void applyCameraEffects(VuViewport& viewport)
         q.setAxisAngle(VuVec3::Z, -0.5f * dx);
         viewport.rotate(q);
         viewport.scale(VuVec3(1.0f + e, 1.0f + e, 1.0f + e));
-        gShakeTimer -= 0.016f;
+        gShakeTimer -= FIXED_STEP;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/VuMemory.h"
 #include "base/VuRnd.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-const float STEP_TIME = 0.016f;
 // Feet above the ground along its normal; also the dude's half width.
 const float FOOT = 0.04f;
 // Reach of the rays that look for ground below a point.
@@ -27,6 +27,64 @@ const float FLAT = 0.8f;
 const float JUMP_GRAVITY = 0.0015f;
 const float TWO_PI = 6.2831855f;
 
+// Chances are per step (per frame), drawn only in the states named.
+// An idle dude sets off on a stroll.
+const float STROLL_CHANCE = 0.002f;
+// A fleeing dude looks behind it for fire, and stops when there is none.
+const float LOOK_BACK_CHANCE = 0.01f;
+// An idle dude that got wet a little while ago spits the water out.
+const float SPIT_CHANCE = 0.03f;
+// An idle dude that last walked into a wall or an edge gestures at it.
+const float BLOCKED_GESTURE_CHANCE = 0.003f;
+// An idle dude looks to one side and points at fire there.
+const float POINT_CHANCE = 0.005f;
+// A spitting dude blows out a puff of water.
+const float SPIT_PUFF_CHANCE = 0.2f;
+
+// A stroll lasts this many seconds, drawn between the two.
+const float STROLL_MIN_SECONDS = 1.0f;
+const float STROLL_MAX_SECONDS = 3.0f;
+// Spitting happens only this long after the dude was last wet (seconds).
+const float SPIT_AFTER_WET_MIN = 1.0f;
+const float SPIT_AFTER_WET_MAX = 3.0f;
+// Spitting, pointing and the blocked gestures end after this many steps.
+const int GESTURE_STEPS = 60;
+// The frame of the walk cycle at which a foot touches the ground.
+const int FOOTSTEP_FRAME = 26;
+// A reaction or the level's end starts each dude's animation at a frame
+// drawn from 0 up to this, so neighbours do not move in step.
+const int OUT_OF_STEP_FRAMES = 50;
+
+// A dude this far outside the play area is left as it is.
+const float OUTSIDE_MARGIN = 0.08f;
+// Fire is looked for this many probes along the ground on each side, one
+// probe every DANGER_PROBE_STEP; more than one burning probe makes the dude run.
+const int DANGER_PROBES = 4;
+const float DANGER_PROBE_STEP = 0.04f;
+// Flames this close to the dude make it jump to safety.
+const float FLAME_REACH = 0.08f;
+// Two idle dudes closer than this: both walk away from the other.
+const float CROWD_DISTANCE = 0.04f;
+// A dude is pointing at flames this far to one side, within this radius.
+const float POINT_REACH = 0.3f;
+// Walking speed: a random stride factor times the pace, in world units
+// per step.
+const float STRIDE_MIN = 0.2f;
+const float STRIDE_MAX = 2.0f;
+const float WALK_PACE = 1.7f;
+const float RUN_PACE = 3.0f;
+const float PACE_UNIT = 0.001f;
+// The sprite's shear follows the speed of the water touching the dude by
+// this share a step, at most by MAX_WATER_PUSH a step.
+const float WATER_PUSH_RATE = 0.1f;
+const float MAX_WATER_PUSH = 0.003f;
+
+// Every jump takes at least this many steps; one longer than
+// SOMERSAULT_STEPS adds a full turn and a second, quieter jump sound.
+const int MIN_FLIGHT_STEPS = 13;
+const int SOMERSAULT_STEPS = 30;
+// The safe-spot search tries at most this many points on its spiral.
+const int SAFE_SPOT_CANDIDATES = 1000;
 
 VuVec2 toWorldPoint(Body const* body, VuVec2 const& p)
 {
@@ -190,13 +248,13 @@ void Dude::setInitialPos(VuVec2 const& p)
 
 void Dude::update()
 {
-    stateTimer -= STEP_TIME;
+    stateTimer -= FIXED_STEP;
     stateSteps += 1;
-    timeSinceWet += STEP_TIME;
+    timeSinceWet += FIXED_STEP;
 
     VuVec2 p = getWorldPos();
-    if (p.x > gWorldMaxX + 0.08f || p.x < gWorldMinX - 0.08f || p.y > gWorldMaxY + 0.08f ||
-        p.y < gWorldMinY - 0.08f)
+    if (p.x > gWorldMaxX + OUTSIDE_MARGIN || p.x < gWorldMinX - OUTSIDE_MARGIN ||
+        p.y > gWorldMaxY + OUTSIDE_MARGIN || p.y < gWorldMinY - OUTSIDE_MARGIN)
         return;
 
     VuVec2 vel(0.0f, 0.0f);
@@ -217,24 +275,24 @@ void Dude::update()
     }
 
     // Fire along the ground on either side.
-    float d1 = danger(-0.04f, 4);
-    float d2 = danger(0.04f, 4);
+    float d1 = danger(-DANGER_PROBE_STEP, DANGER_PROBES);
+    float d2 = danger(DANGER_PROBE_STEP, DANGER_PROBES);
     if (d1 != 0.0f || d2 != 0.0f)
     {
         state = (d1 > 1.0f || d2 > 1.0f) ? DUDE_RUN : DUDE_FLEE;
         facing = d1 > d2;
     }
 
-    if (state == DUDE_IDLE && chance(0.002f))
+    if (state == DUDE_IDLE && chance(STROLL_CHANCE))
     {
         state = DUDE_WALK;
         facing = VuRnd(0.0f, 1.0f) < 0.5f;
-        stateTimer = VuRnd(1.0f, 3.0f);
+        stateTimer = VuRnd(STROLL_MIN_SECONDS, STROLL_MAX_SECONDS);
     }
     if (state == DUDE_WALK && stateTimer < 0.0f)
         state = DUDE_IDLE;
 
-    if (inFlames(getWorldPos(), 0.08f))
+    if (inFlames(getWorldPos(), FLAME_REACH))
         safeJump();
     if (getWorldNormal().y < FLAT)
         safeJump();
@@ -247,6 +305,7 @@ void Dude::update()
         Body* over = test.body;
         if (over && over->dynamic != 0 && !over->rock)
         {
+            // Five probes from the feet up, 0.08 apart.
             for (int i = 0; i <= 8; i += 2)
             {
                 VuVec2 from(w.x, w.y + 0.04f * float(i));
@@ -266,7 +325,7 @@ void Dude::update()
             if (other == this)
                 continue;
             VuVec2 o = other->getWorldPos();
-            if ((o - w).lengthSquared() < 0.04f * 0.04f)
+            if ((o - w).lengthSquared() < CROWD_DISTANCE * CROWD_DISTANCE)
             {
                 state = DUDE_FLEE;
                 facing = w.x > o.x;
@@ -276,12 +335,12 @@ void Dude::update()
 
     if (state == DUDE_WALK || state == DUDE_FLEE || state == DUDE_RUN)
     {
-        float speed = VuRnd(0.2f, 2.0f) * (state == DUDE_RUN ? 3.0f : 1.7f);
-        if (!move(facing ? 0.001f * speed : -0.001f * speed))
+        float speed = VuRnd(STRIDE_MIN, STRIDE_MAX) * (state == DUDE_RUN ? RUN_PACE : WALK_PACE);
+        if (!move(facing ? PACE_UNIT * speed : -PACE_UNIT * speed))
         {
             state = DUDE_IDLE;
         }
-        else if (state == DUDE_RUN || (state == DUDE_FLEE && chance(0.01f)))
+        else if (state == DUDE_RUN || (state == DUDE_FLEE && chance(LOOK_BACK_CHANCE)))
         {
             float behind = facing ? d1 : d2;
             if (behind == 0.0f)
@@ -304,13 +363,13 @@ void Dude::update()
     }
     else if (state == DUDE_IDLE)
     {
-        if (chance(0.03f) && timeSinceWet > 1.0f && timeSinceWet < 3.0f)
+        if (chance(SPIT_CHANCE) && timeSinceWet > SPIT_AFTER_WET_MIN && timeSinceWet < SPIT_AFTER_WET_MAX)
         {
             state = DUDE_SPIT;
             stateSteps = 0;
             playFrom(sSpit, SPIT_SOUNDS, 1.0f);
         }
-        if (state == DUDE_IDLE && chance(0.003f))
+        if (state == DUDE_IDLE && chance(BLOCKED_GESTURE_CHANCE))
         {
             if (blocked == BLOCKED_EDGE_LEFT || blocked == BLOCKED_EDGE_RIGHT)
             {
@@ -325,13 +384,13 @@ void Dude::update()
                 stateSteps = 0;
             }
         }
-        if (state == DUDE_IDLE && chance(0.005f))
+        if (state == DUDE_IDLE && chance(POINT_CHANCE))
         {
             bool right = VuRnd(0.0f, 1.0f) < 0.5f;
             VuVec2 n = getWorldNormal();
             VuVec2 t(n.y, -n.x);
-            VuVec2 q = right ? getWorldPos() + t * 0.3f : getWorldPos() - t * 0.3f;
-            if (inFlames(q, 0.3f))
+            VuVec2 q = right ? getWorldPos() + t * POINT_REACH : getWorldPos() - t * POINT_REACH;
+            if (inFlames(q, POINT_REACH))
             {
                 state = DUDE_POINT;
                 facing = right;
@@ -342,22 +401,22 @@ void Dude::update()
     }
 
     if ((state == DUDE_SPIT || state == DUDE_BLOCKED_WALL || state == DUDE_BLOCKED_EDGE || state == DUDE_POINT) &&
-        stateSteps > 60)
+        stateSteps > GESTURE_STEPS)
     {
         state = DUDE_IDLE;
     }
     else if (state == DUDE_SPIT)
     {
-        if (chance(0.2f) && gWaterSmoke)
+        if (chance(SPIT_PUFF_CHANCE) && gWaterSmoke)
             gWaterSmoke->emit(getWorldPos(), VuVec2::random(0.001f));
     }
-    else if ((state == DUDE_WALK || state == DUDE_FLEE) && stateSteps % gAnimFrames[DUDE_WALK] == 26)
+    else if ((state == DUDE_WALK || state == DUDE_FLEE) && stateSteps % gAnimFrames[DUDE_WALK] == FOOTSTEP_FRAME)
     {
         playFrom(sLand, LAND_SOUNDS, VuRnd(0.5f, 1.0f));
     }
 
-    float push = (waterVel - waterPush) * 0.1f;
-    push = push < -0.003f ? -0.003f : (push > 0.003f ? 0.003f : push);
+    float push = (waterVel - waterPush) * WATER_PUSH_RATE;
+    push = push < -MAX_WATER_PUSH ? -MAX_WATER_PUSH : (push > MAX_WATER_PUSH ? MAX_WATER_PUSH : push);
     waterPush += push;
 }
 
@@ -429,7 +488,7 @@ int Dude::flightSteps(float v, float dy)
 {
     float a = v / JUMP_GRAVITY;
     int n = int(a + sqrtf(a * a + (2.0f / JUMP_GRAVITY) * fabsf(dy)));
-    return n < 13 ? 13 : n;
+    return n < MIN_FLIGHT_STEPS ? MIN_FLIGHT_STEPS : n;
 }
 
 void Dude::jumpTo(Body* toBody, VuVec2 const& point, VuVec2 const& groundNormal)
@@ -453,7 +512,7 @@ void Dude::jumpTo(Body* toBody, VuVec2 const& point, VuVec2 const& groundNormal)
     jumpVelX = (jumpPos.x - pos.x) / float(n);
 
     float spin = atan2f(jumpNormal.y, jumpNormal.x) - atan2f(normal.y, normal.x);
-    if (n > 30)
+    if (n > SOMERSAULT_STEPS)
     {
         spin += VuRnd(0.0f, 1.0f) > 0.5f ? TWO_PI : -TWO_PI;
         playFrom(sJump, JUMP_SOUNDS, 0.25f);
@@ -479,7 +538,7 @@ void Dude::safeJump()
     float a = 0.0f;
     // A spiral outwards: one candidate every 0.08 of arc, the radius
     // growing by 0.08 a turn.
-    for (int i = 0; i < 1000; i++)
+    for (int i = 0; i < SAFE_SPOT_CANDIDATES; i++)
     {
         float k = 78.539818f * r;
         a += TWO_PI / k;
@@ -530,7 +589,7 @@ static int reactNear(VuVec2 const& c, float range, int newState, float seconds)
             continue;
         dude->state = newState;
         dude->stateTimer = seconds;
-        dude->stateSteps = VuRnd(0, 50);
+        dude->stateSteps = VuRnd(0, OUT_OF_STEP_FRAMES);
         count++;
     }
     return count;
@@ -564,7 +623,7 @@ static void startOutOfStep()
     if (!gWorld)
         return;
     for (Dude* dude : gWorld->dudes)
-        dude->stateSteps = VuRnd(0, 50);
+        dude->stateSteps = VuRnd(0, OUT_OF_STEP_FRAMES);
 }
 
 void Dude::failed()

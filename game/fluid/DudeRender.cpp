@@ -2,6 +2,7 @@
 
 #include "base/VuRnd.h"
 #include "base/VuString.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/LoadTexture.h"
 #include "game/Progression.h"
@@ -116,7 +117,7 @@ int Dude::animationCell(int animState, int steps)
 
 void Dude::render(VuRenderer* renderer)
 {
-    sIdleTimer += 0.016f;
+    sIdleTimer += FIXED_STEP;
     if (gState == STATE_PLAY && sIdleTimer > 5.0f && VuRnd(0.0f, 1.0f) < 0.003f)
     {
         playFrom(sIdle, IDLE_SOUNDS, 0.6f);

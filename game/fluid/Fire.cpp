@@ -1,5 +1,6 @@
 #include "game/fluid/Fire.h"
 
+#include "game/FixedStep.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/LoadTexture.h"
@@ -295,12 +296,12 @@ void Fire::move()
 {
     for (FlameParticle& f : flames)
     {
-        f.life -= 0.016f;
+        f.life -= FIXED_STEP;
         f.pos += f.vel;
     }
     for (EmberParticle& e : embers)
     {
-        e.life -= 0.016f;
+        e.life -= FIXED_STEP;
         e.pos += e.vel;
         e.vel += VuVec2::random(0.0002f);
     }

@@ -1,5 +1,6 @@
 #include "game/fluid/Fluid.h"
 
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/LoadTexture.h"
 #include "game/Snd.h"
@@ -197,7 +198,7 @@ void Fluid::collideFluid()
         const VuVec2& pos = snapshotTaken ? snapshot[i].pos : p.pos;
         if (pos.x < minX || pos.x > maxX)
             p.alive = false;
-        p.life -= 0.016f;
+        p.life -= FIXED_STEP;
         if (pos.y < minY || p.life < 0.0f)
             p.alive = false;
     }

@@ -5,6 +5,7 @@
 #include "base/VuDebug.h"
 #include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/PhysicsQueue.h"
 #include "game/Snd.h"
@@ -15,7 +16,6 @@
 
 #include <box2d/b2_body.h>
 
-static const float STEP = 0.016f;
 // Flight fraction = (time / 1.5)^2.
 static const float INV_FLIGHT_TIME = 0.6666667f;
 // One displacement per physics step of 0.024 s, as a velocity.
@@ -179,7 +179,7 @@ void Rock::update()
         landed = true;
     }
     lastFraction = f;
-    time += STEP;
+    time += FIXED_STEP;
 }
 
 void Rock::fly(float f)

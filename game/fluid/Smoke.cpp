@@ -1,11 +1,11 @@
 #include "game/fluid/Smoke.h"
 
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/ResourceManager.h"
 #include "gfx/VuRenderState.h"
 #include "gfx/VuRenderer.h"
 
-static const float STEP = 0.016f;
 // A puff reaches its full size after this many seconds.
 static const float GROW_TIME = 0.8f;
 
@@ -34,9 +34,9 @@ void Smoke::update()
     for (int i = 0; i < PUFF_COUNT; ++i)
     {
         SmokePuff& p = puffs[i];
-        p.life -= STEP;
+        p.life -= FIXED_STEP;
         p.pos += p.vel;
-        p.vel = p.vel * drag + accel * STEP;
+        p.vel = p.vel * drag + accel * FIXED_STEP;
     }
 }
 

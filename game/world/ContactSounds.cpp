@@ -5,6 +5,7 @@
 #include "base/VuDebug.h"
 #include "base/VuDebugStream.h"
 #include "base/VuRnd.h"
+#include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/Snd.h"
 #include "game/world/Body.h"
@@ -67,7 +68,7 @@ void ContactSounds::init()
 
 void ContactSounds::update()
 {
-    sHitTimer -= 0.016f;
+    sHitTimer -= FIXED_STEP;
     if (sHitAmount > 0.0f && sHitTimer < 0.0f)
     {
         // rand()'s largest values give 3 itself.

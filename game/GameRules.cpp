@@ -1,0 +1,53 @@
+#include "game/GameRules.h"
+
+#include "game/Progression.h"
+#include "game/fluid/Fire.h"
+
+int GameRules::score(int win, int loose, int used)
+{
+    float left = float(loose) - float(used);
+    // Levels whose thresholds meet or cross would divide by zero or count
+    // backwards: there, staying within "amountwin" is perfect and anything
+    // more earns the single drop.
+    if (loose > win)
+    {
+        float q = left / (float(loose) - float(win));
+        if (q <= 0.0f)
+            return 1;
+        if (q >= 1.0f)
+            return 5;
+        return int(4.0f * q) + 1;
+    }
+    return used <= win ? 5 : 1;
+}
+
+bool GameRules::firesOut(FirePoint const* points, int count)
+{
+    for (int i = 0; i < count; i++)
+    {
+        if (points[i].intensity > 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool GameRules::cleared(float outTime)
+{
+    return outTime > CLEAR_DELAY;
+}
+
+bool GameRules::failed(bool waterToSpray, int particlesInPlay, bool complete)
+{
+    return !waterToSpray && particlesInPlay == 0 && !complete;
+}
+
+bool GameRules::opensNextWorld(Progression const& progress, int w)
+{
+    return w + 1 < Progression::WORLD_COUNT && !progress.isWorldAvailable(w + 1) &&
+           progress.getWorldScore(w) == Progression::LEVEL_COUNT * Progression::MAX_SCORE;
+}
+
+bool GameRules::endsTheGame(int w, int l)
+{
+    return w == Progression::WORLD_COUNT - 1 && l == Progression::LEVEL_COUNT - 1;
+}
