@@ -464,8 +464,8 @@ TEST_F(HudTest, AFarActivePageIsShownAtOnce)
     struct Case
     {
         int world;
-        float scroll; // after one frame from the first page
-    } cases[] = { { 3, -3.0f }, { 2, -2.0f }, { 1, -0.1f } };
+        bool jumps; // else it moves the most one frame eases: 0.1
+    } cases[] = { { 3, true }, { 2, true }, { 1, false } };
     initMenu();
     for (auto const& k : cases)
     {
@@ -476,7 +476,7 @@ TEST_F(HudTest, AFarActivePageIsShownAtOnce)
         mProgression->worldAvailable[k.world] = true;
         mProgression->world = k.world;
         frame();
-        float want = k.world > 1 ? k.scroll * pageWidth() : k.scroll;
+        float want = k.jumps ? -float(k.world) * pageWidth() : -0.1f;
         EXPECT_NEAR(mHud->scroll, want, 1e-4f) << k.world;
     }
 }
