@@ -3,8 +3,11 @@
 // small one with bodies, burning fire and a full pool of 1800 particles, and
 // the last shipped level (its scenery, script and rocks) with the largest
 // water setting (1800 particles, two hoses). The benchmark's time is the
-// main thread's frame; the counters give its parts and the simulation step
-// (on the worker, or inline with no workers) in microseconds per frame.
+// whole frame: the main thread's work and the GL work it queued, finished
+// with glFinish inside the timed region (the software rasterizer otherwise
+// catches up in a later, unlucky frame). The counters give the mean and the
+// slowest frames, the frame's parts and the simulation step (on the worker,
+// or inline with no workers) in microseconds per frame.
 
 #include "base/VuInput.h"
 #include "base/VuMemory.h"
@@ -25,14 +28,17 @@
 #include "gfx/VuViewport.h"
 #include "platform/linux/HeadlessGlContext.h"
 
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -247,22 +253,40 @@ void BM_GameFrame(benchmark::State& state)
         stopWorkerThreads();
         startWorkerThreads(workers);
     }
+    // Nothing left over from the set-up is charged to the first frame.
+    glFinish();
     resetFrameProfile();
-    double total = 0.0;
+    double mainTotal = 0.0;
+    double glTotal = 0.0;
+    std::vector<double> frames;
     int particles = 0;
     for (auto _ : state)
     {
         keepPlaying();
         double t0 = profileClock();
         g->frame();
-        double dt = profileClock() - t0;
-        total += dt;
+        double t1 = profileClock();
+        glFinish();
+        double t2 = profileClock();
+        mainTotal += t1 - t0;
+        glTotal += t2 - t1;
+        frames.push_back(t2 - t0);
         particles += gFluid->count;
-        state.SetIterationTime(dt);
+        state.SetIterationTime(t2 - t0);
     }
     double n = double(state.iterations());
+    std::sort(frames.begin(), frames.end());
+    // The mean of the slowest twentieth of the frames (at least one).
+    size_t slow = std::max<size_t>(1, frames.size() / 20);
+    double slowTotal = 0.0;
+    for (size_t i = frames.size() - slow; i < frames.size(); i++)
+        slowTotal += frames[i];
     FrameProfile const& p = gFrameProfile;
-    state.counters["main_us"] = total / n * 1e6;
+    state.counters["frame_mean_us"] = (mainTotal + glTotal) / n * 1e6;
+    state.counters["frame_max_us"] = frames.empty() ? 0.0 : frames.back() * 1e6;
+    state.counters["frame_slowest5pct_us"] = frames.empty() ? 0.0 : slowTotal / double(slow) * 1e6;
+    state.counters["gl_finish_us"] = glTotal / n * 1e6;
+    state.counters["main_us"] = mainTotal / n * 1e6;
     state.counters["script_us"] = p.script / n * 1e6;
     state.counters["actors_fire_us"] = p.actors / n * 1e6;
     state.counters["touch_phys_us"] = p.touchPhysics / n * 1e6;

@@ -22,8 +22,7 @@ import wave
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from datagen import RATE, out, write_ogg  # noqa: E402
+from datagen import RATE, out, write_ogg
 
 TAIL = 4 * RATE           # longest ring of a note past the loop's end
 PEAK = 0.8                # headroom for the codec's overshoot

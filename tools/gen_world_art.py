@@ -16,14 +16,11 @@ same on every run.
 """
 
 import io
-import os
-import sys
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from datagen import out  # noqa: E402
+from datagen import out
 
 W, H = 1024, 768
 SS = 2                      # painted at twice the size, then smoothed down

@@ -37,7 +37,7 @@ int hutsBurnt()
 }
 } // namespace
 
-FrameTrace::FrameTrace() : mFile(nullptr), mFailed(false)
+FrameTrace::FrameTrace() : mFile(nullptr), mFailed(false), mStarted(false)
 {
 }
 
@@ -91,17 +91,30 @@ bool FrameTrace::open(char const* path)
 {
     mFile = fopen(path, "w");
     mFailed = false;
+    mStarted = false;
+    mLast = std::chrono::steady_clock::now();
     if (!mFile)
         Foundation::log((VuString("Couldn't write ") + path).getCString());
     return mFile != nullptr;
+}
+
+void FrameTrace::startFrame()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    mLast = std::chrono::steady_clock::now();
 }
 
 void FrameTrace::write(int frame)
 {
     if (!mFile)
         return;
-    VuString text = line(frame) + "\n";
-    if (fputs(text.getCString(), mFile) < 0)
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - mLast).count();
+    mLast = now;
+    VuString text = line(frame);
+    if (fputs(text.getCString(), mFile) < 0 || fprintf(mFile, " %.2f\n", ms) < 0)
         mFailed = true;
     // A reader (a test, a person with tail -f) follows the window's frames.
     fflush(mFile);

@@ -12,6 +12,8 @@ int sTick = 0;
 
 void frame(Device& device)
 {
+    if (sTrace)
+        sTrace->startFrame();
     if (sLevelStart)
         sLevelStart->beforeFrame();
     sGame.frame(device);

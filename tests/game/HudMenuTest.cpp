@@ -1,6 +1,7 @@
 #include "game/HudTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 using gametest::LogCapture;
 using hudtest::HOLD;
@@ -160,6 +161,32 @@ TEST_F(HudTest, MusicOptionsSaveAtOnce)
     EXPECT_EQ(gState, STATE_MENU);
     EXPECT_FALSE(mSnd.musicEnabled);
     EXPECT_FALSE(mHome.read("dribbo-data.bin").empty());
+}
+
+// Each music option is saved as it is chosen: the saved file, read back,
+// gives the choice just made.
+TEST_F(HudTest, EachMusicOptionIsWhatTheSaveHolds)
+{
+    struct Case
+    {
+        char const* command;
+        bool enabled;
+    } cases[] = { { "musicon", true }, { "musicoff", false } };
+    initMenu();
+    for (auto const& k : cases)
+    {
+        mSnd.enableMusic(!k.enabled);
+        mProgression->save();
+        tap(centreOf(mHud->mainBox, "options"));
+        frames(20);
+        tap(centreOf(mHud->optionsBox, k.command));
+        EXPECT_EQ(gState, STATE_MENU) << k.command;
+        EXPECT_EQ(mSnd.musicEnabled, k.enabled) << k.command;
+        mSnd.enableMusic(!k.enabled);
+        mProgression->load();
+        EXPECT_EQ(mSnd.musicEnabled, k.enabled) << k.command;
+        frames(20);
+    }
 }
 
 TEST_F(HudTest, PauseResumeRestartAndMainMenu)
@@ -428,4 +455,49 @@ TEST_F(HudTest, AScriptedSequenceEndsOnATouch)
     EXPECT_EQ(gState, STATE_SCRIPTED);
     frame(PRESS, VuVec2(0.0f, 0.0f));
     EXPECT_EQ(gState, STATE_MENU);
+}
+
+// A page more than 4 away (worlds 2 and 3 from the first) is jumped to at
+// once when nothing moves the pages; a nearer one is eased to.
+TEST_F(HudTest, AFarActivePageIsShownAtOnce)
+{
+    struct Case
+    {
+        int world;
+        bool jumps; // else it moves the most one frame eases: 0.1
+    } cases[] = { { 3, true }, { 2, true }, { 1, false } };
+    initMenu();
+    for (auto const& k : cases)
+    {
+        mProgression->world = 0;
+        mHud->scroll = 0.0f;
+        frame();
+        ASSERT_FLOAT_EQ(mHud->scroll, 0.0f) << k.world;
+        mProgression->worldAvailable[k.world] = true;
+        mProgression->world = k.world;
+        frame();
+        float want = k.jumps ? -float(k.world) * pageWidth() : -0.1f;
+        EXPECT_NEAR(mHud->scroll, want, 1e-4f) << k.world;
+    }
+}
+
+// After a clear the page shrinks back into the button of the level played,
+// on its own world's page, along the line from the middle.
+TEST_F(HudTest, TheClearedPageShrinksIntoTheButtonOfTheLevelPlayed)
+{
+    initMenu();
+    mProgression->worldAvailable[2] = true;
+    mProgression->world = 2;
+    mProgression->level = 7;
+    VuVec2 button = levelButton(*mHud, 2, 7);
+    ASSERT_GT(fabsf(button.x) + fabsf(button.y), 0.1f);
+    mHud->clearedBox.alpha = 1.0f;
+    frames(10); // half way: alpha 0.5
+    float k = (1.0f + cosf(3.1415927f * powf(mHud->clearedBox.alpha, 0.7f))) / 2.0f;
+    EXPECT_NEAR(mHud->clearedBox.alpha, 0.5f, 1e-3f);
+    EXPECT_NEAR(mHud->clearedBox.center.x, button.x * k, 1e-4f);
+    EXPECT_NEAR(mHud->clearedBox.center.y, button.y * k, 1e-4f);
+    frames(10);
+    EXPECT_NEAR(mHud->clearedBox.center.x, button.x, 1e-4f);
+    EXPECT_NEAR(mHud->clearedBox.center.y, button.y, 1e-4f);
 }

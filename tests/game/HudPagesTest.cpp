@@ -1,5 +1,9 @@
 #include "game/HudTestSupport.h"
 
+#include "game/Progression.h"
+
+#include <cmath>
+
 using gfxtest::Rgba;
 using hudtest::HudTest;
 
@@ -184,4 +188,89 @@ TEST_F(HudTest, TheLowWaterAlertShowsOverTheGaugeFrame)
     VuVec2 centre(mHud->gaugePos.x - 0.18f, mHud->gaugePos.y);
     Rgba p = pixelAt(screen, centre + VuVec2(-0.015f, -0.05f));
     EXPECT_TRUE(p.r > 180 && p.r > p.g + 80 && p.r > p.b + 80) << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+
+namespace
+{
+class HudScreenTest : public HudTest
+{
+protected:
+    // The summed brightness of the screen over a world rectangle, a sample
+    // every 0.005 world units (close to two pixels).
+    long brightnessOver(std::vector<unsigned char> const& screen, VuVec2 min, VuVec2 max)
+    {
+        long sum = 0;
+        for (float y = min.y; y < max.y; y += 0.005f)
+        {
+            for (float x = min.x; x < max.x; x += 0.005f)
+            {
+                Rgba p = pixelAt(screen, VuVec2(x, y));
+                sum += p.r + p.g + p.b;
+            }
+        }
+        return sum;
+    }
+
+    // Binds and clears the test's screen for drawing by hand.
+    void clearScreen()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glViewport(0, 0, hudtest::SCREEN_W, hudtest::SCREEN_H);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+    }
+};
+} // namespace
+
+// Twelve two-digit numbers are more glyphs than the queue holds: the first
+// ones must reach the screen, not be dropped to make room.
+TEST_F(HudScreenTest, APageOfTwoDigitRequirementsShowsEveryNumber)
+{
+    mHud->init();
+    mHud->mainBox.alpha = 1.0f;
+    clearScreen();
+    for (int i = 0; i < 12; i++)
+        mHud->drawScore(&mRenderer, VuVec2(-1.0f + 0.18f * i, 0.0f), 10 + i, 0.6f, 0.6f);
+    mHud->commitScore(&mRenderer, 0.6f);
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "digit_page");
+    for (int i = 0; i < 12; i++)
+    {
+        float x = -1.0f + 0.18f * i;
+        EXPECT_GT(brightnessOver(screen, VuVec2(x - 0.05f, 0.0f), VuVec2(x + 0.05f, 0.1f)), 60 * 20) << 10 + i;
+    }
+}
+
+// The first locked level of the page shown, with points still to earn,
+// glows while the pulse runs, and the pulse starts again once it has died.
+TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
+{
+    initMenu();
+    int locked = 0;
+    while (locked < 12 && mProgression->isLevelAvailable(0, locked))
+        locked++;
+    ASSERT_LT(locked, 12);
+    ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    float cx = (min.x + max.x) * 0.5f;
+    float top = (min.y + max.y) * 0.5f + 0.12f;
+    VuVec2 glowMin(cx - 0.15f, top - 0.18f), glowMax(cx + 0.15f, top + 0.12f);
+
+    mHud->pulse = -1.0f; // between two pulses: no glow
+    frame();
+    long dim = brightnessOver(readScreen(), glowMin, glowMax);
+    mHud->pulse = 1.5707963f; // the glow at its brightest
+    frame();
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "locked_glow");
+    long lit = brightnessOver(screen, glowMin, glowMax);
+    EXPECT_GT(lit, dim + dim / 10) << dim;
+
+    // Past its end the pulse starts again from a full turn.
+    mHud->pulse = -7.5f;
+    frame();
+    EXPECT_GT(mHud->pulse, 6.0f);
 }

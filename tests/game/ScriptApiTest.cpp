@@ -1,5 +1,6 @@
 #include "game/ScriptTestSupport.h"
 
+#include "audio/VuAudioChannel.h"
 #include "base/VuMemoryStream.h"
 #include "game/ScriptBodySnapshot.h"
 #include "game/fluid/Rock.h"
@@ -301,6 +302,47 @@ TEST_F(ScriptApiTest, FireWaterRocksCameraControlsAndTheMenu)
 
     // The click needs no loading; unknown sounds are silent.
     exec("playSound('click') playSound('nothing') playSound('click', 0.25)");
+}
+
+// The button is the spray button's centre, both of its coordinates.
+TEST_F(ScriptApiTest, GetButtonPosGivesTheSprayButtonsCentre)
+{
+    mHud.gaugePos = VuVec2(0.75f, -0.625f);
+    exec("bx, by = getButtonPos()");
+    EXPECT_EQ(number("bx"), 0.75);
+    EXPECT_EQ(number("by"), -0.625);
+}
+
+// The click plays at the volume asked for; a name that is neither the
+// click nor a loaded sound plays nothing.
+TEST_F(ScriptApiTest, PlaySoundPlaysTheClickAtItsVolume)
+{
+    ASSERT_NE(mResources->clickSound, nullptr);
+    struct Case
+    {
+        char const* statement;
+        float volume; // of the click started, 0 for none
+    } cases[] = { { "playSound('click')", 1.0f }, { "playSound('click', 0.25)", 0.25f }, { "playSound('nothing')", 0.0f } };
+    for (auto const& k : cases)
+    {
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+            mSnd.audio.getPoolChannel(i)->stop();
+        exec(k.statement);
+        std::vector<float> volumes;
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+        {
+            VuAudioChannel* c = mSnd.audio.getPoolChannel(i);
+            if (c->isPlaying())
+                volumes.push_back(c->getBuffer() == mResources->clickSound ? c->getVolume() : -1.0f);
+        }
+        if (k.volume == 0.0f)
+        {
+            EXPECT_TRUE(volumes.empty()) << k.statement;
+            continue;
+        }
+        ASSERT_EQ(volumes.size(), 1u) << k.statement;
+        EXPECT_FLOAT_EQ(volumes[0], k.volume) << k.statement;
+    }
 }
 
 TEST_F(ScriptApiTest, MovieSpecialActsOnlyInASequenceWithARenderer)

@@ -114,6 +114,41 @@ TEST_F(ScriptDrawTest, TexturePlacementReadBackFromPixels)
     }
 }
 
+// The camera's zoom scales what follows about the camera's point: the
+// square of 2/3 a world unit grows to 4/3 about the middle, and about a
+// third of a unit to the left when the camera is 128 script pixels left.
+TEST_F(ScriptDrawTest, SetCameraZoomScalesAboutTheCamerasPoint)
+{
+    struct Probe
+    {
+        int x, y; // frame pixel, y from the bottom
+        Rgba want;
+    };
+    struct Case
+    {
+        char const* statements;
+        std::vector<Probe> probes;
+    };
+    Case const cases[] = {
+        // From (-2/3, -2/3) to (2/3, 2/3): frame pixels 10.7 to 53.3.
+        {"setCamera(0, 0, 2) drawTexture('sq', 1, 512, 384, 0)",
+         {{14, 30, kRed}, {50, 30, kBlue}, {32, 50, kGreen}, {20, 14, kRed}, {8, 30, kBlack}, {56, 30, kBlack},
+          {32, 56, kBlack}, {32, 8, kBlack}}},
+        // From (-1, -2/3) to (1/3, 2/3): frame pixels 0 to 42.7 across.
+        {"setCamera(128, 0, 2) drawTexture('sq', 1, 512, 384, 0)",
+         {{4, 30, kRed}, {36, 30, kBlue}, {46, 30, kBlack}}},
+        // Half size: from (-1/6, -1/6) to (1/6, 1/6), frame pixels 26.7 to 37.3.
+        {"setCamera(0, 0, 0.5) drawTexture('sq', 1, 512, 384, 0)",
+         {{29, 30, kRed}, {35, 30, kBlue}, {24, 30, kBlack}, {40, 30, kBlack}}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> fb = drawn(c.statements);
+        for (Probe const& p : c.probes)
+            EXPECT_TRUE(near(pixelAt(fb, p.x, p.y), p.want, 4)) << c.statements << " at " << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(ScriptDrawTest, NothingIsDrawnOutsideADrawEntryPoint)
 {
     ASSERT_TRUE(mHost->load(script("frame.lua", "function init() loadTexture('sq', 'scratch/square.png', false) end\n"

@@ -42,6 +42,7 @@ struct TraceLine
     std::string state;
     int used = 0;
     int score = 0;
+    double wallMs = 0.0; // since the line before
 };
 
 inline std::vector<TraceLine> readTrace(std::string const& path)
@@ -50,13 +51,14 @@ inline std::vector<TraceLine> readTrace(std::string const& path)
     for (std::string const& line : platformtest::Program::readLines(path))
     {
         std::vector<std::string> w = platformtest::words(line);
-        if (w.size() != 9)
+        if (w.size() != 10)
             continue;
         TraceLine t;
         t.frame = atoi(w[0].c_str());
         t.state = w[1];
         t.used = atoi(w[4].c_str());
         t.score = atoi(w[8].c_str());
+        t.wallMs = atof(w[9].c_str());
         out.push_back(t);
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 
+#include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 
@@ -69,9 +70,13 @@ TEST_F(ProgramTest, HeadlessRunsSixHundredFramesFromLaunchWithZeroAndTwoWorkers)
         for (size_t i = 0; i < lines.size(); ++i)
         {
             std::vector<std::string> w = words(lines[i]);
-            ASSERT_EQ(w.size(), 9u) << lines[i];
+            ASSERT_EQ(w.size(), 10u) << lines[i];
             EXPECT_EQ(w[0], std::to_string(i));
             EXPECT_TRUE(states.count(w[1])) << lines[i];
+            // The frame's wall time in milliseconds, with two decimals.
+            char* end = nullptr;
+            double ms = strtod(w[9].c_str(), &end);
+            EXPECT_TRUE(*end == '\0' && ms >= 0.0 && w[9].find('.') == w[9].size() - 3) << lines[i];
         }
         for (char const* frame : {"frame_000000.png", "frame_000300.png"})
         {

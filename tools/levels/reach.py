@@ -4,15 +4,13 @@ and which only water that runs or drips there can reach: a design check
 that throws single drops from the nozzle's whole range of heights and
 angles (no pressure, no flow) and sees what each one strikes first.
 
-    /usr/bin/python3 tools/levels/reach.py [world module, default world1]
+    cd tools && /usr/bin/python3 -m levels.reach [world module, default world1]
 """
 
 import importlib
 import math
-import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SPEED = 0.05           # world units per step as the drop leaves the nozzle
 GRAVITY = 0.001        # added every step

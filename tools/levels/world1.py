@@ -3,7 +3,7 @@
 aiming first, then water running down slopes and gathering in basins, then
 fire that creeps along burnable wood and huts that must not burn down.
 
-    /usr/bin/python3 tools/levels/world1.py
+    cd tools && /usr/bin/python3 -m levels.world1
 
 writes data/worlds/1/level01.xml ... level12.xml. The truck stands on the
 ground at the left edge (x = -1.1), so every level keeps its land there
@@ -11,10 +11,8 @@ between y = 0 and y = -1 and the play to the right of x = -0.85.
 """
 
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from levels import Level  # noqa: E402
+from levels import Level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7          # the meadow's ground line under the truck

@@ -5,7 +5,7 @@ drawbridges and buckets on creaking hinges, each grabbed by its handle.
 A level is solved by moving the right thing first and spraying after: the
 truck does not spray while a finger drags a body.
 
-    /usr/bin/python3 tools/levels/world2.py
+    cd tools && /usr/bin/python3 -m levels.world2
 
 writes data/worlds/2/level01.xml ... level12.xml and the recorded solutions
 tests/game/solutions/2/level01.txt ... level12.txt. The truck stands on the
@@ -15,10 +15,8 @@ its play to the right of x = -0.85.
 
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from levels import Level  # noqa: E402
+from levels import Level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7

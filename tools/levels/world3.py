@@ -5,7 +5,7 @@ nor moves, stone, wood that burns), lianas hanging from the ledges, burning
 rocks that the level's script drops from the sky, and parts that the
 script moves: lifts, swinging gates, turning beams.
 
-    /usr/bin/python3 tools/levels/world3.py
+    cd tools && /usr/bin/python3 -m levels.world3
 
 writes data/worlds/3/level01.xml ... level12.xml and, from each level's
 plan, its recorded solution tests/game/solutions/3/levelNN.txt. The truck
@@ -15,10 +15,8 @@ stands on the ground at the left edge (x = -1.1).
 import inspect
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from levels import Level  # noqa: E402
+from levels import Level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7

@@ -8,7 +8,7 @@ gives more than the low-water alert's 800 particles beyond that, so a
 perfect run never sounds the alert. The later levels have two hoses and
 more particles for the longer fights.
 
-    /usr/bin/python3 tools/levels/world4.py
+    cd tools && /usr/bin/python3 -m levels.world4
 
 writes data/worlds/4/level01.xml ... level12.xml and the recorded solutions
 tests/game/solutions/4/levelNN.txt (touches in world units by frame of
@@ -18,10 +18,8 @@ level keeps its land there flat and the play to the right of x = -0.8.
 
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from levels import Level  # noqa: E402
+from levels import Level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
