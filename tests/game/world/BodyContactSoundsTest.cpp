@@ -4,6 +4,7 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "game/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/SoundScene.h"
 
 #include <cstring>
 
@@ -17,10 +18,7 @@ protected:
     void SetUp() override
     {
         Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         ContactSounds::init();
         ContactSounds::sHitTimer = 0.0f;
         ContactSounds::sRubFade = 0.0f;
