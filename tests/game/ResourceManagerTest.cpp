@@ -1,7 +1,6 @@
 #include "game/ResourceManager.h"
 
 #include "game/GameTestSupport.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/Snd.h"
 #include "support/SoundScene.h"

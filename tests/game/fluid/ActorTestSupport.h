@@ -6,7 +6,6 @@
 
 #include "base/VuMemory.h"
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/ResourceManager.h"
 #include "game/Snd.h"

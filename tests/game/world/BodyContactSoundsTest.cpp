@@ -1,7 +1,6 @@
 #include "game/world/ContactSounds.h"
 
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "game/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "support/SoundScene.h"

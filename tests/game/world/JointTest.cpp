@@ -1,7 +1,6 @@
 #include "game/world/Joint.h"
 
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
 #include "game/Snd.h"
 #include "game/world/BodyTestSupport.h"

@@ -9,7 +9,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
