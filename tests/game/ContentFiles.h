@@ -72,7 +72,6 @@ class LevelStage
 public:
     void enter()
     {
-        mFluidBefore = gFluid;
         mFluid = new (VU_MEM_DEFAULT) Fluid(false);
         gFluid = mFluid;
         gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
@@ -83,7 +82,7 @@ public:
     void leave()
     {
         VU_DELETE(mFluid);
-        gFluid = mFluidBefore;
+        gFluid = nullptr;
     }
 
     // Loads a data-relative level file into gWorld; false when it cannot be read.
@@ -100,6 +99,5 @@ public:
     Fluid* mFluid = nullptr;
 
 private:
-    Fluid* mFluidBefore = nullptr;
 };
 } // namespace contentfiles

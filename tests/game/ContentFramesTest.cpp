@@ -15,6 +15,8 @@
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/PlayArea.h"
+#include "support/RenderScene.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -112,16 +114,12 @@ TEST_F(ContentFrames, WritesTheFirstFrameOfEveryLevel)
     FrameTarget target;
     ASSERT_TRUE(target.complete());
     VuViewport viewport;
-    viewport.init(0, 0, kWidth, kHeight);
-    viewport.setModeOrtho();
+    support::orthoView(viewport, kWidth, kHeight);
     // The game's landscape view: x over [-4/3, 4/3], y over [-1, 1].
     viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
     gViewport = &viewport;
     gRenderer = &mRenderer;
-    gWorldMinX = -4.0f / 3.0f;
-    gWorldMaxX = 4.0f / 3.0f;
-    gWorldMinY = -1.0f;
-    gWorldMaxY = 1.0f;
+    support::setGamePlayArea();
     gCropY = 1.0f;
     gSceneHooks = SceneHooks{};
     gState = STATE_PLAY;

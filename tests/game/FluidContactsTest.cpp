@@ -7,6 +7,7 @@
 #include "game/world/BodyTestSupport.h"
 
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/PlayArea.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -27,13 +28,8 @@ protected:
     {
         Scene::SetUp();
         ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
-        mFluidBefore = gFluid;
-        mGravityBefore = gGravity;
         gGravity = VuVec2(0.0f, -0.001f);
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMaxX = 4.0f / 3.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setGamePlayArea();
         fluid = new (VU_MEM_DEFAULT) Fluid(false);
         fluid->init(VuVec2(0.0f, 0.0f));
         gFluid = fluid;
@@ -42,8 +38,7 @@ protected:
 
     void TearDown() override
     {
-        gFluid = mFluidBefore;
-        gGravity = mGravityBefore;
+        gFluid = nullptr;
         VU_DELETE(fluid);
         Scene::TearDown();
     }
@@ -80,8 +75,6 @@ protected:
     }
 
     Fluid* fluid = nullptr;
-    Fluid* mFluidBefore = nullptr;
-    VuVec2 mGravityBefore;
 };
 
 // The first contact of a hand-made list, for solveContacts alone.

@@ -43,6 +43,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
+#include "support/RenderScene.h"
 
 #include <box2d/b2_world.h>
 
@@ -106,7 +107,7 @@ public:
     // land on the very pixels the program would make of its touch script;
     // otherwise a small square view of the test framebuffer.
     explicit GameLoopHarness(int cpu, bool tablet = false)
-        : mDevice(mHome.path(), cpu), mSeamBefore(gWallClockSeam), mHooksBefore(gSceneHooks), mTablet(tablet)
+        : mDevice(mHome.path(), cpu), mTablet(tablet)
     {
         gWallClockSeam = FakeClock::seam();
         FakeClock::now() = 0.0f;
@@ -252,8 +253,6 @@ public:
         gFrame = 0;
         gState = 0;
         gFrameDriver.reset();
-        gWallClockSeam = mSeamBefore;
-        gSceneHooks = mHooksBefore;
         gDevice = nullptr;
         gInput = nullptr;
         gViewport = nullptr;
@@ -307,8 +306,7 @@ private:
             gCropY = shapeScreenViewport(mViewport, levelsolution::TABLET_WIDTH, levelsolution::TABLET_HEIGHT);
             return;
         }
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
     }
 
@@ -354,8 +352,6 @@ private:
     Touch mTouch[Device::MAX_TOUCHES] = {};
     // Restores after shutdown has run: members go after the destructor's body.
     gametest::GlobalsGuard mGlobalsBefore;
-    WallClockSeam mSeamBefore;
-    SceneHooks mHooksBefore;
     bool mStarted = false;
     bool mTablet;
 };

@@ -7,6 +7,7 @@
 #include "game/fluid/Rock.h"
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
+#include "support/RenderScene.h"
 
 #include <GLES2/gl2.h>
 #include <box2d/b2_body.h>
@@ -30,12 +31,10 @@ const int KEY_LEFT = 263;
 const int KEY_DOWN = 264;
 const int KEY_UP = 265;
 
-// The developer keys on for one test.
+// The developer keys on for one test (the fixture's guard turns them back).
 struct DeveloperKeys
 {
-    DeveloperKeys() : before(gDeveloperKeys) { gDeveloperKeys = true; }
-    ~DeveloperKeys() { gDeveloperKeys = before; }
-    bool before;
+    DeveloperKeys() { gDeveloperKeys = true; }
 };
 
 // A framebuffer of the play area's shape, bound in place of the shared
@@ -146,8 +145,7 @@ TEST_F(GameLoopTest, LoadingBarLightsOneSegmentAFrameFromFrameSix)
         {
             // The harness shapes the viewport for the square framebuffer;
             // here it covers the offscreen one.
-            game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
-            game.mViewport.setModeOrtho();
+            support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);
             game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
             gameFrame(game.mDevice);
             done++;
@@ -366,7 +364,6 @@ TEST_F(GameLoopTest, FreezeAndEveryFireOutAreDeveloperKeysOnly)
     };
     for (Case c : { Case{ false, false, false }, Case{ true, true, true } })
     {
-        bool before = gDeveloperKeys;
         gDeveloperKeys = c.developer;
         GameLoopHarness game(1);
         startPlaying(game);
@@ -380,7 +377,6 @@ TEST_F(GameLoopTest, FreezeAndEveryFireOutAreDeveloperKeysOnly)
         game.tapKey(KEY_W);
         game.frame();
         EXPECT_EQ(!anyFire(), c.firesOut) << c.developer;
-        gDeveloperKeys = before;
     }
 }
 
@@ -635,7 +631,6 @@ TEST_F(GameLoopTest, LevelSaveKeyNeedsTheDeveloperSwitchAndReplacesTheFileWhole)
     AbsoluteDevice device(game.mHome.path(), 1);
     gDevice = &device;
 
-    bool before = gDeveloperKeys;
     gDeveloperKeys = false;
     game.tapKey(KEY_S);
     gameFrame(*gDevice);
@@ -662,7 +657,6 @@ TEST_F(GameLoopTest, LevelSaveKeyNeedsTheDeveloperSwitchAndReplacesTheFileWhole)
     EXPECT_FALSE(saveCurrentLevel());
     EXPECT_NE(log.all().find("Couldn't save level "), std::string::npos);
     EXPECT_EQ(data.read("level.xml"), saved);
-    gDeveloperKeys = before;
     gDevice = &game.mDevice;
 }
 

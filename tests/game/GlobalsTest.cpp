@@ -3,6 +3,9 @@
 #include "base/VuInput.h"
 #include "base/VuQuat.h"
 #include "gfx/VuViewport.h"
+#include "support/GlobalsGuard.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +47,7 @@ TEST(GlobalsTest, StartValues)
     Device device;
     VuInput input;
     VuViewport* viewport = reinterpret_cast<VuViewport*>(&input); // only its address is kept
-    int oldState = gState;
-    VuVec2 oldGravity = gGravity;
+    support::GlobalsGuard guard;
     gState = 0;
     gCurrentLevel = "data/worlds/1/1.xml";
     gTime = 3.0f;
@@ -75,35 +77,20 @@ TEST(GlobalsTest, StartValues)
     EXPECT_EQ(gShakeAmount, 0.0f);
     EXPECT_EQ(gPhysWorld, nullptr);
     EXPECT_EQ(gStaticPhysBody, nullptr);
-
-    gDevice = nullptr;
-    gInput = nullptr;
-    gViewport = nullptr;
-    gState = oldState;
-    gGravity = oldGravity;
-    gAspect = gWorldMinX = gWorldMaxX = gWorldMinY = gWorldMaxY = 0.0f;
 }
 
-namespace
-{
-class ResourceDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString("/app/Dribbo.app/") + name; }
-};
-} // namespace
 
 TEST(GlobalsTest, GetPathGoesThroughTheDevice)
 {
-    ResourceDevice device;
-    Device* old = gDevice;
+    support::GlobalsGuard guard;
+    support::TestDevice device("/app/Dribbo.app");
     gDevice = &device;
     EXPECT_STREQ(getPath("data/game.xml").getCString(), "/app/Dribbo.app/data/game.xml");
-    gDevice = old;
 }
 
 TEST(GlobalsTest, CameraEffectsRestart)
 {
+    support::GlobalsGuard guard;
     shakeCamera(1.0f);
     gShakeTimer -= 0.016f;
     shakeCamera(0.5f);
@@ -118,23 +105,17 @@ TEST(GlobalsTest, CameraEffectsRestart)
     EXPECT_EQ(gCamZoomTimer, 0.0f);
     EXPECT_EQ(gCamPoi.x, -1.0f);
     EXPECT_EQ(gCamPoi.y, 0.5f);
-
-    gShakeAmount = gShakeTimer = 0.0f;
-    gCamZoom = false;
-    gCamZoomAmount = 1.0f;
-    gCamPoi = VuVec2(0.0f, 0.0f);
 }
 
 TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
 {
     VuViewport viewport;
-    viewport.init(0, 0, 768, 1024);
-    viewport.setModeOrtho();
+    support::orthoView(viewport, 768, 1024);
     // The shell turns the portrait framebuffer to landscape and scales the
     // play area into it.
     viewport.rotate(VuQuat(0.0f, 0.0f, 0.70710678f, 0.70710678f));
     viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
-    VuViewport* old = gViewport;
+    support::GlobalsGuard guard;
     gViewport = &viewport;
     VuVec2 points[] = {{0.0f, 0.0f}, {1.0f, 0.5f}, {-1.2f, -0.9f}, {1.3333334f, 1.0f}};
     for (VuVec2 const& p : points)
@@ -146,11 +127,9 @@ TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
     }
     // The top-left window pixel of the plain ortho view is the world's (-1, 1).
     VuViewport plain;
-    plain.init(0, 0, 640, 960);
-    plain.setModeOrtho();
+    support::orthoView(plain, 640, 960);
     gViewport = &plain;
     VuVec2 corner = toScreen(VuVec2(0.0f, 0.0f));
     EXPECT_NEAR(corner.x, -1.0f, 1e-6f);
     EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
-    gViewport = old;
 }

@@ -9,6 +9,9 @@
 #include "game/Snd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
+#include "support/TestDevice.h"
 
 #include <cmath>
 #include <string>
@@ -24,13 +27,7 @@ using gfxtest::Rgba;
 namespace
 {
 // Every data name from the checkout; the screen class is the test's choice.
-class TestDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-    bool isPhone() const override { return phone; }
-    bool phone = false;
-};
+using support::TestDevice;
 
 // What the shell leaves in slot 0 for one frame.
 enum Touch
@@ -68,26 +65,17 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        mSavedViewport = gViewport;
         gDevice = &mDevice;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gResourceManager = mResources;
         ASSERT_TRUE(mResources->shader2dTex.isLoaded());
         ASSERT_NE(mResources->clickSound, nullptr);
 
-        mViewport.init(0, 0, 1000, 1000);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport, 1000, 1000);
         gViewport = &mViewport;
-        mDrawViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mDrawViewport.setModeOrtho();
-        mRenderer.resetState();
-        mRenderer.setViewport(mDrawViewport);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        mRenderer.clear(true, true);
+        support::orthoView(mDrawViewport);
+        support::startRenderer(mRenderer, mDrawViewport, true);
 
         mBackground = mDir.write("panel.png", plainPng(64, 64, { 64, 64, 64, 255 }));
         mSelect = mDir.write("panel_select.png", imagetest::png(64, 64, 6, imagetest::quadrants(64, 64, 4)));
@@ -96,7 +84,7 @@ protected:
     void TearDown() override
     {
         VU_DELETE(mResources);
-        gViewport = mSavedViewport;
+        gViewport = nullptr;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
@@ -158,7 +146,6 @@ protected:
     TestDevice mDevice;
     Snd mSnd;
     ResourceManager* mResources = nullptr;
-    VuViewport* mSavedViewport = nullptr;
     VuViewport mViewport;
     VuViewport mDrawViewport;
     VuRenderer mRenderer;

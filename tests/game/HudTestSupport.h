@@ -19,6 +19,9 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
+#include "support/TestDevice.h"
 
 #include <box2d/box2d.h>
 #include <GLES2/gl2.h>
@@ -42,56 +45,7 @@ enum Touch
 
 // Data names go to a chosen root (the checkout, or a scratch folder of
 // fixtures); the home folder is scratch; the screen class is the test's.
-class HudDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString((root + "/").c_str()) + name; }
-    VuString getHomeDir() override { return VuString(home.c_str()); }
-    bool isPhone() const override { return phone; }
-    void visitUrl(VuString const& url) const override { visited.push_back(url.getCString()); }
-    std::string root = DRIBBO_SOURCE_DIR;
-    std::string home;
-    bool phone = false;
-    mutable std::vector<std::string> visited;
-};
-
-// Everything the HUD touches that a test changes, put back afterwards.
-struct HudGlobalsGuard
-{
-    gametest::GlobalsGuard base;
-    Device* device = gDevice;
-    VuInput* input = gInput;
-    VuViewport* viewport = gViewport;
-    World* world = gWorld;
-    Fluid* fluid = gFluid;
-    Hud* hud = gHud;
-    Truck* truck = gTruck;
-    b2World* physWorld = gPhysWorld;
-    b2Body* staticBody = gStaticPhysBody;
-    float minX = gWorldMinX, maxX = gWorldMaxX, minY = gWorldMinY, maxY = gWorldMaxY, cropY = gCropY;
-    float time = gTime, wallClock = gWallClock;
-    VuString level = gCurrentLevel;
-    ~HudGlobalsGuard()
-    {
-        gDevice = device;
-        gInput = input;
-        gViewport = viewport;
-        gWorld = world;
-        gFluid = fluid;
-        gHud = hud;
-        gTruck = truck;
-        gPhysWorld = physWorld;
-        gStaticPhysBody = staticBody;
-        gWorldMinX = minX;
-        gWorldMaxX = maxX;
-        gWorldMinY = minY;
-        gWorldMaxY = maxY;
-        gCropY = cropY;
-        gTime = time;
-        gWallClock = wallClock;
-        gCurrentLevel = level;
-    }
-};
+using HudDevice = support::TestDevice;
 
 class HudTest : public ::testing::Test
 {
@@ -103,10 +57,7 @@ protected:
         setGameGlobals(mDevice, mInput, mViewport);
         gCropY = 1.0f;
 
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
-        gSnd = &mSnd;
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gResourceManager = mResources;
         mProgression = new (VU_MEM_DEFAULT) Progression;
@@ -201,9 +152,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
         glViewport(0, 0, SCREEN_W, SCREEN_H);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
         mHud->render(&mRenderer);
         gTime += 0.016f;
     }
@@ -290,7 +239,7 @@ protected:
         return pitches;
     }
 
-    HudGlobalsGuard mGuard;
+    gametest::GlobalsGuard mGuard;
     gametest::ScratchDir mHome;
     HudDevice mDevice;
     VuInput mInput;

@@ -4,59 +4,19 @@
 // and a read-back of a texture's pixels through a framebuffer.
 
 #include "engine/gfx/ImageFixtures.h"
+#include "support/PngWriter.h"
 
 #include <GLES2/gl2.h>
 #include <cstdio>
 #include <vector>
-#include <zlib.h>
 
 namespace imagetest
 {
-    inline void putU32(std::vector<unsigned char>& out, unsigned v)
-    {
-        for (int i = 3; i >= 0; --i)
-            out.push_back((v >> (8 * i)) & 255);
-    }
-
-    inline void chunk(std::vector<unsigned char>& out, char const* type, std::vector<unsigned char> const& data)
-    {
-        putU32(out, unsigned(data.size()));
-        std::vector<unsigned char> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        out.insert(out.end(), body.begin(), body.end());
-        putU32(out, unsigned(crc32(0, body.data(), unsigned(body.size()))));
-    }
-
     // An 8-bit PNG of colour type 2 (RGB) or 6 (RGBA); pixels top row first.
     inline std::vector<unsigned char> png(int width, int height, int colorType,
                                           std::vector<unsigned char> const& pixels)
     {
-        int channels = colorType == 6 ? 4 : 3;
-        std::vector<unsigned char> raw;
-        for (int y = 0; y < height; ++y)
-        {
-            raw.push_back(0);
-            raw.insert(raw.end(), pixels.begin() + size_t(y) * width * channels,
-                       pixels.begin() + size_t(y + 1) * width * channels);
-        }
-        uLongf packedSize = compressBound(uLong(raw.size()));
-        std::vector<unsigned char> packed(packedSize);
-        compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-        packed.resize(packedSize);
-
-        std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-        std::vector<unsigned char> header;
-        putU32(header, unsigned(width));
-        putU32(header, unsigned(height));
-        header.push_back(8);
-        header.push_back((unsigned char)colorType);
-        header.push_back(0);
-        header.push_back(0);
-        header.push_back(0);
-        chunk(out, "IHDR", header);
-        chunk(out, "IDAT", packed);
-        chunk(out, "IEND", {});
-        return out;
+        return support::makePng8(width, height, colorType, pixels);
     }
 
     // A baseline JPEG of RGB pixels, top row first.

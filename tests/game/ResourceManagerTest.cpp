@@ -1,9 +1,9 @@
 #include "game/ResourceManager.h"
 
 #include "game/GameTestSupport.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/Snd.h"
+#include "support/SoundScene.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,10 +21,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         gDevice = &mDevice;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
     }
 
     GlobalsGuard mGuard;
@@ -36,7 +33,7 @@ protected:
 
 TEST_F(ResourceManagerTest, LoadsTheSharedResourcesInOrder)
 {
-    mDevice.mRoot = DRIBBO_SOURCE_DIR;
+    mDevice.root = DRIBBO_SOURCE_DIR;
     LogCapture log;
     ResourceManager rm;
     std::vector<std::string> want = {"Load shaders\n", "Init blob\n", "Load textures\n", "Load sound\n"};

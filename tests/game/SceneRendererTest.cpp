@@ -10,6 +10,8 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlayArea.h"
+#include "support/RenderScene.h"
 
 #include <GLES2/gl2.h>
 
@@ -26,55 +28,9 @@ using gfxtest::Rgba;
 
 namespace
 {
-// Puts the camera, clock, bounds and hooks back as they were.
-struct CameraGuard
-{
-    CameraGuard()
-        : shakeTimer(gShakeTimer), shakeAmount(gShakeAmount), poi(gCamPoi), zoom(gCamZoom),
-          zoomAmount(gCamZoomAmount), zoomTimer(gCamZoomTimer), time(gTime), minX(gWorldMinX), maxX(gWorldMaxX),
-          minY(gWorldMinY), maxY(gWorldMaxY), cropY(gCropY), hooks(gSceneHooks), world(gWorld),
-          viewport(gViewport), fluid(gFluid), fire(gFire), smoke(gSmoke), waterSmoke(gWaterSmoke), truck(gTruck),
-          drawThread(gDrawThread)
-    {
-    }
-    ~CameraGuard()
-    {
-        gShakeTimer = shakeTimer;
-        gShakeAmount = shakeAmount;
-        gCamPoi = poi;
-        gCamZoom = zoom;
-        gCamZoomAmount = zoomAmount;
-        gCamZoomTimer = zoomTimer;
-        gTime = time;
-        gWorldMinX = minX;
-        gWorldMaxX = maxX;
-        gWorldMinY = minY;
-        gWorldMaxY = maxY;
-        gCropY = cropY;
-        gSceneHooks = hooks;
-        gWorld = world;
-        gViewport = viewport;
-        gFluid = fluid;
-        gFire = fire;
-        gSmoke = smoke;
-        gWaterSmoke = waterSmoke;
-        gTruck = truck;
-        gDrawThread = drawThread;
-    }
-    float shakeTimer, shakeAmount;
-    VuVec2 poi;
-    bool zoom;
-    float zoomAmount, zoomTimer, time, minX, maxX, minY, maxY, cropY;
-    SceneHooks hooks;
-    World* world;
-    VuViewport* viewport;
-    Fluid* fluid;
-    Fire* fire;
-    Smoke* smoke;
-    Smoke* waterSmoke;
-    Truck* truck;
-    DrawThread* drawThread;
-};
+// Puts the camera, clock, bounds and hooks back as they were (with every
+// other global).
+using CameraGuard = GlobalsGuard;
 
 // Scale of the modelview's x axis and its translation.
 float scaleOf(VuMatrix4 const& m)
@@ -86,8 +42,7 @@ float scaleOf(VuMatrix4 const& m)
 VuMatrix4 cameraFrame()
 {
     VuViewport viewport;
-    viewport.init(0, 0, 64, 64);
-    viewport.setModeOrtho();
+    support::orthoView(viewport, 64, 64);
     viewport.push();
     applyCameraEffects(viewport);
     VuMatrix4 m = viewport.getModelview();
@@ -239,8 +194,7 @@ protected:
         gResourceManager = mResources;
         ASSERT_TRUE(mResources->shader2dTex.isLoaded());
 
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         gViewport = &mViewport;
         gRenderer = &mRenderer;
         gFluid = nullptr;
@@ -251,10 +205,7 @@ protected:
         gDrawThread = nullptr;
         gShakeTimer = 0.0f;
         gCamZoom = false;
-        gWorldMinX = -1.0f;
-        gWorldMaxX = 1.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setPlayArea(-1.0f, 1.0f, -1.0f, 1.0f);
         gCropY = 0.5f; // the foreground spans y in [-0.65, 0.65]
         gTime = 5.0f;
         gState = STATE_PLAY;
@@ -302,10 +253,7 @@ protected:
     // have left it.
     void blackOut()
     {
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport, true);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
@@ -317,7 +265,6 @@ protected:
     }
 
     GlobalsGuard mGuard;
-    CameraGuard mCamera;
     ScratchDir mDir;
     gametest::FolderDevice mDevice{ DRIBBO_SOURCE_DIR, mDir.path() };
     ResourceManager* mResources = nullptr;

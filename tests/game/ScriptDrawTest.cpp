@@ -2,6 +2,7 @@
 
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fire.h"
+#include "support/RenderScene.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -184,8 +185,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
-        viewport.init(0, 0, w, h);
-        viewport.setModeOrtho();
+        support::orthoView(viewport, w, h);
         viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
     }
     ~Frame()

@@ -17,28 +17,17 @@
 #include "game/fluid/Truck.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <lua5.1/lua.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace scripttest
 {
-class ScratchAndCheckoutDevice : public Device
-{
-public:
-    explicit ScratchAndCheckoutDevice(std::string const& scratch) : mScratch(scratch) {}
-    VuString getPath(VuString const& name) override
-    {
-        if (strncmp(name.getCString(), "scratch/", 8) == 0)
-            return VuString((mScratch + "/").c_str()) + (name.getCString() + 8);
-        return VuString(DRIBBO_SOURCE_DIR) + "/" + name;
-    }
-    std::string mScratch;
-};
 
 class Scene : public actortest::Scene
 {
@@ -48,16 +37,8 @@ protected:
         actortest::Scene::SetUp();
         if (HasFatalFailure())
             return;
+        mDevice.scratch = mDir.path();
         gDevice = &mDevice;
-        mBefore.truck = gTruck;
-        mBefore.fluid = gFluid;
-        mBefore.hud = gHud;
-        mBefore.scripting = gScripting;
-        mBefore.viewport = gViewport;
-        mBefore.wallClock = gWallClock;
-        mBefore.maxX = gWorldMaxX;
-        mBefore.maxY = gWorldMaxY;
-        mBefore.controls = gControlsEnabled;
         gWorldMaxX = 4.0f / 3.0f;
         gWorldMaxY = 1.0f;
         gWallClock = 0.0f;
@@ -70,12 +51,9 @@ protected:
         gTruck = mTruck;
         gHud = &mHud;
 
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         gViewport = &mViewport;
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
 
         mHost = new (VU_MEM_DEFAULT) Scripting;
         gScripting = mHost;
@@ -88,15 +66,13 @@ protected:
         gWorld->clear();
         VU_DELETE(mTruck);
         VU_DELETE(mFluid);
-        gTruck = mBefore.truck;
-        gFluid = mBefore.fluid;
-        gHud = mBefore.hud;
-        gScripting = mBefore.scripting;
-        gViewport = mBefore.viewport;
-        gWallClock = mBefore.wallClock;
-        gWorldMaxX = mBefore.maxX;
-        gWorldMaxY = mBefore.maxY;
-        gControlsEnabled = mBefore.controls;
+        // What the scene deleted or owns is no longer the game's; the
+        // body scene's guard puts every global back afterwards.
+        gTruck = nullptr;
+        gFluid = nullptr;
+        gHud = nullptr;
+        gScripting = nullptr;
+        gViewport = nullptr;
         actortest::Scene::TearDown();
     }
 
@@ -140,22 +116,9 @@ protected:
         return global(name, [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
     }
 
-    struct Saved
-    {
-        Truck* truck;
-        Fluid* fluid;
-        Hud* hud;
-        Scripting* scripting;
-        VuViewport* viewport;
-        float wallClock;
-        float maxX;
-        float maxY;
-        bool controls;
-    };
-
     gametest::ScratchDir mDir;
-    ScratchAndCheckoutDevice mDevice{mDir.path()};
-    Saved mBefore{};
+    // Names under "scratch/" from the test's folder, the rest from the checkout.
+    support::TestDevice mDevice;
     Fluid* mFluid = nullptr;
     Truck* mTruck = nullptr;
     Hud mHud;

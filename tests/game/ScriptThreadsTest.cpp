@@ -1,4 +1,5 @@
 #include "game/ScriptTestSupport.h"
+#include "support/PlayArea.h"
 
 #include "game/DrawThread.h"
 #include "game/SimThread.h"
@@ -62,8 +63,7 @@ protected:
         fluid->maxParticles = 500;
         gFluid = fluid;
         gGravity = VuVec2(0.0f, -0.001f);
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMinY = -1.0f;
+        support::setGamePlayArea();
         gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
         makeBox(-1.3f, -1.0f, 1.3f, -0.8f, {{"name", "floor"}});
         makeBox(-0.1f, -0.1f, 0.1f, 0.1f, {{"name", "crate"}, {"dynamic", "1"}, {"pos", "0.3 -0.6"}});

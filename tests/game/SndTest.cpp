@@ -5,6 +5,7 @@
 #include "audio/VuAudioChannel.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
+#include "support/SoundScene.h"
 
 #include <AL/al.h>
 
@@ -62,10 +63,7 @@ protected:
         mDir.write("data/snd/failed.ogg", oggSeconds(1, 0.5f));
         mDir.write("data/worlds/2/music.ogg", oggSeconds(1, 2.0f));
         gDevice = &mDevice;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         ASSERT_NE(mSnd.musicChannel, nullptr);
         ASSERT_NE(mSnd.clearedSound, nullptr);
         ASSERT_NE(mSnd.failedSound, nullptr);
@@ -296,12 +294,10 @@ TEST_F(SndTest, LoadSoundMessages)
     EXPECT_EQ(wav->getSize(), 2000);
 
     // Without a sound manager there is no engine to make the buffer in.
-    Snd* saved = gSnd;
     gSnd = nullptr;
     {
         LogCapture log;
         EXPECT_EQ(loadSound(goodOgg.c_str()), nullptr);
         EXPECT_EQ(log.all(), "No sound manager to load " + goodOgg + "\n");
     }
-    gSnd = saved;
 }

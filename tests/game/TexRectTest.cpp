@@ -6,6 +6,8 @@
 #include "game/ResourceManager.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <GLES2/gl2.h>
 
@@ -22,19 +24,6 @@ using gfxtest::Rgba;
 
 namespace
 {
-// Shaders from the checkout, every other data file from the scratch folder.
-class TestDevice : public Device
-{
-public:
-    explicit TestDevice(std::string const& root) : mRoot(root) {}
-    VuString getPath(VuString const& name) override
-    {
-        if (strncmp(name.getCString(), "data/shaders/", 13) == 0)
-            return VuString(DRIBBO_SOURCE_DIR) + "/" + name;
-        return VuString((mRoot + "/").c_str()) + name;
-    }
-    std::string mRoot;
-};
 
 // A w by h RGBA image, top row first, clear except where the test paints.
 struct Image
@@ -86,12 +75,8 @@ protected:
         gResourceManager = mResources;
         ASSERT_TRUE(mResources->shader2dTex.isLoaded());
 
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        mRenderer.clear(true, true);
+        support::orthoView(mViewport);
+        support::startRenderer(mRenderer, mViewport, true);
     }
 
     void TearDown() override
@@ -107,7 +92,8 @@ protected:
 
     GlobalsGuard mGuard;
     ScratchDir mDir;
-    TestDevice mDevice{ mDir.path() };
+    // Shaders from the checkout, every other data file from the scratch folder.
+    support::TestDevice mDevice = support::fixtureDataDevice(mDir.path());
     ResourceManager* mResources = nullptr;
     VuViewport mViewport;
     VuRenderer mRenderer;

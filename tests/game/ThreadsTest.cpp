@@ -10,6 +10,7 @@
 #include "game/world/World.h"
 
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/PlayArea.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -57,18 +58,10 @@ protected:
     {
         Scene::SetUp();
         ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
-        mFluidBefore = gFluid;
-        mGravityBefore = gGravity;
-        mFrameBefore = gFrame;
-        mStateBefore = gState;
-        mFireBefore = gFire;
         gState = STATE_PLAY;
         gFire = nullptr;
         gGravity = VuVec2(0.0f, -0.001f);
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMaxX = 4.0f / 3.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setGamePlayArea();
         gPhysWorld->SetGravity(b2Vec2(0.0f, -4.0f));
     }
 
@@ -76,11 +69,8 @@ protected:
     {
         stopWorkerThreads();
         applyPhysicsChanges();
-        gFluid = mFluidBefore;
-        gGravity = mGravityBefore;
-        gFrame = mFrameBefore;
-        gState = mStateBefore;
-        gFire = mFireBefore;
+        gFluid = nullptr;
+        gFire = nullptr;
         if (fluid)
             VU_DELETE(fluid);
         fluid = nullptr;
@@ -112,7 +102,7 @@ protected:
         dude = nullptr;
         for (int i = gWorld->bodies.getCount() - 1; i >= 0; i--)
             gWorld->destroyBody(gWorld->bodies[i]);
-        gFluid = mFluidBefore;
+        gFluid = nullptr;
         VU_DELETE(fluid);
         fluid = nullptr;
     }
@@ -256,11 +246,6 @@ protected:
     Body* crate = nullptr;
     Dude* dude = nullptr;
     int mWet = 0;
-    Fluid* mFluidBefore = nullptr;
-    VuVec2 mGravityBefore;
-    int mFrameBefore = 0;
-    int mStateBefore = 0;
-    Fire* mFireBefore = nullptr;
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "game/world/ReleaseBody.h"
 #include "base/VuInput.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <box2d/box2d.h>
 
@@ -35,14 +37,10 @@ protected:
     {
         GFX_REQUIRE_GL();
         bodytest::Scene::SetUp();
-        mViewportBefore = gViewport;
-        mCropYBefore = gCropY;
-        mInputBefore = gInput;
         gInput = nullptr;
         gCropY = 0.75f;
         gState = STATE_PLAY;
-        mViewport.init(0, 0, 1000, 1000);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport, 1000, 1000);
         gViewport = &mViewport;
         memset(&mInput, 0, sizeof(mInput));
         mTruck = new (VU_MEM_DEFAULT) Truck;
@@ -67,9 +65,8 @@ protected:
             gGrabHandle[i] = nullptr;
         }
         VU_DELETE(mTruck);
-        gViewport = mViewportBefore;
-        gCropY = mCropYBefore;
-        gInput = mInputBefore;
+        gViewport = nullptr;
+        gInput = nullptr;
         bodytest::Scene::TearDown();
     }
 
@@ -134,9 +131,6 @@ protected:
     const VuVec2 kNozzle = VuVec2(-0.6f, 0.0f);
     const VuVec2 kButton = VuVec2(0.6f, -0.5f);
     VuViewport mViewport;
-    VuViewport* mViewportBefore = nullptr;
-    VuInput* mInputBefore = nullptr;
-    float mCropYBefore = 0.0f;
     Device::Input mInput;
     Truck* mTruck = nullptr;
     TouchControl mControl;
@@ -391,11 +385,6 @@ TEST_F(TouchControlTest, ThirtyTwoSlotsGrabAndLetGoIndependently)
         EXPECT_EQ(bodies[i]->grabbed, i % 2 == 0) << i;
     }
 }
-class PhoneDevice : public bodytest::CheckoutDevice
-{
-public:
-    bool isPhone() const override { return true; }
-};
 
 TEST_F(TouchControlTest, PickingTakesTheNearestHandleWithinTheRadius)
 {
@@ -413,7 +402,8 @@ TEST_F(TouchControlTest, PickingTakesTheNearestHandleWithinTheRadius)
     out = nullptr;
     EXPECT_EQ(gWorld->findBody(VuVec2(0.28f, 0.0f), &out), nullptr);
     EXPECT_EQ(out, nullptr);
-    PhoneDevice phone;
+    support::TestDevice phone;
+    phone.phone = true;
     gDevice = &phone;
     EXPECT_EQ(gWorld->findBody(VuVec2(0.28f, 0.0f), &out), a);
     EXPECT_EQ(out, far);

@@ -8,6 +8,8 @@
 #include "game/Device.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
+#include "support/GlobalsGuard.h"
+#include "support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +36,6 @@ void centreOf(char const* image, std::string const& region, float halfWidth, flo
     ASSERT_FALSE(region.empty()) << image;
     regionCentre(region, w, h, halfWidth, halfHeight, x, y);
 }
-
-// Reads the progress file in home the way the game does.
-class HomeDevice : public Device
-{
-public:
-    explicit HomeDevice(std::string const& home) : mHome(home.c_str()) {}
-    VuString getHomeDir() override { return mHome; }
-
-private:
-    VuString mHome;
-};
 
 class ProgramPlays : public ::testing::TestWithParam<int>
 {
@@ -106,12 +97,14 @@ TEST_P(ProgramPlays, FromLaunchThroughTheMenuIntoALevelToTheClearedPageAndBack)
     EXPECT_EQ(trace.back().score, 5);
     EXPECT_TRUE(faultLines(output).empty()) << output;
 
-    HomeDevice home(dir.path + "/home/dribbo");
-    Device* before = gDevice;
-    gDevice = &home;
+    // Reads the progress file in home the way the game does.
+    support::TestDevice home(DRIBBO_SOURCE_DIR, dir.path + "/home/dribbo");
     Progression progress;
-    progress.load();
-    gDevice = before;
+    {
+        support::GlobalsGuard guard;
+        gDevice = &home;
+        progress.load();
+    }
     EXPECT_EQ(progress.getLevelScore(0, 0), 5);
     EXPECT_GT(progress.particles[0][0], 0);
     EXPECT_EQ(progress.particles[0][0], trace.back().used);

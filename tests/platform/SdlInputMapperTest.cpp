@@ -7,6 +7,7 @@
 #include "game/Hud.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
+#include "support/GlobalsGuard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -193,24 +194,14 @@ class GameScreen
 {
 public:
     GameScreen(int width, int height)
-        : mViewport(gViewport), mMaxX(gWorldMaxX), mCropY(gCropY)
     {
         gWorldMaxX = 4.0f / 3.0f;
         gCropY = shapeScreenViewport(mScreen, width, height);
         gViewport = &mScreen;
     }
-    ~GameScreen()
-    {
-        gViewport = mViewport;
-        gWorldMaxX = mMaxX;
-        gCropY = mCropY;
-    }
-
 private:
+    support::GlobalsGuard mGuard;
     VuViewport mScreen;
-    VuViewport* mViewport;
-    float mMaxX;
-    float mCropY;
 };
 
 TEST_F(SdlInputMapperTest, RightButtonHoldsTheSprayButtonWhileTheLeftAims)

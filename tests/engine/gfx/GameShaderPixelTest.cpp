@@ -4,6 +4,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 #include <cstring>
 
@@ -60,9 +61,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
     }
 
     void draw(char const* shaderName, VuRenderState& state, SpriteQuad& quad)

@@ -5,6 +5,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,8 +24,7 @@ protected:
         GFX_REQUIRE_GL();
         ASSERT_TRUE(mTexShader.load(gfxtest::shaderPath("2dtex.glsl").c_str()));
         ASSERT_TRUE(mFlatShader.load(gfxtest::shaderPath("2d.glsl").c_str()));
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         mRenderer.resetState();
         mRenderer.setViewport(mViewport);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

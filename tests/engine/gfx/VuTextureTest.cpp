@@ -5,6 +5,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 #include <cstdint>
 #include <cstring>
@@ -169,9 +170,7 @@ TEST(VuTexture, RepeatWrapsTheImage)
     VuViewport viewport;
     viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
     VuRenderer renderer;
-    renderer.resetState();
-    renderer.setViewport(viewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, viewport);
     VuRenderState state;
     state.shader = &shader;
     state.textures[0] = &texture;

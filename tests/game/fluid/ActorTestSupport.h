@@ -6,12 +6,12 @@
 
 #include "base/VuMemory.h"
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/ResourceManager.h"
 #include "game/Snd.h"
 #include "game/fluid/Fire.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/SoundScene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         bodytest::Scene::SetUp();
-        mFireBefore = gFire;
-        mTimeBefore = gTime;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gResourceManager = mResources;
         mFire = new (VU_MEM_DEFAULT) Fire;
@@ -43,8 +38,7 @@ protected:
         // Objects of the level go before the fire and the sounds they use.
         gWorld->clear();
         VU_DELETE(mFire);
-        gFire = mFireBefore;
-        gTime = mTimeBefore;
+        gFire = nullptr;
         bodytest::Scene::TearDown();
         VU_DELETE(mResources);
     }
@@ -77,7 +71,5 @@ protected:
     Snd mSnd;
     ResourceManager* mResources = nullptr;
     Fire* mFire = nullptr;
-    Fire* mFireBefore = nullptr;
-    float mTimeBefore = 0.0f;
 };
 } // namespace actortest

@@ -12,6 +12,9 @@
 #include "game/world/BodyTestSupport.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlayArea.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
 
 #include <GLES2/gl2.h>
 
@@ -72,17 +75,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         Scene::SetUp();
-        mFire = gFire;
-        mFluid = gFluid;
-        mWaterSmoke = gWaterSmoke;
-        mBounds[0] = gWorldMinX;
-        mBounds[1] = gWorldMaxX;
-        mBounds[2] = gWorldMinY;
-        mBounds[3] = gWorldMaxY;
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMaxX = 4.0f / 3.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setGamePlayArea();
         gState = STATE_PLAY;
         gFluid = nullptr;
         gWaterSmoke = nullptr;
@@ -95,13 +88,9 @@ protected:
     {
         VU_DELETE(gFire);
         forgetVoices();
-        gFire = mFire;
-        gFluid = mFluid;
-        gWaterSmoke = mWaterSmoke;
-        gWorldMinX = mBounds[0];
-        gWorldMaxX = mBounds[1];
-        gWorldMinY = mBounds[2];
-        gWorldMaxY = mBounds[3];
+        gFire = nullptr;
+        gFluid = nullptr;
+        gWaterSmoke = nullptr;
         Scene::TearDown();
     }
 
@@ -143,11 +132,6 @@ protected:
             d->update();
         return d->state != Dude::DUDE_JUMP;
     }
-
-    Fire* mFire = nullptr;
-    Fluid* mFluid = nullptr;
-    Smoke* mWaterSmoke = nullptr;
-    float mBounds[4] = {};
 };
 } // namespace
 
@@ -711,13 +695,10 @@ protected:
             return;
         gResourceManager = mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gProgression = &mProgression;
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         mViewport.scale(VuVec3(8.0f, 8.0f, 1.0f));
         Dude::sInit();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
     }
 
     void TearDown() override
@@ -728,12 +709,10 @@ protected:
 
     // The voices loaded on a sound manager of the test's own, on OpenAL
     // Soft's loopback device.
-    static bool hearVoices(Snd& snd, audiotest::Loopback& loopback)
+    static bool hearVoices(Snd& snd)
     {
-        if (!loopback.device)
+        if (!support::startLoopbackSnd(snd))
             return false;
-        snd.initOnDevice(loopback.device, loopback.attributes);
-        gSnd = &snd;
         Dude::sInit();
         return true;
     }
@@ -887,8 +866,7 @@ TEST_F(DudeRenderTest, EveryThirdDudeIsADogWhenThereIsMoreThanOne)
 TEST_F(DudeRenderTest, TheGeneratedSheetsAndVoicesLoad)
 {
     Snd snd;
-    audiotest::Loopback loopback;
-    ASSERT_TRUE(hearVoices(snd, loopback));
+    ASSERT_TRUE(hearVoices(snd));
     EXPECT_EQ(Dude::sTexture.getWidth(), 512);
     EXPECT_EQ(Dude::sTexture.getHeight(), 512);
     EXPECT_EQ(Dude::sTextureDog.getWidth(), 512);
@@ -915,8 +893,7 @@ TEST_F(DudeRenderTest, TheGeneratedSheetsAndVoicesLoad)
 TEST_F(DudeRenderTest, VoicesPlayOnTheGamesAudio)
 {
     Snd snd;
-    audiotest::Loopback loopback;
-    ASSERT_TRUE(hearVoices(snd, loopback));
+    ASSERT_TRUE(hearVoices(snd));
     ground();
     dudeAt(0.0f);
 
@@ -960,10 +937,7 @@ TEST_F(DudeRenderTest, MissingSheetsAndVoicesAreLoggedAndLeaveItSilent)
     gametest::ScratchDir dir;
     gametest::FolderDevice empty(dir.path(), dir.path());
     Snd snd;
-    audiotest::Loopback loopback;
-    ASSERT_NE(loopback.device, nullptr);
-    snd.initOnDevice(loopback.device, loopback.attributes);
-    gSnd = &snd;
+    ASSERT_TRUE(support::startLoopbackSnd(snd));
     gDevice = &empty;
     gametest::LogCapture log;
     Dude::sInit();
@@ -988,8 +962,7 @@ TEST_F(DudeRenderTest, MissingSheetsAndVoicesAreLoggedAndLeaveItSilent)
 TEST_F(DudeRenderTest, AStrollWalksAlongTheGroundWithFootsteps)
 {
     Snd snd;
-    audiotest::Loopback loopback;
-    ASSERT_TRUE(hearVoices(snd, loopback));
+    ASSERT_TRUE(hearVoices(snd));
     ground();
     Dude* d = dudeAt(0.0f);
     auto footsteps = [&]() { return playing(snd, Dude::sLand, Dude::LAND_SOUNDS); };

@@ -17,6 +17,9 @@
 #include "base/VuMemory.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlayArea.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -50,25 +53,12 @@ protected:
     {
         Scene::SetUp();
         ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
-        mFluidBefore = gFluid;
-        mSmokeBefore = gSmoke;
-        mBounds[0] = gWorldMinX;
-        mBounds[1] = gWorldMaxX;
-        mBounds[2] = gWorldMinY;
-        mBounds[3] = gWorldMaxY;
-        mSaved = true;
 
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager();
         gResourceManager = mResources;
 
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMaxX = 4.0f / 3.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setGamePlayArea();
         gState = STATE_PLAY;
         srand(11);
         fluid = new (VU_MEM_DEFAULT) Fluid(false);
@@ -89,15 +79,8 @@ protected:
         VU_DELETE(mResources);
         Fire::sFireTakenOut = nullptr;
         Fire::sRockFlying = nullptr;
-        if (mSaved)
-        {
-            gFluid = mFluidBefore;
-            gSmoke = mSmokeBefore;
-            gWorldMinX = mBounds[0];
-            gWorldMaxX = mBounds[1];
-            gWorldMinY = mBounds[2];
-            gWorldMaxY = mBounds[3];
-        }
+        gFluid = nullptr;
+        gSmoke = nullptr;
         Scene::TearDown();
     }
 
@@ -140,12 +123,6 @@ protected:
     Smoke steam;
     Snd mSnd;
     ResourceManager* mResources = nullptr;
-
-private:
-    Fluid* mFluidBefore = nullptr;
-    Smoke* mSmokeBefore = nullptr;
-    float mBounds[4] = {};
-    bool mSaved = false;
 };
 
 TEST_F(FireTest, StartsEmptyWithSilentLoops)
@@ -831,11 +808,8 @@ protected:
         FireTest::SetUp();
         if (HasFatalFailure())
             return;
-        viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        viewport.setModeOrtho(); // the frame shows x and y from -1 to 1
-        renderer.resetState();
-        renderer.setViewport(viewport);
-        renderer.clear(true, true);
+        support::orthoView(viewport); // the frame shows x and y from -1 to 1
+        support::startRenderer(renderer, viewport);
     }
 
     // The pixel at a world point.

@@ -55,7 +55,6 @@ TEST_F(FluidLifeTest, EmitCounts)
 TEST_F(FluidLifeTest, EmitFillsTheRecordAndDrawsInOrder)
 {
     Smoke mist;
-    Smoke* oldMist = gWaterSmoke;
     gWaterSmoke = &mist;
     int id = Fluid::newId;
     int64_t cursor = fluid->sprayCursor;
@@ -91,7 +90,7 @@ TEST_F(FluidLifeTest, EmitFillsTheRecordAndDrawsInOrder)
     EXPECT_EQ(mist.puffs[(mist.next + 23) % 24].pos.x, pos.x);
     EXPECT_EQ(mist.puffs[(mist.next + 23) % 24].vel.x, mistVel.x);
     EXPECT_EQ(mist.puffs[(mist.next + 23) % 24].vel.y, mistVel.y);
-    gWaterSmoke = oldMist;
+    gWaterSmoke = nullptr;
 }
 
 TEST_F(FluidLifeTest, EmitSprayDroplet)
@@ -294,6 +293,7 @@ TEST_F(FluidLifeTest, DotTextureAlpha)
 } // namespace
 
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 namespace
 {
@@ -303,12 +303,9 @@ namespace
 TEST_F(FluidLifeTest, TouchStirsTheWater)
 {
     VuViewport viewport;
-    viewport.init(0, 0, 64, 64);
-    viewport.setModeOrtho();
-    VuViewport* oldViewport = gViewport;
+    support::orthoView(viewport, 64, 64);
     gViewport = &viewport;
     Device device;
-    Device* oldDevice = gDevice;
     gDevice = &device;
 
     Device::Input& in = device.input;
@@ -340,8 +337,8 @@ TEST_F(FluidLifeTest, TouchStirsTheWater)
     fluid->collideWithTouch();
     EXPECT_FLOAT_EQ(fluid->velocities[0].x, 0.0f);
 
-    gDevice = oldDevice;
-    gViewport = oldViewport;
+    gDevice = nullptr;
+    gViewport = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "audio/VuAudioChannel.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
 
 #include <GLES2/gl2.h>
 
@@ -130,10 +132,7 @@ protected:
     void SetUp() override
     {
         FluidTest::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager();
         gResourceManager = mResources;
         // A fluid made with the sound manager up has its surge channel.
@@ -219,12 +218,9 @@ TEST_F(FluidRenderTest, SettledPoolPixels)
     fluid->backgroundTexture = &background;
 
     VuViewport viewport;
-    viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-    viewport.setModeOrtho();
+    support::orthoView(viewport);
     VuRenderer renderer;
-    renderer.resetState();
-    renderer.setViewport(viewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, viewport);
     mesh(fluid);
     fluid->render(&renderer);
     std::vector<unsigned char> fb = gfxtest::readFramebuffer();

@@ -6,18 +6,16 @@
 
 #include "base/VuMemory.h"
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/GlobalsGuard.h"
+#include "support/PlayArea.h"
+#include "support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
-// Data files come from the checkout.
-class FluidTestDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-};
+using FluidTestDevice = support::TestDevice;
 
 // A fresh unthreaded fluid in the game's play area, with game gravity.
 class FluidTest : public ::testing::Test
@@ -30,10 +28,7 @@ protected:
         static FluidTestDevice device;
         gDevice = &device;
         gGravity = VuVec2(0.0f, -0.001f);
-        gWorldMinX = -4.0f / 3.0f;
-        gWorldMaxX = 4.0f / 3.0f;
-        gWorldMinY = -1.0f;
-        gWorldMaxY = 1.0f;
+        support::setGamePlayArea();
         srand(7);
         fluid = new (VU_MEM_DEFAULT) Fluid(false);
         fluid->init(VuVec2(0.0f, 0.0f));
@@ -58,5 +53,6 @@ protected:
         return i;
     }
 
+    support::GlobalsGuard mGuard;
     Fluid* fluid = nullptr;
 };

@@ -5,17 +5,15 @@
 #include "game/fluid/Truck.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-class CheckoutDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-};
+using CheckoutDevice = support::TestDevice;
 
 class HoseTest : public ::testing::Test
 {
@@ -212,14 +210,11 @@ TEST_F(HoseTest, DrawsASmoothStrip)
         hose.points[k] = VuVec2(-0.95f + 0.1f * k, 0.0f);
 
     VuViewport viewport;
-    viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-    viewport.setModeOrtho();
+    support::orthoView(viewport);
     // Stretched eight times across the hose, so that the strip covers rows.
     viewport.scale(VuVec3(1.0f, 8.0f, 1.0f));
     VuRenderer renderer;
-    renderer.resetState();
-    renderer.setViewport(viewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, viewport);
     hose.render(&renderer);
 
     EXPECT_EQ(hose.ib.getCount(), 222);

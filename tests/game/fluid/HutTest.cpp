@@ -6,6 +6,7 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 #include <cmath>
 #include <vector>
@@ -179,9 +180,7 @@ protected:
         mViewport.setPosition(VuVec3(0.0f, 0.0f, 0.0f));
         mViewport.updateProjection();
         mViewport.updateModelview();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
     }
 
     std::vector<unsigned char> draw()

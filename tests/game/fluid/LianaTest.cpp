@@ -9,6 +9,8 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,7 @@
 
 namespace
 {
-class CheckoutDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-};
+using CheckoutDevice = support::TestDevice;
 
 // gWorld of its own, no water unless a test makes some; the globals it
 // touches are put back afterwards.
@@ -32,9 +30,6 @@ class LianaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWorldBefore = gWorld;
-        mFluidBefore = gFluid;
-        mFrameBefore = gFrame;
         gDevice = &mDevice;
         gFluid = nullptr;
         gFrame = 0;
@@ -48,9 +43,6 @@ protected:
         VU_DELETE(gWorld);
         if (mFluid)
             VU_DELETE(mFluid);
-        gWorld = mWorldBefore;
-        gFluid = mFluidBefore;
-        gFrame = mFrameBefore;
     }
 
     Liana* make(char const* pos, char const* size, char const* type = "0")
@@ -92,9 +84,6 @@ protected:
     gametest::GlobalsGuard mGuard;
     CheckoutDevice mDevice;
     Fluid* mFluid = nullptr;
-    World* mWorldBefore = nullptr;
-    Fluid* mFluidBefore = nullptr;
-    int mFrameBefore = 0;
 };
 } // namespace
 
@@ -239,9 +228,7 @@ protected:
         mViewport.setPosition(VuVec3(0.0f, 0.3f, 0.0f));
         mViewport.updateProjection();
         mViewport.updateModelview();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startRenderer(mRenderer, mViewport);
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -156,12 +157,9 @@ TEST(ParticleRendererTest, FullCornersShowTheImageUpright)
     texture.upload();
 
     VuViewport viewport;
-    viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-    viewport.setModeOrtho();
+    support::orthoView(viewport);
     VuRenderer renderer;
-    renderer.resetState();
-    renderer.setViewport(viewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, viewport);
     VuRenderState state;
     state.textures[0] = &texture;
     state.shader = &shader;

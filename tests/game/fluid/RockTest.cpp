@@ -5,6 +5,7 @@
 #include "game/PhysicsQueue.h"
 #include "game/fluid/Dude.h"
 #include "game/world/World.h"
+#include "support/PlayArea.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -243,11 +244,7 @@ TEST_F(RockTest, ABodyDestroyedUnderTheRockStopsItsFlight)
 
 TEST_F(RockTest, ItsFlamesRideAlongAndOutlastTheWorldBoxOnlyWhileItFlies)
 {
-    float minX = gWorldMinX, maxX = gWorldMaxX, minY = gWorldMinY, maxY = gWorldMaxY;
-    gWorldMinX = -1.3f;
-    gWorldMaxX = 1.3f;
-    gWorldMinY = -1.0f;
-    gWorldMaxY = 1.0f;
+    support::setPlayArea(-1.3f, 1.3f, -1.0f, 1.0f);
 
     // Thrown in from above the play area; it lands above it too.
     VuVec2 from(0.0f, 1.6f), to(0.5f, 1.2f);
@@ -272,11 +269,6 @@ TEST_F(RockTest, ItsFlamesRideAlongAndOutlastTheWorldBoxOnlyWhileItFlies)
     mFire->update();
     for (int i = 0; i < 4; i++)
         EXPECT_FLOAT_EQ(mFire->points[i].intensity, 0.0f) << i;
-
-    gWorldMinX = minX;
-    gWorldMaxX = maxX;
-    gWorldMinY = minY;
-    gWorldMaxY = maxY;
 }
 
 TEST_F(RockTest, TheCrashWorriesTheDudesNearby)

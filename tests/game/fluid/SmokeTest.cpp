@@ -7,6 +7,8 @@
 #include "game/Snd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
 
 #include <cstring>
 
@@ -39,10 +41,7 @@ protected:
     void makeResources()
     {
         gDevice = &mDevice;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager();
         gResourceManager = mResources;
     }
@@ -176,12 +175,9 @@ TEST_F(SmokeTest, DrawsSoftPuffs)
     makeResources();
     ASSERT_TRUE(mResources->shaderSmoke.isLoaded());
     VuViewport viewport;
-    viewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-    viewport.setModeOrtho();
+    support::orthoView(viewport);
     VuRenderer renderer;
-    renderer.resetState();
-    renderer.setViewport(viewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, viewport);
 
     Smoke smoke;
     smoke.size = 1.0f;

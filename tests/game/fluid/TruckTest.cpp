@@ -11,6 +11,9 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
+#include "support/TestDevice.h"
 
 #include <box2d/box2d.h>
 
@@ -24,11 +27,7 @@ namespace
 {
 const float kHalfPi = 1.5707964f;
 
-class CheckoutDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-};
+using CheckoutDevice = support::TestDevice;
 
 // A level with flat ground whose top is y = -0.5 under the truck's place, a
 // fluid, a sound manager on a loopback device, the shared render resources
@@ -40,19 +39,10 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        mPhysWorld = gPhysWorld;
-        mWorld = gWorld;
-        mFluid = gFluid;
-        mViewportBefore = gViewport;
-        mWaterSmoke = gWaterSmoke;
-        mTime = gTime;
         gDevice = &mDevice;
         gWaterSmoke = nullptr;
         gTime = 0.0f;
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gResourceManager = mResources;
 
@@ -64,8 +54,7 @@ protected:
         gFluid->init(VuVec2(0.0f, 0.0f));
         gState = STATE_PLAY;
 
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
+        support::orthoView(mViewport);
         gViewport = &mViewport;
     }
 
@@ -76,12 +65,6 @@ protected:
         VU_DELETE(gWorld);
         VU_DELETE(gPhysWorld);
         VU_DELETE(mResources);
-        gPhysWorld = mPhysWorld;
-        gWorld = mWorld;
-        gFluid = mFluid;
-        gViewport = mViewportBefore;
-        gWaterSmoke = mWaterSmoke;
-        gTime = mTime;
     }
 
     // A static box in the physics world, turned by angle about its centre.
@@ -119,12 +102,6 @@ protected:
     ResourceManager* mResources = nullptr;
     VuViewport mViewport;
     Truck* mTruck = nullptr;
-    b2World* mPhysWorld = nullptr;
-    World* mWorld = nullptr;
-    Fluid* mFluid = nullptr;
-    VuViewport* mViewportBefore = nullptr;
-    Smoke* mWaterSmoke = nullptr;
-    float mTime = 0.0f;
 };
 } // namespace
 
@@ -486,9 +463,7 @@ TEST_F(TruckTest, DrawsTheTruck)
     VuRenderer renderer;
     VuVec2 c = t->parts[0].pos;
     mViewport.translate(VuVec3(-c.x, -c.y - 0.4f, 0.0f));
-    renderer.resetState();
-    renderer.setViewport(mViewport);
-    renderer.clear(true, true);
+    support::startRenderer(renderer, mViewport);
     t->render(&renderer);
     std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
     int red = 0;
@@ -570,15 +545,12 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
         t->twinNozzleTexture.upload();
 
         VuViewport view;
-        view.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        view.setModeOrtho();
+        support::orthoView(view);
         VuVec2 n = t->parts[7].pos;
         view.translate(VuVec3(-n.x, -n.y, 0.0f));
         gViewport = &view;
         VuRenderer renderer;
-        renderer.resetState();
-        renderer.setViewport(view);
-        renderer.clear(true, true);
+        support::startRenderer(renderer, view);
         t->render(&renderer);
         EXPECT_EQ(view.getStackDepth(), 0) << c.conf;
         std::vector<unsigned char> pixels = gfxtest::readFramebuffer();

@@ -1,9 +1,9 @@
 #include "game/world/ContactSounds.h"
 
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "game/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/SoundScene.h"
 
 #include <cstring>
 
@@ -17,10 +17,7 @@ protected:
     void SetUp() override
     {
         Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         ContactSounds::init();
         ContactSounds::sHitTimer = 0.0f;
         ContactSounds::sRubFade = 0.0f;

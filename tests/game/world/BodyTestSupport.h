@@ -5,7 +5,6 @@
 // outlines and settings. Every global it sets is put back afterwards.
 
 #include "base/VuMemory.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/ResourceManager.h"
@@ -16,6 +15,9 @@
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
+#include "support/TestDevice.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -27,22 +29,13 @@
 
 namespace bodytest
 {
-// Data names resolve into the checkout, so the generated sounds and images
-// are the ones loaded.
-class CheckoutDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-};
+using CheckoutDevice = support::TestDevice;
 
 class Scene : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        mPhysWorld = gPhysWorld;
-        mStatic = gStaticPhysBody;
-        mWorldBefore = gWorld;
         gDevice = &mDevice;
         gSnd = nullptr;
 
@@ -61,9 +54,6 @@ protected:
     {
         VU_DELETE(gWorld);
         VU_DELETE(gPhysWorld);
-        gWorld = mWorldBefore;
-        gPhysWorld = mPhysWorld;
-        gStaticPhysBody = mStatic;
     }
 
     Material* addMaterial(char const* name, float density, float friction, float restitution)
@@ -106,9 +96,6 @@ protected:
 
     gametest::GlobalsGuard mGuard;
     CheckoutDevice mDevice;
-    b2World* mPhysWorld = nullptr;
-    b2Body* mStatic = nullptr;
-    World* mWorldBefore = nullptr;
 };
 
 // The scene with a sound manager on a loopback device, the shared render
@@ -123,19 +110,12 @@ protected:
     {
         GFX_REQUIRE_GL();
         Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources = new (VU_MEM_DEFAULT) ResourceManager;
         gResourceManager = mResources;
         initShared();
 
-        mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
-        mViewport.setModeOrtho();
-        mRenderer.resetState();
-        mRenderer.setViewport(mViewport);
-        mRenderer.clear(true, true);
+        support::startOrthoScene(mViewport, mRenderer);
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/TestDevice.h"
 
 #include <GLES2/gl2.h>
 
@@ -114,11 +115,7 @@ TEST_F(HandleTest, NoHandlesDrawNothing)
 TEST_F(HandleTest, AMissingImageGivesTheCheckerboard)
 {
     gametest::LogCapture log;
-    class Nowhere : public Device
-    {
-    public:
-        VuString getPath(VuString const& name) override { return VuString("/nonexistent/") + name; }
-    } nowhere;
+    support::TestDevice nowhere("/nonexistent");
     gDevice = &nowhere;
     Handle::sInit();
     EXPECT_EQ(Handle::sTexture.getWidth(), 32);

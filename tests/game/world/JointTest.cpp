@@ -1,10 +1,10 @@
 #include "game/world/Joint.h"
 
 #include "audio/VuAudioChannel.h"
-#include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
 #include "game/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/SoundScene.h"
 
 #include <cmath>
 #include <vector>
@@ -17,10 +17,7 @@ protected:
     void SetUp() override
     {
         Scene::SetUp();
-        gSnd = &mSnd;
-        audiotest::Loopback loopback;
-        ASSERT_NE(loopback.device, nullptr);
-        mSnd.initOnDevice(loopback.device, loopback.attributes);
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         Joint::sInit();
         gState = STATE_PLAY;
     }

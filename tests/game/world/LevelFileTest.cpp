@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        mFluidBefore = gFluid;
         gFluid = nullptr;
         Scene::SetUp();
         mReady = true;
@@ -37,7 +36,7 @@ protected:
         if (!mReady)
             return;
         Scene::TearDown();
-        gFluid = mFluidBefore;
+        gFluid = nullptr;
     }
 
     static void load(std::string const& text)
@@ -53,8 +52,6 @@ protected:
         gWorld->saveLevel(out);
         return std::string(out.getData(), size_t(out.getSize()));
     }
-
-    Fluid* mFluidBefore = nullptr;
     bool mReady = false;
 };
 

@@ -5,10 +5,10 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fluid.h"
+#include "support/TestDevice.h"
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,19 +18,6 @@ using gametest::ScratchDir;
 
 namespace
 {
-// Shaders from the checkout, every other data file from the scratch folder.
-class TestDevice : public Device
-{
-public:
-    explicit TestDevice(std::string const& root) : mRoot(root) {}
-    VuString getPath(VuString const& name) override
-    {
-        if (strncmp(name.getCString(), "data/shaders/", 13) == 0)
-            return VuString(DRIBBO_SOURCE_DIR) + "/" + name;
-        return VuString((mRoot + "/").c_str()) + name;
-    }
-    std::string mRoot;
-};
 
 std::vector<std::string> settingKeys(World const& world)
 {
@@ -69,7 +56,8 @@ protected:
 
     GlobalsGuard mGuard;
     ScratchDir mDir;
-    TestDevice mDevice{ mDir.path() };
+    // Shaders from the checkout, every other data file from the scratch folder.
+    support::TestDevice mDevice = support::fixtureDataDevice(mDir.path());
     World* mWorld = nullptr;
     Fluid* mFluid = nullptr;
 };
