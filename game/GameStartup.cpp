@@ -2,20 +2,13 @@
 
 #include "base/VuMemory.h"
 #include "base/VuVec2.h"
-#include "game/DrawThread.h"
 #include "game/FrameDriver.h"
 #include "game/GameLog.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
 #include "game/KeyCommands.h"
 #include "game/Loading.h"
 #include "game/Progression.h"
-#include "game/ResourceManager.h"
 #include "game/SceneRenderer.h"
-#include "game/Scripting.h"
-#include "game/SimThread.h"
-#include "game/Snd.h"
-#include "game/TexRect.h"
 #include "game/WallClock.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -25,6 +18,14 @@
 #include "game/fluid/Rock.h"
 #include "game/fluid/Smoke.h"
 #include "game/fluid/Truck.h"
+#include "game/hud/Hud.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
+#include "game/resources/TexRect.h"
+#include "game/scripting/ScriptApi.h"
+#include "game/scripting/Scripting.h"
+#include "game/threads/DrawThread.h"
+#include "game/threads/Workers.h"
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
@@ -132,7 +133,7 @@ void gameInit(Device& device, VuInput& input, VuViewport& viewport)
     gameLog("Init fire...");
     gFire = new (VU_MEM_DEFAULT) Fire;
     gameLog("Init scripting...");
-    gScripting = new (VU_MEM_DEFAULT) Scripting;
+    gScripting = new (VU_MEM_DEFAULT) Scripting(registerScriptApi);
     gameLog("Init renderer...");
     gRenderer = new (VU_MEM_DEFAULT) VuRenderer;
 

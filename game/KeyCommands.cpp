@@ -8,9 +8,9 @@
 #include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
-#include "game/Snd.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Truck.h"
+#include "game/resources/Snd.h"
 #include "game/world/World.h"
 
 namespace

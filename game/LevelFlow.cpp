@@ -3,18 +3,17 @@
 #include "base/VuVec2.h"
 #include "game/FrameDriver.h"
 #include "game/Globals.h"
-#include "game/Scripting.h"
-#include "game/SimThread.h"
-#include "game/Snd.h"
 #include "game/WallClock.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Truck.h"
+#include "game/resources/Snd.h"
+#include "game/scripting/Scripting.h"
+#include "game/threads/SimThread.h"
 #include "game/world/Body.h"
 #include "game/world/Joint.h"
-#include "game/world/ReleaseBody.h"
 #include "game/world/Target.h"
 #include "game/world/World.h"
 
@@ -62,7 +61,7 @@ void resetLevel()
     for (int i = 0; i < Device::MAX_TOUCHES; i++)
     {
         if (gGrabConvex[i])
-            releaseBody(gGrabConvex[i]);
+            gGrabConvex[i]->releaseGrabs();
     }
 
     // One rebuild of every body: the joints' physics joints went with the

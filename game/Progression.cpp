@@ -10,7 +10,7 @@
 #include "base/VuXmlWriter.h"
 #include "game/Device.h"
 #include "game/Globals.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 
 #include <cerrno>
 #include <climits>

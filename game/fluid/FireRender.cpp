@@ -2,7 +2,7 @@
 
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/ResourceManager.h"
+#include "game/resources/ResourceManager.h"
 
 #include "audio/VuAudioChannel.h"
 #include "gfx/VuRenderState.h"

@@ -2,9 +2,9 @@
 
 #include "game/FixedStep.h"
 #include "game/Globals.h"
-#include "game/LoadTexture.h"
-#include "game/Snd.h"
 #include "game/fluid/Smoke.h"
+#include "game/resources/LoadTexture.h"
+#include "game/resources/Snd.h"
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"

@@ -7,10 +7,10 @@
 #include "base/VuMemory.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
-#include "game/PhysicsQueue.h"
-#include "game/Snd.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
+#include "game/resources/Snd.h"
+#include "game/threads/PhysicsQueue.h"
 #include "game/world/Body.h"
 #include "game/world/World.h"
 

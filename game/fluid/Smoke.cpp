@@ -2,7 +2,7 @@
 
 #include "game/FixedStep.h"
 #include "game/Globals.h"
-#include "game/ResourceManager.h"
+#include "game/resources/ResourceManager.h"
 #include "gfx/VuRenderState.h"
 #include "gfx/VuRenderer.h"
 

@@ -3,9 +3,9 @@
 #include "audio/VuAudioChannel.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/LoadTexture.h"
-#include "game/Snd.h"
 #include "game/fluid/Fluid.h"
+#include "game/resources/LoadTexture.h"
+#include "game/resources/Snd.h"
 #include "game/world/Raycast.h"
 #include "game/world/World.h"
 

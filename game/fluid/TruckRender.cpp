@@ -3,7 +3,7 @@
 #include "audio/VuAudioChannel.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/ResourceManager.h"
+#include "game/resources/ResourceManager.h"
 #include "gfx/VuRenderState.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"

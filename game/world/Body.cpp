@@ -2,13 +2,12 @@
 
 #include "base/VuMemory.h"
 #include "game/Globals.h"
-#include "game/PhysicsQueue.h"
+#include "game/threads/PhysicsQueue.h"
 #include "game/world/Handle.h"
-#include "game/world/Joint.h"
-#include "game/world/ReleaseBody.h"
 #include "game/world/World.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_mouse_joint.h>
 #include <box2d/b2_world.h>
 
 #include <cmath>
@@ -109,7 +108,7 @@ void Body::tick()
 
     if (stuckCount == STUCK_TICKS)
     {
-        releaseBody(this);
+        releaseGrabs();
         if (!physBody->GetJointList())
         {
             updatePhysics();
@@ -152,6 +151,28 @@ void Body::tick()
     }
 }
 
+void Body::releaseGrabs()
+{
+    for (int i = 0; i < Device::MAX_TOUCHES; i++)
+    {
+        if (gGrabConvex[i] != this)
+            continue;
+        if (gGrabConvexJoint[i])
+        {
+            if (gPhysWorld)
+                gPhysWorld->DestroyJoint(gGrabConvexJoint[i]);
+            gGrabConvexJoint[i] = nullptr;
+        }
+        grabbed = false;
+        gGrabConvex[i] = nullptr;
+        if (gGrabHandle[i])
+        {
+            gGrabHandle[i]->grabbed = false;
+            gGrabHandle[i] = nullptr;
+        }
+    }
+}
+
 Body* World::createBody()
 {
     Body* body = new (VU_MEM_DEFAULT) Body;
@@ -167,21 +188,9 @@ void World::destroyBody(Body* body)
     // A change queued for the body while the water stepped would otherwise
     // run on freed memory.
     cancelPhysicsChanges(body);
-    releaseBody(body);
-    for (int i = 0; i < joints.getCount();)
-    {
-        if (joints[i]->body0 == body || joints[i]->body1 == body)
-            destroyJoint(joints[i]);
-        else
-            i++;
-    }
-    for (int i = 0; i < handles.getCount();)
-    {
-        if (handles[i]->body == body)
-            destroyHandle(handles[i]);
-        else
-            i++;
-    }
+    body->releaseGrabs();
+    destroyJointsOf(body);
+    destroyHandlesOf(body);
     bodies.removeValue(body);
     VU_DELETE(body);
 }

@@ -6,7 +6,6 @@
 #include "game/world/ConvexBuilder.h"
 #include "game/world/ConvexDecomposition.h"
 #include "game/world/Material.h"
-#include "game/world/ReleaseBody.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -31,7 +30,7 @@ static float settingOrMaterial(PropertyBag const& bag, char const* key, float ma
 
 void Body::updatePhysics()
 {
-    releaseBody(this);
+    releaseGrabs();
     if (!gPhysWorld)
     {
         logLine(VuString("No physics world to build body ") + name);

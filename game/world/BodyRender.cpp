@@ -5,7 +5,7 @@
 #include "base/VuMatrix4.h"
 #include "base/VuTransform2.h"
 #include "game/Globals.h"
-#include "game/ResourceManager.h"
+#include "game/resources/ResourceManager.h"
 #include "game/world/ContactSounds.h"
 #include "game/world/GenerateMesh.h"
 #include "game/world/Material.h"

@@ -7,7 +7,7 @@
 #include "base/VuRnd.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 #include "game/world/Body.h"
 #include "game/world/Convex.h"
 #include "game/world/Material.h"

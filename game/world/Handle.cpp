@@ -2,8 +2,8 @@
 
 #include "base/VuMemory.h"
 #include "game/Globals.h"
-#include "game/LoadTexture.h"
-#include "game/ResourceManager.h"
+#include "game/resources/LoadTexture.h"
+#include "game/resources/ResourceManager.h"
 #include "game/world/Body.h"
 #include "game/world/World.h"
 #include "gfx/VuIndexBuffer.h"
@@ -94,6 +94,17 @@ Handle* World::createHandle()
     if (handle)
         handles.add(handle);
     return handle;
+}
+
+void World::destroyHandlesOf(Body* body)
+{
+    for (int i = 0; i < handles.getCount();)
+    {
+        if (handles[i]->body == body)
+            destroyHandle(handles[i]);
+        else
+            i++;
+    }
 }
 
 void World::destroyHandle(Handle* handle)

@@ -7,7 +7,7 @@
 #include "base/VuMemory.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 #include "game/world/Body.h"
 #include "game/world/World.h"
 
@@ -151,6 +151,17 @@ Joint* World::createJoint()
     if (joint)
         joints.add(joint);
     return joint;
+}
+
+void World::destroyJointsOf(Body* body)
+{
+    for (int i = 0; i < joints.getCount();)
+    {
+        if (joints[i]->body0 == body || joints[i]->body1 == body)
+            destroyJoint(joints[i]);
+        else
+            i++;
+    }
 }
 
 void World::destroyJoint(Joint* joint)

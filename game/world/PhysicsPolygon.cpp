@@ -1,16 +1,14 @@
 #include "game/world/PhysicsPolygon.h"
 
-#include "game/world/ConvexDecomposition.h"
-
 #include <box2d/box2d.h>
 
 // The same welding, hull and area tests as the physics library's polygon
 // builder, which asserts where this returns false.
 bool isPhysicsPolygon(VuVec2 const* vertices, int count)
 {
-    if (count < 3 || count > kMaxPieceVertices)
+    if (count < 3 || count > b2_maxPolygonVertices)
         return false;
-    b2Vec2 ps[kMaxPieceVertices];
+    b2Vec2 ps[b2_maxPolygonVertices];
     int n = 0;
     float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
     for (int i = 0; i < count; i++)
@@ -37,7 +35,7 @@ bool isPhysicsPolygon(VuVec2 const* vertices, int count)
             x0 = ps[i].x;
         }
     }
-    int hull[kMaxPieceVertices];
+    int hull[b2_maxPolygonVertices];
     int m = 0;
     int ih = i0;
     for (;;)

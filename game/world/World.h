@@ -3,7 +3,7 @@
 #include "base/VuArray.h"
 #include "base/VuString.h"
 #include "base/VuVec2.h"
-#include "game/TexRect.h"
+#include "game/resources/TexRect.h"
 #include "game/world/Material.h"
 #include "game/world/PropertyBag.h"
 
@@ -101,6 +101,9 @@ private:
     World& operator=(World const&) = delete;
 
     void destroyObjects();
+    // A body's destruction takes these along; each is defined with its kind.
+    void destroyJointsOf(Body* body);
+    void destroyHandlesOf(Body* body);
 
     Material mFallbackMaterial;
     bool mFallbackReady;

@@ -2,8 +2,8 @@
 
 #include "game/Game.h"
 #include "game/Globals.h"
-#include "game/SimThread.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
+#include "game/threads/Workers.h"
 
 namespace
 {

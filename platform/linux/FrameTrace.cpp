@@ -4,11 +4,11 @@
 
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
 #include "game/Progression.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Hut.h"
+#include "game/hud/Hud.h"
 #include "game/world/World.h"
 
 namespace

@@ -5,10 +5,10 @@
 #include "base/VuFileInputStream.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
-#include "game/Snd.h"
+#include "game/hud/Hud.h"
+#include "game/resources/Snd.h"
 #include "game/world/World.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "base/VuInput.h"
 #include "base/VuVec3.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
+#include "game/hud/Hud.h"
 #include "gfx/VuViewport.h"
 
 #include <SDL.h>

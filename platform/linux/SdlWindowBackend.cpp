@@ -15,7 +15,7 @@
 
 #include "base/VuString.h"
 #include "game/Globals.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 
 #include <AL/alc.h>
 #include <AL/alext.h>

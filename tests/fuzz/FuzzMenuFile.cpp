@@ -2,7 +2,7 @@
 #include "fuzz/FuzzDataFileDevice.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
+#include "game/hud/Hud.h"
 
 #include <cstdlib>
 

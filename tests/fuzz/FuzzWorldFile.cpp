@@ -2,8 +2,8 @@
 #include "fuzz/FuzzDataFileDevice.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
 #include "game/Progression.h"
+#include "game/hud/Hud.h"
 #include "platform/linux/HeadlessGlContext.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // level's water budget leaves a perfect run clear of the low-water alert.
 
 #include "game/ContentFiles.h"
-#include "game/HudTestSupport.h"
+#include "game/hud/HudTestSupport.h"
 #include "platform/ios/ScreenViewport.h"
 
 #include <regex>

@@ -4,9 +4,9 @@
 // HUD, the script host, the threads) through the game-loop harness.
 
 #include "game/GameLoopHarness.h"
-#include "game/Hud.h"
 #include "game/SolutionFile.h"
 #include "game/fluid/Fire.h"
+#include "game/hud/Hud.h"
 
 #include <cstdio>
 #include <string>

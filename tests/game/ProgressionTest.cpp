@@ -1,7 +1,7 @@
 #include "game/Progression.h"
 
 #include "game/GameTestSupport.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 
 #include <cerrno>
 #include <climits>

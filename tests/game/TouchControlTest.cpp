@@ -1,11 +1,10 @@
 #include "game/TouchControl.h"
 
+#include "base/VuInput.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/fluid/Truck.h"
 #include "game/world/BodyTestSupport.h"
 #include "game/world/Handle.h"
-#include "game/world/ReleaseBody.h"
-#include "base/VuInput.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
 #include "support/TestDevice.h"
@@ -474,7 +473,7 @@ TEST_F(TouchControlTest, ReleasingABodyHeldByTwoTouchesDropsBothGrabs)
     ASSERT_EQ(jointCount(), 2);
     EXPECT_TRUE(body->grabbed);
 
-    releaseBody(body);
+    body->releaseGrabs();
     EXPECT_EQ(jointCount(), 0);
     for (int i = 0; i < 2; i++)
     {

@@ -4,7 +4,7 @@
 
 #include "base/VuInput.h"
 #include "game/Globals.h"
-#include "game/Hud.h"
+#include "game/hud/Hud.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
 #include "support/GlobalsGuard.h"

@@ -6,8 +6,8 @@
 #include "game/Game.h"
 #include "game/Globals.h"
 #include "game/SceneRenderer.h"
-#include "game/SimThread.h"
 #include "game/WallClock.h"
+#include "game/threads/Workers.h"
 
 namespace support
 {

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioTestSupport.h"
 #include "game/Globals.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 
 namespace support
 {

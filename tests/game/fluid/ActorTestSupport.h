@@ -4,12 +4,12 @@
 // sound manager on a loopback device, the shared render resources and a
 // fire of its own (gFire). Every global it sets is put back afterwards.
 
-#include "base/VuMemory.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuMemory.h"
 #include "engine/gfx/GfxTestSupport.h"
-#include "game/ResourceManager.h"
-#include "game/Snd.h"
 #include "game/fluid/Fire.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "support/SoundScene.h"
 

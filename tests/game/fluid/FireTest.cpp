@@ -6,15 +6,15 @@
 #include "game/world/BodyTestSupport.h"
 
 #include "game/GameState.h"
-#include "game/ResourceManager.h"
-#include "game/Snd.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Smoke.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
 #include "game/world/Target.h"
 
 #include "audio/VuAudioChannel.h"
-#include "base/VuRnd.h"
 #include "base/VuMemory.h"
+#include "base/VuRnd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/PlayArea.h"

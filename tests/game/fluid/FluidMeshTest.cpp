@@ -3,8 +3,8 @@
 #include "bench/FluidPour.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
-#include "game/ResourceManager.h"
-#include "game/Snd.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
 
 #include "audio/VuAudioChannel.h"
 #include "gfx/VuRenderer.h"

@@ -2,8 +2,8 @@
 
 #include "audio/VuAudioChannel.h"
 #include "game/fluid/ActorTestSupport.h"
-#include "game/PhysicsQueue.h"
 #include "game/fluid/Dude.h"
+#include "game/threads/PhysicsQueue.h"
 #include "game/world/World.h"
 #include "support/PlayArea.h"
 

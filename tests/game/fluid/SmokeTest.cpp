@@ -1,10 +1,10 @@
 #include "game/fluid/Smoke.h"
 
-#include "game/GameTestSupport.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
-#include "game/ResourceManager.h"
-#include "game/Snd.h"
+#include "game/GameTestSupport.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"

@@ -1,7 +1,7 @@
 #include "game/world/ContactSounds.h"
 
 #include "audio/VuAudioChannel.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "support/SoundScene.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
-#include "game/ResourceManager.h"
-#include "game/Snd.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuTexture.h"

@@ -2,7 +2,7 @@
 
 #include "audio/VuAudioChannel.h"
 #include "game/GameState.h"
-#include "game/Snd.h"
+#include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "support/SoundScene.h"
 

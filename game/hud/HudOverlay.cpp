@@ -1,0 +1,158 @@
+#include "game/hud/Hud.h"
+
+#include "audio/VuAudio.h"
+#include "base/VuRnd.h"
+#include "game/GameRules.h"
+#include "game/Globals.h"
+#include "game/Progression.h"
+#include "game/fluid/Fluid.h"
+#include "game/fluid/Truck.h"
+#include "game/resources/Snd.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Seconds after the fifth drop at which the five flower bursts start.
+const float kStarTimes[5] = { 0.12f, 0.48f, 1.12f, 1.37f, 1.62f };
+
+void play(VuAudioBuffer* sound, float pitch)
+{
+    if (gSnd)
+        gSnd->audio.play(sound, 1.0f, pitch);
+}
+} // namespace
+
+Hud::Figures Hud::computeFigures(int win, int loose, int used, bool scored, float shownFill)
+{
+    Figures out;
+    float left = float(loose) - float(used);
+
+    // A level without water to lose has none left to show.
+    out.fill = loose > 0 ? left / float(loose) : 0.0f;
+    out.fill = std::min(std::max(out.fill, 0.0f), 1.0f);
+
+    out.score = GameRules::score(win, loose, used);
+
+    out.shown = scored && shownFill < out.fill ? shownFill : out.fill;
+    out.count = out.fill > 0.0f ? int(float(out.score) * (out.fill - out.shown) / out.fill + 0.5f) : 0;
+    return out;
+}
+
+VuVec2 Hud::sprayButtonPos()
+{
+    return VuVec2(gWorldMaxX - 0.18f, 0.18f - gCropY);
+}
+
+Hud::Figures Hud::updateFigures()
+{
+    gaugePos = sprayButtonPos();
+    dropTarget = VuVec2(0.0f, -0.12f);
+    int win = gWorld ? gWorld->properties.getString("amountwin").toInt() : 0;
+    int loose = gWorld ? gWorld->properties.getString("amountloose").toInt() : 0;
+    int used = gFluid ? gFluid->totalEmitted : 0;
+    Figures f = computeFigures(win, loose, used, scored, shownFill);
+
+    if (gState != STATE_CLEARED)
+    {
+        scored = false;
+        return f;
+    }
+    if (!scored)
+    {
+        log(VuString("Cleared level using ") + float(used) + " particles");
+        play(flushSound, 1.0f);
+        dropsShown = 0;
+        scored = true;
+        shownFill = f.fill + 0.3f;
+        lastScore = f.score;
+        if (gProgression)
+            gProgression->registerScore(gProgression->world, gProgression->level, f.score, used);
+    }
+    shownFill = std::max(shownFill - 0.0075f, 0.0f);
+    // A frame may count out more than one drop: each gets its place in the
+    // row and its own rising note.
+    int count = std::min(f.count, 5);
+    while (dropsShown < count)
+    {
+        play(dropletSound, 1.0f + 0.1f * float(dropsShown));
+        dropPos[dropsShown] = gaugePos + VuVec2(-0.2f, -0.05f);
+        dropsShown++;
+        if (dropsShown == 5)
+        {
+            play(fiveDropsSound, 1.0f);
+            starStamp = gWallClock;
+            starsEmitted = 0;
+            for (HudFlower& flower : flowers)
+                flower.age = flower.life = 0.0f;
+        }
+    }
+    return f;
+}
+
+void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
+{
+    float o = gDevice->isPhone() ? -0.15f : 0.0f;
+    float x = gaugePos.x + o;
+    float y = gaugePos.y;
+    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
+    renderer->drawRect(VuVec2(x - 0.1632f - 0.45f * f.shown, y - 0.0288f), VuVec2(x - 0.1632f, y + 0.0288f),
+                       VuVec2(0.3f, 0.11f), VuVec2(1.0f, 0.21f));
+    renderer->drawRect(VuVec2(x - 0.6332f, y - 0.1008f), VuVec2(x - 0.1332f, y + 0.1008f), VuVec2(0.3f, 0.21f),
+                       VuVec2(1.0f, 0.49f));
+
+    // The alert sits on the gauge's end, where the last water runs out:
+    // drawn over the opaque frame, else three quarters of it would be hidden.
+    if (getParticlesLeft() < LOW_WATER_PARTICLES &&
+        (gState == STATE_PLAY || gState == STATE_PAUSE || gState == STATE_FAILED))
+    {
+        float d = 0.1f + 0.03f * sinf(6.0f * gTime);
+        VuVec2 c(gaugePos.x - 0.18f + o, gaugePos.y);
+        setTextured(renderer, &alertTexture, alpha, BLEND_ALPHA);
+        renderer->drawRect(c - VuVec2(d, d), c + VuVec2(d, d));
+        if (!alertPlayed)
+        {
+            play(alertSound, 1.0f);
+            alertPlayed = true;
+        }
+    }
+    else
+        alertPlayed = false;
+
+    float u = gTruck && gTruck->emitting ? 0.5f : 0.0f;
+    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
+    renderer->drawRect(gaugePos - VuVec2(0.12f, 0.12f), gaugePos + VuVec2(0.12f, 0.12f), VuVec2(u, 0.5f),
+                       VuVec2(u + 0.5f, 1.0f));
+
+    pauseBox.input = gState == STATE_PLAY;
+    pauseBox.render(renderer, true);
+}
+
+void Hud::renderDropRow(VuRenderer* renderer, Figures const& f, float alpha)
+{
+    setTextured(renderer, &dropTexture, alpha, BLEND_ALPHA);
+    int count = std::min(f.count, 5);
+    for (int i = 0; i < count; i++)
+    {
+        float w = 0.02f * sinf(float(i) + 8.0f * gTime);
+        renderer->drawRect(VuVec2(dropPos[i].x, dropPos[i].y + w), VuVec2(dropPos[i].x + 0.085f, dropPos[i].y + w + 0.1f),
+                           VuVec2(0.0f, 0.0f), VuVec2(1.0f, 1.0f));
+        VuVec2 target(dropTarget.x - 0.05f * float(f.score) + 0.1f * float(i), dropTarget.y);
+        dropPos[i] += (target - dropPos[i]) * 0.2f;
+    }
+}
+
+void Hud::renderFlowerBursts(VuRenderer* renderer)
+{
+    if (starsEmitted <= 4 && gWallClock - starStamp > kStarTimes[starsEmitted])
+    {
+        VuVec2 at = dropPos[starsEmitted] + VuVec2(0.03f, 0.01f);
+        for (int i = 0; i < 32; i++)
+            emitFlower(at, VuVec2::random(VuRnd(0.001f, 0.006f)) + VuVec2(0.0f, VuRnd(0.01f, 0.02f)));
+        starsEmitted++;
+    }
+    renderFlowers(renderer);
+}

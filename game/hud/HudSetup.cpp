@@ -1,0 +1,293 @@
+#include "game/hud/Hud.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuPath.h"
+#include "base/VuXmlParser.h"
+#include "game/Globals.h"
+#include "game/LevelFlow.h"
+#include "game/Progression.h"
+#include "game/fluid/Fluid.h"
+#include "game/resources/LoadTexture.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+
+#include <cstring>
+
+VuVec2 gScorePos(-0.65f, -0.7f);
+int gLevelsInWorld[4] = { 0, 0, 0, 0 };
+
+namespace
+{
+// The boxes of the menu file, by element name.
+struct MenuBoxName
+{
+    char const* name;
+    GuiBox Hud::*box;
+};
+const MenuBoxName kMenuBoxes[] = {
+    { "main", &Hud::mainBox },       { "play", &Hud::pauseMenu },   { "cleared", &Hud::clearedBox },
+    { "failed", &Hud::failedBox },   { "options", &Hud::optionsBox }, { "more", &Hud::moreBox },
+};
+
+// "x0 y0 x1 y1" in pixels, y down; missing words read as 0.
+void readRegion(VuString const& text, VuVec2& min, VuVec2& max)
+{
+    min = VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
+    max = VuVec2(text.getWord(2).toFloat(), text.getWord(3).toFloat());
+}
+
+// Opens and parses a data file; an unopened file leaves the parser empty,
+// so its reader finds no elements.
+bool parseDataFile(VuString const& path, VuXmlParser& parser)
+{
+    VuFileInputStream file;
+    if (!file.open(path.getCString()))
+        return false;
+    return parser.parse(file, file.getSize());
+}
+} // namespace
+
+Hud::Hud()
+    : alertPlayed(false), failTimer(0.0f), dropletSound(nullptr), flushSound(nullptr), alertSound(nullptr),
+      fiveDropsSound(nullptr), gaugePos(0.0f, 0.0f), dropTarget(0.0f, 0.0f), scroll(0.0f), scrollSpeed(0.0f),
+      dragOffset(0.0f), dragging(false), dragAmount(0.0f), dragFrames(0.0f), pulse(0.0f), unlockTimer(-1.0f),
+      scored(false), shownFill(0.0f), dropsShown(0), menuFluid(nullptr), flowerCursor(0), starStamp(0.0f),
+      starsEmitted(0), lastScore(0), digitAlpha(1.0f), menuWaterPhase(0.0f)
+{
+    for (VuVec2& p : dropPos)
+        p = VuVec2(0.0f, 0.0f);
+    clearFlowers();
+}
+
+Hud::~Hud()
+{
+    VU_DELETE(menuFluid);
+}
+
+void Hud::log(VuString const& line)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((line + "\n").getCString());
+}
+
+void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int cells)
+{
+    VuString path = getPath(image);
+    // Without its background the box draws nothing and its regions are
+    // measured against the placeholder's size: say which file is missing.
+    if (!VuPath::exists(path))
+        log(VuString("Couldn't find menu image ") + path);
+    box.init(path.getCString(), getPath(selectImage).getCString(), cells);
+}
+
+void Hud::readMenuFile()
+{
+    VuXmlParser parser;
+    if (!parseDataFile(getPath("data/game.xml"), parser) || !parser.select("game") || !parser.enter() ||
+        !parser.select("gui") || !parser.enter())
+    {
+        log(VuString("Couldn't read the menu file ") + getPath("data/game.xml"));
+        return;
+    }
+    for (; parser.isValid(); parser.next())
+    {
+        VuString name = parser.getName();
+        for (MenuBoxName const& entry : kMenuBoxes)
+        {
+            if (strcmp(name.getCString(), entry.name) != 0)
+                continue;
+            VuVec2 min, max;
+            readRegion(parser.getAttribute("region"), min, max);
+            (this->*entry.box).addSelection(min, max, parser.getAttribute("command"));
+            break;
+        }
+    }
+}
+
+void Hud::init()
+{
+    initBox(mainBox, "data/gfx/menubg.jpg", "data/gfx/menubg_select.jpg", 8);
+    mainBox.halfSize = VuVec2(gWorldMaxX, gWorldMaxY);
+
+    initBox(pauseMenu, "data/gfx/playmenu.png", "data/gfx/playmenu_select.png", 8);
+    pauseMenu.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
+
+    foreground.init(getPath("data/gfx/menufg.png").getCString(), true, 32);
+
+    initBox(moreBox, "data/gfx/more.png", "data/gfx/more_select.png", 8);
+    moreBox.alpha = 0.0f;
+    moreBox.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxX / 2.0f);
+
+    initBox(moreIcon, "data/gfx/moreicon.png", "data/gfx/moreicon_select.png", 2);
+    moreIcon.alpha = 1.0f;
+    moreIcon.addSelection(VuVec2(0.0f, 0.0f), VuVec2(128.0f, 128.0f), "more");
+
+    initBox(optionsBox, "data/gfx/options.png", "data/gfx/options_select.png", 8);
+    optionsBox.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
+    initBox(clearedBox, "data/gfx/cleared.png", "data/gfx/cleared_select.png", 8);
+    clearedBox.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
+    initBox(failedBox, "data/gfx/failed.png", "data/gfx/failed_select.png", 8);
+    failedBox.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
+
+    initBox(pauseBox, "data/gfx/pause.png", "data/gfx/pause_select.png", 2);
+    pauseBox.center = VuVec2(gWorldMaxX - 0.18f, gCropY - 0.18f);
+    pauseBox.halfSize = VuVec2(0.12f, 0.12f);
+    pauseBox.addSelection(VuVec2(0.0f, 0.0f),
+                          VuVec2(float(pauseBox.texture.getWidth()), float(pauseBox.texture.getHeight())), "pause");
+
+    readMenuFile();
+
+    loadTexture(buttonTexture, getPath("data/gfx/button.png"));
+    loadTexture(lockedTexture, getPath("data/gfx/locked.png"));
+    loadTexture(fontTexture, getPath("data/gfx/font.png"));
+    loadTexture(dropTexture, getPath("data/gfx/drop.png"));
+    dropTexture.enableRepeat(true);
+    loadTexture(alertTexture, getPath("data/gfx/wateralert.png"));
+    dropletSound = loadSound(getPath("data/snd/droplet.ogg"));
+    flushSound = loadSound(getPath("data/snd/flush-2.ogg"));
+    alertSound = loadSound(getPath("data/snd/wateralert.ogg"));
+    fiveDropsSound = loadSound(getPath("data/snd/fivedrops.ogg"));
+
+    scroll = scrollSpeed = dragOffset = dragAmount = dragFrames = shownFill = 0.0f;
+    dragging = scored = false;
+    dropsShown = 0;
+
+    for (int i = 0; i < WORLD_COUNT; i++)
+        loadWorld(VuString("data/worlds/") + (i + 1), i);
+
+    if (!menuFluid)
+        menuFluid = new (VU_MEM_DEFAULT) Fluid(false);
+    if (menuFluid)
+        menuFluid->init(VuVec2(0.0f, 0.0f));
+
+    pauseMenu.alpha = clearedBox.alpha = failedBox.alpha = optionsBox.alpha = mainBox.alpha = 0.0f;
+    failTimer = 0.0f;
+    pulse = 0.0f;
+    unlockTimer = -1.0f;
+
+    digitFormat.reset();
+    digitFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
+    digitFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    digitVertices.init(digitFormat, MAX_GLYPHS * 4);
+    digitVertices.clear();
+    digitIndices.init(MAX_GLYPHS * 8);
+    digitIndices.clear();
+    for (int k = 0; k < MAX_GLYPHS; k++)
+        digitIndices.quad(4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3);
+
+    loadTexture(starTexture, getPath("data/gfx/star.png"));
+    flowerRenderer.init(FLOWER_COUNT);
+    clearFlowers();
+    flowerCursor = 0;
+}
+
+void Hud::loadWorld(VuString const& folder, int index)
+{
+    if (index < 0 || index >= WORLD_COUNT)
+    {
+        log(VuString("World page ") + index + " does not exist");
+        return;
+    }
+    VuXmlParser parser;
+    VuString file = getPath(folder + "/world.xml");
+    bool ok = parseDataFile(file, parser) && parser.select("world") && parser.enter();
+    if (!ok)
+        log(VuString("Couldn't read the world file ") + file);
+
+    GuiBox& page = worldBoxes[index];
+    initBox(page, (folder + "/menu.png").getCString(), (folder + "/menu_select.png").getCString(), 8);
+    page.halfSize = VuVec2(gWorldMaxX, gWorldMaxY);
+    page.clear();
+    gLevelsInWorld[index] = 0;
+    if (!ok)
+        return;
+
+    int k = 0;
+    for (; parser.isValid(); parser.next())
+    {
+        if (strcmp(parser.getName().getCString(), "level") != 0)
+            continue;
+        VuVec2 min, max;
+        readRegion(parser.getAttribute("region"), min, max);
+        VuString levelFile = parser.getAttribute("file");
+        page.addSelection(min, max, levelFile);
+        if (strcmp(levelFile.getCString(), "back") != 0 && k < Progression::LEVEL_COUNT)
+        {
+            int unlock = parser.getAttribute("unlock").toInt();
+            // A world score runs from 0 to 60: anything else can never be
+            // met, or is met before the first clear.
+            if (unlock < 0 || unlock > Progression::LEVEL_COUNT * Progression::MAX_SCORE)
+                log(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0..60");
+            if (gProgression)
+                gProgression->setUnlockScore(index, k, unlock);
+        }
+        k++;
+        gLevelsInWorld[index] = k;
+    }
+}
+
+int Hud::findLevel(int world, VuString const& file) const
+{
+    // The "back" entry only holds a place on the page; it is no level.
+    if (file.getLength() == 0 || strcmp(file.getCString(), "back") == 0)
+        return -1;
+    return worldBoxes[world].getIndex(file);
+}
+
+void Hud::loadLevel(int world, int level)
+{
+    if (world < 0 || world >= WORLD_COUNT)
+        return;
+    VuString file = worldBoxes[world].getSelection(level);
+    if (strcmp(file.getCString(), "back") == 0)
+    {
+        log("The back entry of a world page is not a level");
+        return;
+    }
+    VuString path = getPath(file);
+    VuFileInputStream stream;
+    if (file.getLength() == 0 || !stream.open(path.getCString()))
+    {
+        // Leave the level in play as it was rather than start an empty one.
+        log(VuString("Couldn't find level ") + path);
+        return;
+    }
+    if (gProgression)
+        gProgression->level = level;
+    gCurrentLevel = file;
+    if (gWorld)
+        gWorld->loadLevel(stream, stream.getSize());
+    stream.close();
+    resetLevel();
+    gState = STATE_PLAY;
+    if (gSnd && gProgression)
+        gSnd->setWorldMusic(getPath(VuString("data/worlds/") + (gProgression->world + 1) + "/music.ogg"));
+}
+
+void Hud::setTextured(VuRenderer* renderer, VuTexture* texture, float alpha, int blendMode)
+{
+    VuRenderState state;
+    state.color[3] = alpha;
+    state.blendMode = blendMode;
+    state.textures[0] = texture;
+    state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
+    renderer->setState(state);
+}
+
+void Hud::drawOverlay(VuRenderer* renderer, float r, float g, float b, float a)
+{
+    VuRenderState state;
+    state.color[0] = r;
+    state.color[1] = g;
+    state.color[2] = b;
+    state.color[3] = a;
+    state.blendMode = BLEND_ALPHA;
+    state.shader = gResourceManager ? &gResourceManager->shader2d : nullptr;
+    renderer->setState(state);
+    renderer->drawRect(VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY));
+}

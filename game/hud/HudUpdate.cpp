@@ -1,0 +1,224 @@
+#include "game/hud/Hud.h"
+
+#include "game/FixedStep.h"
+#include "game/GameRules.h"
+#include "game/Globals.h"
+#include "game/LevelFlow.h"
+#include "game/Progression.h"
+#include "game/resources/Snd.h"
+
+#include <cstring>
+
+// The game's outside addresses. They are settings of the build: a release
+// build defines them on the compiler's command line.
+#ifndef DRIBBO_URL_FACEBOOK
+#define DRIBBO_URL_FACEBOOK "https://dribbo.example/social/facebook"
+#endif
+#ifndef DRIBBO_URL_TWITTER
+#define DRIBBO_URL_TWITTER "https://dribbo.example/social/twitter"
+#endif
+#ifndef DRIBBO_URL_MAIL
+#define DRIBBO_URL_MAIL                                                                                            \
+    "mailto:?subject=Have%20you%20played%20Dribbo%3F&body=Put%20out%20the%20fires%20with%20a%20fire%20truck%3A%20" \
+    "https%3A%2F%2Fdribbo.example%2Fstore"
+#endif
+#ifndef DRIBBO_URL_GIFT
+#define DRIBBO_URL_GIFT "https://dribbo.example/gift"
+#endif
+#ifndef DRIBBO_URL_RATE
+#define DRIBBO_URL_RATE "https://dribbo.example/store/review"
+#endif
+#ifndef DRIBBO_URL_MOREGAMES
+#define DRIBBO_URL_MOREGAMES "https://dribbo.example/games"
+#endif
+
+namespace
+{
+struct OutsideLink
+{
+    char const* command;
+    char const* url;
+};
+const OutsideLink kOutsideLinks[] = {
+    { "facebook", DRIBBO_URL_FACEBOOK }, { "twitter", DRIBBO_URL_TWITTER }, { "mail", DRIBBO_URL_MAIL },
+    { "gift", DRIBBO_URL_GIFT },         { "rate", DRIBBO_URL_RATE },       { "moregames", DRIBBO_URL_MOREGAMES },
+};
+
+bool is(VuString const& selection, char const* command)
+{
+    return strcmp(selection.getCString(), command) == 0;
+}
+
+enum Step
+{
+    STEP_ALL,
+    STEP_PAUSE,   // continue at the pause menu
+    STEP_MORE,    // continue at the more page
+    STEP_ADVANCE, // continue at the world advance
+};
+} // namespace
+
+void Hud::update()
+{
+    if (!gProgression)
+        return;
+    Progression& progress = *gProgression;
+    Step from = STEP_ALL;
+
+    if (gState == STATE_PLAY && is(pauseBox.getSelection(), "pause"))
+    {
+        gState = STATE_PAUSE;
+        from = STEP_PAUSE;
+    }
+
+    if (from == STEP_ALL && gState == STATE_MENU)
+    {
+        VuString main = mainBox.getSelection();
+        if (is(main, "movie"))
+            startMovie();
+        else if (is(main, "options"))
+            gState = STATE_OPTIONS;
+        else if (is(main, "about"))
+            startAbout();
+
+        for (int w = 0; w < WORLD_COUNT; w++)
+        {
+            int i = findLevel(w, worldBoxes[w].getSelection());
+            if (i < 0)
+                continue;
+            // A page that is not the active one (still settling, or reached
+            // through the touch margin) files its level under its own world.
+            if (progress.world != w)
+            {
+                progress.world = w;
+                progress.level = i;
+            }
+            loadLevel(w, i);
+        }
+
+        if (is(moreIcon.getSelection(), "more"))
+        {
+            gState = STATE_MORE;
+            from = STEP_MORE;
+        }
+    }
+
+    if (from == STEP_ALL && gState == STATE_CLEARED)
+    {
+        int w = progress.world;
+        int l = progress.level;
+        VuString cleared = clearedBox.getSelection();
+        GuiBox& page = worldBoxes[w];
+        int next = findLevel(w, page.getNext(gCurrentLevel));
+        if (GameRules::endsTheGame(w, l) && cleared.getLength() > 0)
+        {
+            startDone();
+            return;
+        }
+        if (is(cleared, "mainmenu"))
+        {
+            gState = STATE_MENU;
+            if (next < 0)
+                unlockTimer = 0.0f;
+        }
+        else if (is(cleared, "restart"))
+        {
+            resetLevel();
+            gState = STATE_PLAY;
+            from = STEP_PAUSE;
+        }
+        else if (is(cleared, "next"))
+        {
+            if (next < 0)
+            {
+                gState = STATE_MENU;
+                unlockTimer = 0.0f;
+            }
+            else if (progress.isLevelAvailable(w, next))
+                loadLevel(w, next);
+            else
+                gState = STATE_MENU;
+        }
+    }
+
+    if (from == STEP_ALL && gState == STATE_FAILED)
+    {
+        VuString failed = failedBox.getSelection();
+        if (is(failed, "mainmenu"))
+            gState = STATE_MENU;
+        else if (is(failed, "restart"))
+        {
+            resetLevel();
+            gState = STATE_PLAY;
+        }
+        from = STEP_MORE;
+    }
+
+    if (from == STEP_ALL && gState == STATE_OPTIONS)
+    {
+        VuString option = optionsBox.getSelection();
+        if (is(option, "musicon"))
+        {
+            if (gSnd)
+                gSnd->enableMusic(true);
+            progress.save();
+            gState = STATE_MENU;
+        }
+        if (is(option, "musicoff"))
+        {
+            if (gSnd)
+                gSnd->enableMusic(false);
+            progress.save();
+            gState = STATE_MENU;
+            from = STEP_ADVANCE;
+        }
+    }
+
+    if ((from == STEP_ALL || from == STEP_MORE) && gState == STATE_MORE)
+    {
+        VuString link = moreBox.getSelection();
+        for (OutsideLink const& entry : kOutsideLinks)
+        {
+            if (is(link, entry.command) && gDevice)
+                gDevice->visitUrl(entry.url);
+        }
+    }
+
+    if (from != STEP_ADVANCE && gState == STATE_PAUSE)
+    {
+        VuString pause = pauseMenu.getSelection();
+        if (is(pause, "mainmenu"))
+            gState = STATE_MENU;
+        else if (is(pause, "restart"))
+        {
+            resetLevel();
+            gState = STATE_PLAY;
+        }
+        else if (is(pause, "resume"))
+            gState = STATE_PLAY;
+    }
+
+    if (gState == STATE_MENU)
+    {
+        int w = progress.world;
+        if (GameRules::opensNextWorld(progress, w))
+        {
+            progress.makeWorldAvailable(w + 1);
+            progress.save();
+            unlockTimer = 0.0f;
+        }
+        if (unlockTimer >= 0.0f)
+        {
+            unlockTimer += FIXED_STEP;
+            if (unlockTimer > 0.7f)
+            {
+                unlockTimer = -1.0f;
+                if (w <= 2)
+                {
+                    progress.level = 0;
+                    progress.world = w + 1;
+                }
+            }
+        }
+    }
+}

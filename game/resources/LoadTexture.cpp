@@ -1,0 +1,145 @@
+#include "game/resources/LoadTexture.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuFile.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "base/VuMemoryStream.h"
+#include "base/VuPath.h"
+#include "game/resources/SplashImage.h"
+#include "gfx/VuJpegDecoder.h"
+#include "gfx/VuPngDecoder.h"
+#include "gfx/VuTexture.h"
+
+#include <GLES2/gl2.h>
+#include <cmath>
+#include <cstring>
+
+static void logLine(VuString const& text)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((text + "\n").getCString());
+}
+
+static void loadDefaultTexture(VuTexture& texture)
+{
+    texture.init(32, 32, GL_RGBA);
+    texture.loadDefault();
+}
+
+// The compressed twin: a square 4-bit PVRTC image whose side follows from
+// the file size.
+static void loadTwin(VuTexture& texture, VuString const& name, VuString const& twin)
+{
+    VuFile file(twin.getCString(), VuFile::READ);
+    long long size = file.getSize();
+    if (size < 0)
+        size = 0;
+    void* block = VuAlloc((unsigned long)(size > 0 ? size : 1), "loadTexture PVRTC");
+    long got = size > 0 ? file.read(block, (unsigned long)size) : 0;
+    file.close();
+    if (got < size)
+        memset(static_cast<char*>(block) + (got > 0 ? got : 0), 0, size_t(size - (got > 0 ? got : 0)));
+    int side = int(sqrt(2.0 * double(size)));
+    bool alpha = name.contains(".png", true);
+    texture.init(side, side, alpha ? GL_RGBA : GL_RGB);
+    texture.uploadPVRTC(block, side, side, 4, alpha);
+    texture.releaseMemory();
+    VuFree(block);
+}
+
+// Decodes a JPEG of the given size from the stream into the texture as RGB.
+static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long size)
+{
+    VuJpegDecoder decoder(stream, size);
+    if (decoder.getWidth() <= 0 || decoder.getHeight() <= 0)
+        return false;
+    texture.init(decoder.getWidth(), decoder.getHeight(), GL_RGB);
+    if (!texture.getData() || !decoder.decode(texture.getData(), false))
+        return false;
+    texture.upload();
+    texture.releaseMemory();
+    return true;
+}
+
+// Decodes a PNG into the texture as RGBA; images without alpha get an
+// opaque one.
+static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long size)
+{
+    VuPngDecoder decoder(stream, size);
+    int width = decoder.getWidth();
+    int height = decoder.getHeight();
+    if (!decoder.isValid() || width <= 0 || height <= 0)
+        return false;
+    bool alpha = decoder.hasAlpha();
+    if (decoder.getRowBytes() != (unsigned long)width * (alpha ? 4 : 3))
+        return false;
+    texture.init(width, height, GL_RGBA);
+    unsigned char* pixels = texture.getData();
+    if (!pixels || !decoder.decode(pixels, false))
+        return false;
+    if (!alpha)
+    {
+        // RGB rows packed at the start of the RGBA copy: spread them out from
+        // the last pixel back, so no pixel is overwritten before it is read.
+        for (long k = long(width) * height - 1; k >= 0; --k)
+        {
+            unsigned char r = pixels[3 * k];
+            unsigned char g = pixels[3 * k + 1];
+            unsigned char b = pixels[3 * k + 2];
+            pixels[4 * k] = r;
+            pixels[4 * k + 1] = g;
+            pixels[4 * k + 2] = b;
+            pixels[4 * k + 3] = 255;
+        }
+    }
+    texture.upload();
+    texture.releaseMemory();
+    return true;
+}
+
+bool loadTexture(VuTexture& texture, VuString const& name)
+{
+    VuString twin = name + ".pvrtc";
+    if (VuPath::exists(twin))
+    {
+        loadTwin(texture, name, twin);
+        return true;
+    }
+
+    if (strcmp(name.getCString(), "splash") == 0)
+    {
+        VuMemoryStream<16> stream;
+        stream.writeBuffer(gSplashJpeg, gSplashJpegSize);
+        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize()))
+            return true;
+        logLine(VuString("Couldn't decode image ") + name);
+        loadDefaultTexture(texture);
+        return false;
+    }
+
+    if (!VuPath::exists(name))
+    {
+        loadDefaultTexture(texture);
+        return false;
+    }
+
+    VuFileInputStream file;
+    bool decoded = false;
+    if (file.open(name.getCString()))
+    {
+        unsigned long size = (unsigned long)file.getSize();
+        if (name.contains(".png", true))
+            decoded = decodePng(texture, file, size);
+        else
+            decoded = decodeJpeg(texture, file, size);
+    }
+    if (!decoded)
+    {
+        logLine(VuString("Couldn't decode image ") + name);
+        loadDefaultTexture(texture);
+        return false;
+    }
+    return true;
+}

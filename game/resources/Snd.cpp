@@ -1,0 +1,219 @@
+#include "game/resources/Snd.h"
+
+#include "audio/VuAudioBuffer.h"
+#include "audio/VuAudioChannel.h"
+#include "audio/VuWavDecoder.h"
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuFileInputStream.h"
+#include "base/VuMemoryStream.h"
+#include "game/GameState.h"
+#include "game/Globals.h"
+
+static VuString sMenuOgg;
+static VuString sWorldOgg;
+
+static const float MENU_MUSIC_VOLUME = 1.0f;
+static const float WORLD_MUSIC_VOLUME = 0.5f;
+
+static void logLine(VuString const& text)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((text + "\n").getCString());
+}
+
+Snd::Snd()
+    : musicEnabled(true), musicBuffer(nullptr), musicChannel(nullptr), jingleChannel(nullptr),
+      clearedSound(nullptr), failedSound(nullptr)
+{
+}
+
+Snd::~Snd()
+{
+    signalQuit();
+    wait();
+}
+
+void Snd::init()
+{
+    sMenuOgg = getPath("data/snd/menu.ogg");
+    audio.init(16);
+    finishInit();
+}
+
+void Snd::initOnDevice(ALCdevice* device, ALCint const* contextAttributes)
+{
+    sMenuOgg = getPath("data/snd/menu.ogg");
+    audio.initOnDevice(device, contextAttributes, 16);
+    finishInit();
+}
+
+void Snd::finishInit()
+{
+    clearedSound = loadSound(getPath("data/snd/cleared.ogg"));
+    failedSound = loadSound(getPath("data/snd/failed.ogg"));
+    musicChannel = audio.acquireChannel();
+    musicBuffer = nullptr;
+    jingleChannel = nullptr;
+    start(1048576);
+}
+
+void Snd::enableMusic(bool enabled)
+{
+    musicEnabled = enabled;
+}
+
+void Snd::setWorldMusic(VuString const& path)
+{
+    sWorldOgg = path;
+}
+
+void Snd::playMusic(VuString const& path, float volume, bool loop)
+{
+    musicMutex.lock();
+    currentMusic = path;
+    if (musicEnabled && musicChannel)
+    {
+        musicChannel->stop();
+        musicStream.mPath = path;
+        musicStream.mStream.close();
+        bool ready = musicStream.mStream.open(path.getCString());
+        if (!ready)
+            logLine(VuString("Couldn't find music ") + path);
+        else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
+            logLine(VuString("Couldn't decode Vorbis sound ") + path);
+        musicStream.mLoop = loop;
+
+        musicChannel->setBuffer(nullptr);
+        if (musicBuffer)
+            audio.destroyBuffer(musicBuffer);
+        musicBuffer = nullptr;
+
+        // A file that did not open or decode leaves the decoder with the old
+        // music's format but no data behind it: play nothing rather than
+        // build a buffer on it.
+        if (ready)
+        {
+            musicBuffer = audio.createStreamingBuffer(&musicStream, musicStream.mDecoder.getFrequency(),
+                                                      musicStream.mDecoder.getChannelCount(), 16);
+            if (musicBuffer)
+            {
+                musicChannel->setBuffer(musicBuffer);
+                musicChannel->setVolume(volume);
+                musicChannel->play();
+            }
+        }
+    }
+    musicMutex.unlock();
+}
+
+static bool sameText(VuString const& a, VuString const& b)
+{
+    if (a.getLength() != b.getLength())
+        return false;
+    char const* p = a.getCString();
+    char const* q = b.getCString();
+    for (int i = 0; i < a.getLength(); ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
+void Snd::update()
+{
+    if (musicEnabled)
+    {
+        if (gState == STATE_MENU || gState == STATE_OPTIONS)
+        {
+            if (!sameText(currentMusic, sMenuOgg))
+                playMusic(sMenuOgg, MENU_MUSIC_VOLUME, true);
+        }
+        else if (gState == STATE_PLAY)
+        {
+            if (!sameText(currentMusic, sWorldOgg))
+                playMusic(sWorldOgg, WORLD_MUSIC_VOLUME, true);
+        }
+    }
+    else
+    {
+        if (musicChannel && musicChannel->isPlaying())
+            musicChannel->stop();
+        currentMusic = "";
+    }
+
+    if ((gState == STATE_CLEARED || gState == STATE_FAILED) && !jingleChannel)
+    {
+        if (currentMusic.getLength() > 0 && musicChannel)
+            musicChannel->stop();
+        jingleChannel = audio.acquireChannel();
+        if (jingleChannel)
+        {
+            jingleChannel->setBuffer(gState == STATE_CLEARED ? clearedSound : failedSound);
+            jingleChannel->play();
+        }
+    }
+
+    if (gState != STATE_CLEARED && gState != STATE_FAILED && jingleChannel)
+    {
+        jingleChannel->stop();
+        jingleChannel->setBuffer(nullptr);
+        audio.releaseChannel(jingleChannel);
+        jingleChannel = nullptr;
+        if (currentMusic.getLength() > 0 && musicChannel)
+            musicChannel->play();
+    }
+
+    if (musicEnabled)
+        audio.updateStreaming();
+}
+
+VuAudioBuffer* loadSound(VuString const& path)
+{
+    // Buffers belong to the sound manager's audio engine: without one there
+    // is nothing to make them in.
+    if (!gSnd)
+    {
+        logLine(VuString("No sound manager to load ") + path);
+        return nullptr;
+    }
+    VuFileInputStream file;
+    if (!file.open(path.getCString()))
+    {
+        logLine(VuString("Couldn't find sound ") + path);
+        return nullptr;
+    }
+    int size = file.getSize();
+
+    if (path.contains(".wav", true))
+    {
+        VuWavDecoder decoder;
+        if (!decoder.init(file, size))
+        {
+            logLine(VuString("Couldn't decode WAV sound ") + path);
+            return nullptr;
+        }
+        VuMemoryStream<8> pcm;
+        decoder.decodeAll(pcm);
+        return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.mSampleRate, decoder.mChannels,
+                                        decoder.mBitsPerSample);
+    }
+
+    if (path.contains(".ogg", true))
+    {
+        VuVorbisDecoder decoder;
+        if (!decoder.init(file, size))
+        {
+            logLine(VuString("Couldn't decode Vorbis sound ") + path);
+            return nullptr;
+        }
+        VuMemoryStream<8> pcm;
+        decoder.decodeAll(pcm);
+        if (pcm.getSize() == 0)
+            return nullptr;
+        return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.getFrequency(),
+                                        decoder.getChannelCount(), 16);
+    }
+
+    logLine(VuString("Unknown sound format: ") + path);
+    return nullptr;
+}

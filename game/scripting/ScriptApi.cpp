@@ -1,0 +1,265 @@
+#include "game/scripting/ScriptApi.h"
+
+#include "base/VuDebug.h"
+#include "base/VuDebugStream.h"
+#include "base/VuMemory.h"
+#include "game/Globals.h"
+#include "game/fluid/Truck.h"
+#include "game/hud/Hud.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
+#include "game/scripting/ScriptResource.h"
+#include "game/scripting/Scripting.h"
+#include "script/VuScriptArgs.h"
+#include "script/VuScriptRet.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct Native
+{
+    char const* name;
+    VuScriptFunction function;
+};
+
+// The order in which a fresh state gets them.
+Native const sNatives[] = {
+    {"moveBody", scriptMoveBody},
+    {"rotateBody", scriptRotateBody},
+    {"setPose", scriptSetPose},
+    {"getPose", scriptGetPose},
+    {"setLinearVelocity", scriptSetLinearVelocity},
+    {"getLinearVelocity", scriptGetLinearVelocity},
+    {"setAngularVelocity", scriptSetAngularVelocity},
+    {"getAngularVelocity", scriptGetAngularVelocity},
+    {"setLayer", scriptSetLayer},
+    {"setDynamic", scriptSetDynamic},
+    {"inFlames", scriptInFlames},
+    {"inFluid", scriptInFluid},
+    {"spawnFire", scriptSpawnFire},
+    {"getDistanceBetweenBodies", scriptGetDistanceBetweenBodies},
+    {"getDistanceToPoint", scriptGetDistanceToPoint},
+    {"spawnRock", scriptSpawnRock},
+    {"shakeCamera", scriptShakeCamera},
+    {"zoomCamera", scriptZoomCamera},
+    {"playSound", scriptPlaySound},
+    {"loadSound", scriptLoadSound},
+    {"loadTexture", scriptLoadTexture},
+    {"drawTexture", scriptDrawTexture},
+    {"setCamera", scriptSetCamera},
+    {"enableControls", scriptEnableControls},
+    {"touch", scriptTouch},
+    {"getPixelCoord", scriptGetPixelCoord},
+    {"getButtonPos", scriptGetButtonPos},
+    {"getEmitterPos", scriptGetEmitterPos},
+    {"getEmitterAngle", scriptGetEmitterAngle},
+    {"getTouch", scriptGetTouch},
+    {"movieSpecial", scriptMovieSpecial},
+    {"endMovie", scriptEndMovie},
+    {"emitFlower", scriptEmitFlower},
+    {"drawFlowers", scriptDrawFlowers},
+    {"clearFlowers", scriptClearFlowers},
+};
+
+Scripting* hostOf(VuScript* script)
+{
+    return static_cast<Scripting*>(script);
+}
+
+void logLine(VuString const& text)
+{
+    if (VuDebugStream* s = VuDebug::getPrintStream())
+        s->print((text + "\n").getCString());
+}
+
+// Script resources are data files like a level's: a name that would leave
+// the data folder is refused.
+bool acceptResourcePath(VuString const& path)
+{
+    if (safeDataPath(path))
+        return true;
+    logLine(VuString("Script resource outside the data folder refused: ") + path);
+    return false;
+}
+
+// The same name, type and path loaded again (a load in "frame", say) adds
+// nothing; the first entry of that name is the one every look-up finds.
+bool alreadyLoaded(Scripting* host, VuString const& name, VuString const& path, int type)
+{
+    for (Scripting::Resource* resource : host->resources)
+    {
+        if (strcmp(resource->name.getCString(), name.getCString()) == 0)
+            return resource->type == type && strcmp(resource->path.getCString(), path.getCString()) == 0;
+    }
+    return false;
+}
+
+int clampIndex(int i, int lowest, int highest)
+{
+    return i < lowest ? lowest : (i > highest ? highest : i);
+}
+} // namespace
+
+void registerScriptApi(Scripting* host)
+{
+    for (Native const& native : sNatives)
+        host->registerFunction(VuString(native.name), native.function);
+}
+
+float scriptArgOr(VuScriptArgs const& args, int i, float fallback)
+{
+    return i < args.getCount() ? args.asFloat(i) : fallback;
+}
+
+bool scriptArgsFinite(VuScriptArgs const& args, int from, int count)
+{
+    for (int i = from; i < from + count; i++)
+    {
+        if (!std::isfinite(args.asFloat(i)))
+            return false;
+    }
+    return true;
+}
+
+SCRIPT_NATIVE(scriptShakeCamera)
+{
+    shakeCamera(args.asFloat(0));
+}
+
+SCRIPT_NATIVE(scriptZoomCamera)
+{
+    zoomCamera(args.asFloat(0), VuVec2(args.asFloat(1), args.asFloat(2)));
+}
+
+SCRIPT_NATIVE(scriptPlaySound)
+{
+    if (!gSnd)
+        return;
+    VuString name = args.asString(0);
+    float volume = scriptArgOr(args, 1, 1.0f);
+    if (strcmp(name.getCString(), "click") == 0)
+    {
+        if (gResourceManager)
+            gSnd->audio.play(gResourceManager->clickSound, volume, 1.0f);
+        return;
+    }
+    Scripting::Resource* found = hostOf(script)->findResource(name, Scripting::Resource::SOUND);
+    if (found)
+        gSnd->audio.play(static_cast<Scripting::Sound*>(found)->buffer, volume, 1.0f);
+}
+
+SCRIPT_NATIVE(scriptLoadSound)
+{
+    Scripting* host = hostOf(script);
+    VuString name = args.asString(0);
+    VuString path = args.asString(1);
+    if (!acceptResourcePath(path) || alreadyLoaded(host, name, path, Scripting::Resource::SOUND))
+        return;
+    Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path);
+    if (sound)
+        host->resources.add(sound);
+}
+
+SCRIPT_NATIVE(scriptLoadTexture)
+{
+    Scripting* host = hostOf(script);
+    VuString name = args.asString(0);
+    VuString path = args.asString(1);
+    if (!acceptResourcePath(path) || alreadyLoaded(host, name, path, Scripting::Resource::TEXTURE))
+        return;
+    Scripting::Texture* texture = new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2));
+    if (texture)
+        host->resources.add(texture);
+}
+
+SCRIPT_NATIVE(scriptSetCamera)
+{
+    Scripting* host = hostOf(script);
+    host->cameraX = args.asFloat(0);
+    host->cameraY = args.asFloat(1);
+    host->cameraZoom = scriptArgOr(args, 2, 1.0f);
+}
+
+SCRIPT_NATIVE(scriptEnableControls)
+{
+    gControlsEnabled = args.asBool(0);
+}
+
+SCRIPT_NATIVE(scriptTouch)
+{
+    Scripting* host = hostOf(script);
+    int i = clampIndex(args.asInt(0), 0, Scripting::MAX_SCRIPT_TOUCHES - 1);
+    host->touchDown[i] = true;
+    host->touchPos[i] = VuVec2(args.asFloat(1), args.asFloat(2));
+}
+
+SCRIPT_NATIVE(scriptGetPixelCoord)
+{
+    float x = args.asFloat(0);
+    float y = args.asFloat(1);
+    ret.addFloat((x / gWorldMaxX + 1.0f) * 512.0f);
+    ret.addFloat(768.0f - (y / gWorldMaxY + 1.0f) * 384.0f);
+}
+
+SCRIPT_NATIVE(scriptGetButtonPos)
+{
+    if (!gHud)
+        return;
+    ret.addFloat(gHud->gaugePos.x);
+    ret.addFloat(gHud->gaugePos.y);
+}
+
+SCRIPT_NATIVE(scriptGetEmitterPos)
+{
+    if (!gTruck)
+        return;
+    ret.addFloat(gTruck->parts[Truck::NOZZLE].pos.x);
+    ret.addFloat(gTruck->parts[Truck::NOZZLE].pos.y);
+}
+
+SCRIPT_NATIVE(scriptGetEmitterAngle)
+{
+    if (!gTruck)
+        return;
+    ret.addFloat(gTruck->parts[Truck::NOZZLE].angle);
+}
+
+SCRIPT_NATIVE(scriptGetTouch)
+{
+    // The index comes straight from the script: outside the device's slots
+    // there is no touch.
+    int i = args.asInt(0);
+    if (i < 0 || i >= Device::MAX_TOUCHES)
+    {
+        ret.addBool(false);
+        ret.addFloat(0.0f);
+        ret.addFloat(0.0f);
+        return;
+    }
+    Device::Input const& input = gOriginalDevice.input;
+    VuVec2 pos(0.0f, 0.0f);
+    if (gViewport)
+        pos = toScreen(VuVec2(float(input.touchPos[i][0]), float(input.touchPos[i][1])));
+    ret.addBool(input.touchActive[i]);
+    ret.addFloat(pos.x);
+    ret.addFloat(pos.y);
+}
+
+SCRIPT_NATIVE(scriptEndMovie)
+{
+    gState = STATE_MENU;
+}
+
+SCRIPT_NATIVE(scriptEmitFlower)
+{
+    if (gHud)
+        gHud->emitFlower(VuVec2(args.asFloat(0), args.asFloat(1)), VuVec2(args.asFloat(2), args.asFloat(3)));
+}
+
+SCRIPT_NATIVE(scriptClearFlowers)
+{
+    if (gHud)
+        gHud->clearFlowers();
+}

@@ -1,0 +1,169 @@
+#include "game/scripting/Scripting.h"
+
+#include "base/VuFileInputStream.h"
+#include "base/VuMemory.h"
+#include "game/Globals.h"
+#include "game/scripting/ScriptResource.h"
+
+#include <cstring>
+
+namespace
+{
+enum
+{
+    ENTRY_INIT,
+    ENTRY_FRAME,
+    ENTRY_DRAW_FIRST,
+    ENTRY_DRAW,
+    ENTRY_DRAW_ON_TOP
+};
+
+char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOnTop"};
+} // namespace
+
+Scripting::Scripting(Registrar registrar)
+    : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mRegistrar(registrar),
+      mReported(0), mOutOfBudget(0)
+{
+    for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
+    {
+        touchDown[i] = false;
+        touchWasDown[i] = false;
+        touchPos[i] = VuVec2(0.0f, 0.0f);
+    }
+}
+
+Scripting::~Scripting()
+{
+    unload();
+}
+
+bool Scripting::load(VuString const& path)
+{
+    for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
+    {
+        touchDown[i] = false;
+        touchWasDown[i] = false;
+    }
+    unload();
+    mReported = 0;
+    mOutOfBudget = 0;
+    if (!init())
+        return false;
+    userData = this;
+    if (path.getLength() == 0)
+        return true;
+
+    VuFileInputStream file;
+    if (!file.open(getPath(path).getCString()))
+    {
+        print((VuString("Could not load script: ") + path).getCString());
+        return false;
+    }
+    if (!VuScript::load(VuString(""), file, file.getSize()))
+    {
+        print((VuString("Error compiling script: ") + path).getCString());
+        return false;
+    }
+    if (mRegistrar)
+        mRegistrar(this);
+    mPath = path;
+    // A failing init leaves the script loaded: its other entry points may
+    // still work.
+    run(ENTRY_INIT);
+    loaded = true;
+    return true;
+}
+
+void Scripting::unload()
+{
+    for (Resource* resource : resources)
+        VU_DELETE(resource);
+    resources.clear();
+    loaded = false;
+    mPath = VuString("");
+    // A script that switched the player's controls off must not leave them
+    // off once it is gone.
+    gControlsEnabled = true;
+}
+
+void Scripting::tick()
+{
+    for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
+    {
+        touchWasDown[i] = touchDown[i];
+        touchDown[i] = false;
+    }
+    if (!loaded)
+        return;
+    setGlobalFloat(VuString("time"), gWallClock);
+    run(ENTRY_FRAME);
+}
+
+void Scripting::drawFirst(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW_FIRST, r);
+}
+
+void Scripting::draw(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW, r);
+}
+
+void Scripting::drawOnTop(VuRenderer* r)
+{
+    runDraw(ENTRY_DRAW_ON_TOP, r);
+}
+
+Scripting::Resource* Scripting::findResource(VuString const& name, int type) const
+{
+    for (Resource* resource : resources)
+    {
+        if (strcmp(resource->name.getCString(), name.getCString()) == 0)
+            return resource->type == type ? resource : nullptr;
+    }
+    return nullptr;
+}
+
+void Scripting::runDraw(int entry, VuRenderer* r)
+{
+    if (!loaded)
+        return;
+    renderer = r;
+    cameraX = 0.0f;
+    cameraY = 0.0f;
+    cameraZoom = 1.0f;
+    run(entry);
+    renderer = nullptr;
+}
+
+void Scripting::run(int entry)
+{
+    unsigned bit = 1u << entry;
+    if (mOutOfBudget & bit)
+        return;
+    VuString name(sEntryNames[entry]);
+    VuString error;
+    if (hasFunction(name))
+    {
+        if (call(name, error))
+            return;
+    }
+    else if (!ranOutOfInstructions())
+    {
+        return;
+    }
+    gControlsEnabled = true;
+    // An entry that ran out would run out again in every frame and take the
+    // frame's time with it: the rest of this run goes on without it.
+    if (ranOutOfInstructions())
+    {
+        mOutOfBudget |= bit;
+        if (error.getLength() == 0)
+            error = VuString("instruction budget spent while looking it up");
+    }
+    if (mReported & bit)
+        return;
+    mReported |= bit;
+    print((VuString("Script error in ") + name + " of " + mPath + ": " + error).getCString());
+}

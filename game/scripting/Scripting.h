@@ -1,0 +1,74 @@
+#pragma once
+
+#include "base/VuArray.h"
+#include "base/VuString.h"
+#include "base/VuVec2.h"
+#include "script/VuScript.h"
+
+class VuRenderer;
+
+// The game's one script host (gScripting): runs the level script, the intro
+// movie, the about page or the ending, one at a time, with the game's
+// functions registered in it. It owns what the script loads by name and the
+// per-frame state those functions share. Main thread only.
+class Scripting : public VuScript
+{
+public:
+    class Resource;
+    class Texture;
+    class Sound;
+
+    // Registers the functions a script may call in each fresh state; the
+    // game hands in registerScriptApi (ScriptApi.h), which works on the host
+    // it is given, so the host itself needs to know none of them.
+    typedef void (*Registrar)(Scripting* host);
+
+    explicit Scripting(Registrar registrar);
+    ~Scripting();
+
+    // Replaces the running script with the one at path (data-relative); ""
+    // leaves no script and succeeds.
+    bool load(VuString const& path);
+    void unload();
+    // The script's "frame", with the scripted touches aged by one frame.
+    void tick();
+    void drawFirst(VuRenderer* renderer);
+    void draw(VuRenderer* renderer);
+    void drawOnTop(VuRenderer* renderer);
+
+    // The first resource of that name and type; null when there is none.
+    Resource* findResource(VuString const& name, int type) const;
+
+    // The path of the running script ("" when none).
+    VuString const& getScriptPath() const { return mPath; }
+
+    enum
+    {
+        MAX_SCRIPT_TOUCHES = 8
+    };
+
+    bool loaded;
+    VuArray<Resource*> resources;
+    VuRenderer* renderer;
+    float cameraX;
+    float cameraY;
+    float cameraZoom;
+    bool touchDown[MAX_SCRIPT_TOUCHES];
+    bool touchWasDown[MAX_SCRIPT_TOUCHES];
+    VuVec2 touchPos[MAX_SCRIPT_TOUCHES];
+
+private:
+    Scripting(Scripting const&) = delete;
+    Scripting& operator=(Scripting const&) = delete;
+
+    // Calls the entry point when the script defines it; its first error
+    // after a load is printed. One that ran out of instructions is not
+    // called again until the next load.
+    void run(int entry);
+    void runDraw(int entry, VuRenderer* renderer);
+
+    Registrar mRegistrar;
+    VuString mPath;
+    unsigned mReported;    // one bit per entry point whose error was printed
+    unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
+};

@@ -1,0 +1,276 @@
+#include "game/hud/HudTestSupport.h"
+
+#include "game/Progression.h"
+
+#include <cmath>
+
+using gfxtest::Rgba;
+using hudtest::HudTest;
+
+namespace
+{
+float pageWidth()
+{
+    return gWorldMaxX - gWorldMinX;
+}
+
+bool dark(Rgba p)
+{
+    return p.r + p.g + p.b < 60;
+}
+
+bool bright(Rgba p)
+{
+    return p.r + p.g + p.b > 500;
+}
+
+// A page's picture under a world point matches its own image (drawn over
+// black): some colour, not the black of an empty screen.
+::testing::AssertionResult drawn(Rgba p)
+{
+    if (!dark(p))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << p.r << ", " << p.g << ", " << p.b << ") is black";
+}
+} // namespace
+
+// Each page once, by the player's own touches, written out for a look by
+// eye when DRIBBO_HUD_FRAMES names a folder.
+TEST_F(HudTest, EveryPageIsDrawnInsideTheScreen)
+{
+    initMenu();
+    frames(10);
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "main_menu");
+    // The sky of the menu at the top, the level buttons, the world score.
+    EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(0.0f, 0.85f))));
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(0, min, max);
+    EXPECT_TRUE(drawn(pixelAt(screen, (min + max) * 0.5f)));
+    // Level 12 is locked: the padlock's dark plate at its lower corner.
+    mHud->worldBoxes[0].getSelectBounds(11, min, max);
+    Rgba lock = pixelAt(screen, VuVec2(min.x + 0.04f, min.y + 0.03f));
+    EXPECT_LT(lock.r + lock.g + lock.b, 400);
+
+    // Every world page, dragged to one by one.
+    for (int w = 1; w < 4; w++)
+    {
+        mProgression->worldAvailable[w] = true;
+        frame(hudtest::PRESS, VuVec2(1.0f, -0.8f));
+        for (int i = 0; i < 5; i++)
+            frame(hudtest::HOLD, VuVec2(1.0f - 0.4f * (i + 1), -0.8f));
+        frame(hudtest::RELEASE, VuVec2(-1.0f, -0.8f));
+        frames(60);
+        ASSERT_EQ(mProgression->world, w);
+        EXPECT_NEAR(mHud->scroll, -w * pageWidth(), 1e-3f);
+        screen = readScreen();
+        savePng(screen, (std::string("world_") + std::to_string(w + 1)).c_str());
+        mHud->worldBoxes[w].getSelectBounds(0, min, max);
+        EXPECT_TRUE(drawn(pixelAt(screen, (min + max) * 0.5f + VuVec2(-w * pageWidth(), 0.0f)))) << w;
+    }
+    mProgression->world = 0;
+    frames(80);
+
+    tap(centreOf(mHud->mainBox, "options"));
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "options");
+    EXPECT_TRUE(bright(pixelAt(screen, VuVec2(0.45f, -0.3f)))); // the page's white panel
+    frame(hudtest::PRESS, VuVec2(1.2f, 0.0f));
+    frame(hudtest::RELEASE, VuVec2(1.2f, 0.0f));
+    frames(20);
+
+    tap(mHud->moreIcon.center);
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "more");
+    EXPECT_TRUE(bright(pixelAt(screen, VuVec2(0.0f, -0.6f))));
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(-1.25f, 0.0f))) || pixelAt(screen, VuVec2(-1.25f, 0.0f)).b < 140);
+    frame(hudtest::PRESS, VuVec2(-1.25f, 0.0f));
+    frame(hudtest::RELEASE, VuVec2(-1.25f, 0.0f));
+    frames(20);
+
+    // Into the first level, the play overlay over an empty scene.
+    mHud->worldBoxes[0].getSelectBounds(0, min, max);
+    tap((min + max) * 0.5f);
+    ASSERT_EQ(gState, STATE_PLAY);
+    gFluid->totalEmitted = gWorld->properties.getString("amountloose").toInt() - 500; // low water
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "play_overlay");
+    EXPECT_TRUE(drawn(pixelAt(screen, mHud->gaugePos)));       // spray button
+    EXPECT_TRUE(drawn(pixelAt(screen, mHud->pauseBox.center))); // pause button
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(0.0f, 0.0f))));     // the level shows through
+
+    tap(mHud->pauseBox.center);
+    frames(20);
+    screen = readScreen();
+    savePng(screen, "pause");
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->pauseMenu, "resume"))));
+    tap(centreOf(mHud->pauseMenu, "resume"));
+    frames(20);
+
+    gState = STATE_FAILED;
+    frames(80);
+    screen = readScreen();
+    savePng(screen, "failed");
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->failedBox, "restart"))));
+    tap(centreOf(mHud->failedBox, "restart"));
+    ASSERT_EQ(gState, STATE_PLAY);
+    frames(20);
+
+    gFluid->totalEmitted = gWorld->properties.getString("amountwin").toInt();
+    gState = STATE_CLEARED;
+    gWallClock = 1.0f;
+    // The shown water holds, then drains from fill + 0.3 at 0.0075 a frame:
+    // at most 174 frames for a full gauge.
+    frames(180);
+    ASSERT_EQ(mHud->dropsShown, 5);
+    // Before the first flower burst (0.12 s after the fifth drop), which
+    // would cover the first drop.
+    gWallClock = 1.1f;
+    frames(2);
+    screen = readScreen();
+    savePng(screen, "cleared");
+    // The five drops lined up in the middle: blue over the page's tray.
+    for (int i = 0; i < 5; i++)
+    {
+        Rgba p = pixelAt(screen, VuVec2(-0.25f + 0.1f * i + 0.0425f, -0.12f + 0.04f));
+        EXPECT_GT(p.b, p.r + 40) << i;
+    }
+    EXPECT_TRUE(drawn(pixelAt(screen, centreOf(mHud->clearedBox, "next"))));
+}
+
+TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
+{
+    mDevice.phone = true;
+    gCropY = 0.8889f;
+    mHud->init();
+    gWorld->properties.add("amountloose", "5000");
+    gFluid->totalEmitted = 4800;
+    gState = STATE_PLAY;
+    frames(3);
+    EXPECT_FLOAT_EQ(mHud->gaugePos.y, 0.18f - gCropY);
+    EXPECT_FLOAT_EQ(mHud->pauseBox.center.y, gCropY - 0.18f);
+    std::vector<unsigned char> screen = readScreen();
+    // The gauge frame, 0.15 further left than on a tablet: its solid top
+    // edge, and the screen clear where it would hang without the shift.
+    EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.3832f - 0.15f, mHud->gaugePos.y + 0.07f))));
+    EXPECT_TRUE(dark(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.1332f - 0.05f, mHud->gaugePos.y + 0.09f))));
+    // Every menu region of every box lies inside the 3:2 crop.
+    GuiBox* boxes[] = { &mHud->mainBox, &mHud->worldBoxes[0], &mHud->worldBoxes[3] };
+    for (GuiBox* box : boxes)
+    {
+        for (int i = 0; i < box->selections.getCount(); i++)
+        {
+            VuVec2 min, max;
+            box->getSelectBounds(i, min, max);
+            EXPECT_GE(min.y, -gCropY) << i;
+            EXPECT_LE(max.y, gCropY) << i;
+        }
+    }
+}
+
+// The low-water alert sits on the gauge's end: its red drop shows where the
+// opaque frame would otherwise cover it.
+TEST_F(HudTest, TheLowWaterAlertShowsOverTheGaugeFrame)
+{
+    mHud->init();
+    gWorld->properties.add("amountloose", "2000");
+    gFluid->totalEmitted = 2000 - Hud::LOW_WATER_PARTICLES + 300;
+    gState = STATE_PLAY;
+    frames(3);
+    gTime = 0.0f; // the alert at its middle size, half size 0.1
+    frame();
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "low_water");
+    // Below the frame's window, inside the alert's drop.
+    VuVec2 centre(mHud->gaugePos.x - 0.18f, mHud->gaugePos.y);
+    Rgba p = pixelAt(screen, centre + VuVec2(-0.015f, -0.05f));
+    EXPECT_TRUE(p.r > 180 && p.r > p.g + 80 && p.r > p.b + 80) << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+
+namespace
+{
+class HudScreenTest : public HudTest
+{
+protected:
+    // The summed brightness of the screen over a world rectangle, a sample
+    // every 0.005 world units (close to two pixels).
+    long brightnessOver(std::vector<unsigned char> const& screen, VuVec2 min, VuVec2 max)
+    {
+        long sum = 0;
+        for (float y = min.y; y < max.y; y += 0.005f)
+        {
+            for (float x = min.x; x < max.x; x += 0.005f)
+            {
+                Rgba p = pixelAt(screen, VuVec2(x, y));
+                sum += p.r + p.g + p.b;
+            }
+        }
+        return sum;
+    }
+
+    // Binds and clears the test's screen for drawing by hand.
+    void clearScreen()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glViewport(0, 0, hudtest::SCREEN_W, hudtest::SCREEN_H);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+    }
+};
+} // namespace
+
+// Twelve two-digit numbers are more glyphs than the queue holds: the first
+// ones must reach the screen, not be dropped to make room.
+TEST_F(HudScreenTest, APageOfTwoDigitRequirementsShowsEveryNumber)
+{
+    mHud->init();
+    mHud->mainBox.alpha = 1.0f;
+    clearScreen();
+    for (int i = 0; i < 12; i++)
+        mHud->drawScore(&mRenderer, VuVec2(-1.0f + 0.18f * i, 0.0f), 10 + i, 0.6f, 0.6f);
+    mHud->commitScore(&mRenderer, 0.6f);
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "digit_page");
+    for (int i = 0; i < 12; i++)
+    {
+        float x = -1.0f + 0.18f * i;
+        EXPECT_GT(brightnessOver(screen, VuVec2(x - 0.05f, 0.0f), VuVec2(x + 0.05f, 0.1f)), 60 * 20) << 10 + i;
+    }
+}
+
+// The first locked level of the page shown, with points still to earn,
+// glows while the pulse runs, and the pulse starts again once it has died.
+TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
+{
+    initMenu();
+    int locked = 0;
+    while (locked < 12 && mProgression->isLevelAvailable(0, locked))
+        locked++;
+    ASSERT_LT(locked, 12);
+    ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    float cx = (min.x + max.x) * 0.5f;
+    float top = (min.y + max.y) * 0.5f + 0.12f;
+    VuVec2 glowMin(cx - 0.15f, top - 0.18f), glowMax(cx + 0.15f, top + 0.12f);
+
+    mHud->pulse = -1.0f; // between two pulses: no glow
+    frame();
+    long dim = brightnessOver(readScreen(), glowMin, glowMax);
+    mHud->pulse = 1.5707963f; // the glow at its brightest
+    frame();
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "locked_glow");
+    long lit = brightnessOver(screen, glowMin, glowMax);
+    EXPECT_GT(lit, dim + dim / 10) << dim;
+
+    // Past its end the pulse starts again from a full turn.
+    mHud->pulse = -7.5f;
+    frame();
+    EXPECT_GT(mHud->pulse, 6.0f);
+}

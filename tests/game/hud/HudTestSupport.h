@@ -1,0 +1,259 @@
+#pragma once
+
+// A whole HUD on a headless landscape screen: the game globals it reads, a
+// loopback sound manager, the shared resources, a progress file in a scratch
+// home, a level world and fluid, and touches given in world units.
+
+#include "audio/VuAudioChannel.h"
+#include "base/VuInput.h"
+#include "base/VuMemory.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/GameTestSupport.h"
+#include "game/ImageFixtures.h"
+#include "game/Progression.h"
+#include "game/fluid/Fluid.h"
+#include "game/hud/Hud.h"
+#include "game/resources/ResourceManager.h"
+#include "game/resources/Snd.h"
+#include "game/world/World.h"
+#include "gfx/VuRenderer.h"
+#include "gfx/VuViewport.h"
+#include "support/RenderScene.h"
+#include "support/SoundScene.h"
+#include "support/TestDevice.h"
+
+#include <box2d/box2d.h>
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace hudtest
+{
+enum { SCREEN_W = 960, SCREEN_H = 720 };
+
+enum Touch
+{
+    NONE,
+    PRESS,
+    HOLD,
+    RELEASE
+};
+
+// Data names go to a chosen root (the checkout, or a scratch folder of
+// fixtures); the home folder is scratch; the screen class is the test's.
+using HudDevice = support::TestDevice;
+
+class HudTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+        mDevice.home = mHome.path();
+        setGameGlobals(mDevice, mInput, mViewport);
+        gCropY = 1.0f;
+
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
+        mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        gResourceManager = mResources;
+        mProgression = new (VU_MEM_DEFAULT) Progression;
+        gProgression = mProgression;
+
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        b2BodyDef ground;
+        gStaticPhysBody = gPhysWorld->CreateBody(&ground);
+        gWorld = new (VU_MEM_DEFAULT) World;
+        gWorld->init();
+        gFluid = new (VU_MEM_DEFAULT) Fluid(false);
+        gFluid->init(VuVec2(0.0f, 0.0f));
+        gTruck = nullptr;
+
+        makeScreen();
+        mHud = new (VU_MEM_DEFAULT) Hud;
+        gHud = mHud;
+    }
+
+    void TearDown() override
+    {
+        VU_DELETE(mHud);
+        VU_DELETE(gFluid);
+        VU_DELETE(gWorld);
+        VU_DELETE(gPhysWorld);
+        VU_DELETE(mProgression);
+        VU_DELETE(mResources);
+        if (mFramebuffer)
+        {
+            glDeleteFramebuffers(1, &mFramebuffer);
+            glDeleteTextures(1, &mColour);
+            glDeleteRenderbuffers(1, &mDepth);
+        }
+        if (gfxtest::glContext())
+            gfxtest::glContext()->makeCurrent();
+    }
+
+    // A landscape framebuffer of the tablet's proportions and the game's
+    // camera over it: x -4/3..4/3, y -1..1.
+    void makeScreen()
+    {
+        glGenTextures(1, &mColour);
+        glBindTexture(GL_TEXTURE_2D, mColour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SCREEN_W, SCREEN_H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &mDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, SCREEN_W, SCREEN_H);
+        glGenFramebuffers(1, &mFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+
+        mViewport.init(0, 0, SCREEN_W, SCREEN_H);
+        mViewport.setMode(VuViewport::MODE_CAMERA_2D);
+        mViewport.setWidth(2.0f * gWorldMaxX);
+        mViewport.setNearFar(-1.0f, 3.0f);
+        mViewport.updateProjection();
+        mViewport.updateModelview();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mDevice.input.screenWidth = SCREEN_W;
+        mDevice.input.screenHeight = SCREEN_H;
+    }
+
+    // Fills touch slot 0 for one frame at a world point, as the shell does.
+    void touch(Touch what, VuVec2 at)
+    {
+        Device::Input& in = mDevice.input;
+        mDevice.clearInput();
+        VuVec3 p = mViewport.project(VuVec3(at.x, at.y, 0.0f));
+        in.touchPos[0][0] = int(lroundf(p.x));
+        in.touchPos[0][1] = int(lroundf(p.y));
+        if (what != NONE)
+        {
+            in.touchCount = 1;
+            in.touchList[0] = 0;
+            in.touchActive[0] = true;
+            in.touchHeld[0] = what == PRESS || what == HOLD;
+            in.touchPressed[0] = what == PRESS;
+            in.touchReleased[0] = what == RELEASE;
+        }
+        mViewport.pick(in.touchPos[0][0], in.touchPos[0][1], 0.0f);
+    }
+
+    // One game frame of the HUD: update, then the render on a cleared screen.
+    void frame(Touch what = NONE, VuVec2 at = VuVec2(0.0f, 0.0f))
+    {
+        touch(what, at);
+        mHud->update();
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glViewport(0, 0, SCREEN_W, SCREEN_H);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        support::startRenderer(mRenderer, mViewport);
+        mHud->render(&mRenderer);
+        gTime += 0.016f;
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; i++)
+            frame();
+    }
+
+    // Press, release, then the frame on which the update acts.
+    void tap(VuVec2 at)
+    {
+        frame(PRESS, at);
+        frame(RELEASE, at);
+        frame();
+    }
+
+    // The HUD of the checkout's data with the menu faded in.
+    void initMenu()
+    {
+        mHud->init();
+        gState = STATE_MENU;
+        frames(20);
+    }
+
+    // The world centre of a region of a box.
+    static VuVec2 centreOf(GuiBox const& box, VuString const& command)
+    {
+        VuVec2 min, max;
+        box.getSelectBounds(box.getIndex(command), min, max);
+        return (min + max) * 0.5f;
+    }
+
+    std::vector<unsigned char> readScreen()
+    {
+        std::vector<unsigned char> pixels(size_t(SCREEN_W) * SCREEN_H * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glReadPixels(0, 0, SCREEN_W, SCREEN_H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // The pixel under a world point.
+    gfxtest::Rgba pixelAt(std::vector<unsigned char> const& pixels, VuVec2 at)
+    {
+        VuVec3 p = mViewport.project(VuVec3(at.x, at.y, 0.0f));
+        int x = int(p.x), y = SCREEN_H - 1 - int(p.y);
+        unsigned char const* q = &pixels[(size_t(y) * SCREEN_W + x) * 4];
+        return gfxtest::Rgba{ q[0], q[1], q[2], q[3] };
+    }
+
+    // Writes the screen as a PNG for a look by eye, into the folder named by
+    // DRIBBO_HUD_FRAMES when that is set.
+    void savePng(std::vector<unsigned char> const& pixels, char const* name)
+    {
+        char const* folder = getenv("DRIBBO_HUD_FRAMES");
+        if (!folder || !*folder)
+            return;
+        std::vector<unsigned char> rows;
+        for (int y = SCREEN_H - 1; y >= 0; y--)
+            rows.insert(rows.end(), pixels.begin() + size_t(y) * SCREEN_W * 4,
+                        pixels.begin() + size_t(y + 1) * SCREEN_W * 4);
+        for (size_t i = 3; i < rows.size(); i += 4)
+            rows[i] = 255; // the screen as shown: blending leaves the alpha channel meaningless
+        std::vector<unsigned char> png = imagetest::png(SCREEN_W, SCREEN_H, 6, rows);
+        std::string path = std::string(folder) + "/" + name + ".png";
+        if (FILE* f = fopen(path.c_str(), "wb"))
+        {
+            fwrite(png.data(), 1, png.size(), f);
+            fclose(f);
+        }
+    }
+
+    // Pool channels now playing the buffer, with their pitches.
+    std::vector<float> playing(VuAudioBuffer* buffer)
+    {
+        std::vector<float> pitches;
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+        {
+            VuAudioChannel* c = mSnd.audio.getPoolChannel(i);
+            if (buffer && c->isPlaying() && c->getBuffer() == buffer)
+                pitches.push_back(c->getPitch());
+        }
+        return pitches;
+    }
+
+    gametest::GlobalsGuard mGuard;
+    gametest::ScratchDir mHome;
+    HudDevice mDevice;
+    VuInput mInput;
+    VuViewport mViewport;
+    VuRenderer mRenderer;
+    Snd mSnd;
+    ResourceManager* mResources = nullptr;
+    Progression* mProgression = nullptr;
+    Hud* mHud = nullptr;
+    GLuint mFramebuffer = 0, mColour = 0, mDepth = 0;
+};
+
+inline std::string str(VuString const& s)
+{
+    return s.getCString();
+}
+} // namespace hudtest

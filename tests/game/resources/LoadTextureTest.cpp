@@ -1,0 +1,189 @@
+#include "game/resources/LoadTexture.h"
+
+#include "engine/gfx/GfxTestSupport.h"
+#include "game/GameTestSupport.h"
+#include "game/ImageFixtures.h"
+#include "gfx/VuTexture.h"
+
+#include <unistd.h>
+
+using gametest::LogCapture;
+using gametest::ScratchDir;
+
+namespace
+{
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+Rgba texel(std::vector<unsigned char> const& p, int width, int x, int y)
+{
+    unsigned char const* q = &p[(size_t(y) * width + x) * 4];
+    return Rgba{q[0], q[1], q[2], q[3]};
+}
+
+::testing::AssertionResult near(Rgba got, Rgba want, int tolerance)
+{
+    if (abs(got.r - want.r) <= tolerance && abs(got.g - want.g) <= tolerance && abs(got.b - want.b) <= tolerance &&
+        abs(got.a - want.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
+                                         << ")";
+}
+
+// Top row first: red, green / blue, white quadrants, as the fixtures hold them.
+void expectQuadrants(VuTexture const& t, int alpha, int tolerance)
+{
+    std::vector<unsigned char> p = imagetest::readTexture(t.getName(), t.getWidth(), t.getHeight());
+    ASSERT_FALSE(p.empty());
+    int w = t.getWidth(), h = t.getHeight();
+    EXPECT_TRUE(near(texel(p, w, 1, 1), {255, 0, 0, alpha}, tolerance));
+    EXPECT_TRUE(near(texel(p, w, w - 2, 1), {0, 255, 0, alpha}, tolerance));
+    EXPECT_TRUE(near(texel(p, w, 1, h - 2), {0, 0, 255, alpha}, tolerance));
+    EXPECT_TRUE(near(texel(p, w, w - 2, h - 2), {255, 255, 255, alpha}, tolerance));
+}
+
+void expectCheckerboard(VuTexture const& t)
+{
+    EXPECT_EQ(t.getWidth(), 32);
+    EXPECT_EQ(t.getHeight(), 32);
+    EXPECT_EQ(t.getFormat(), GL_RGBA);
+    std::vector<unsigned char> p = imagetest::readTexture(t.getName(), 32, 32);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(near(texel(p, 32, 0, 0), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(texel(p, 32, 4, 0), {255, 255, 255, 255}, 0));
+    EXPECT_TRUE(near(texel(p, 32, 4, 4), {0, 0, 0, 255}, 0));
+}
+
+class LoadTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GFX_REQUIRE_GL();
+    }
+    ScratchDir mDir;
+};
+} // namespace
+
+TEST_F(LoadTextureTest, ChoosesTheLoaderByTheName)
+{
+    std::vector<unsigned char> notAnImage(64, 0x5a);
+    std::vector<unsigned char> twin(131072, 0);
+    mDir.write("hut.png", notAnImage); // never read: its twin wins
+    mDir.write("hut.png.pvrtc", twin);
+    mDir.write("sky.jpg.pvrtc", twin); // a twin without an image
+    mDir.write("odd.png.pvrtc", std::vector<unsigned char>(1000, 0));
+    mDir.write("photo.PNG", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
+    mDir.write("photo.jpg", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
+    mDir.write("photo", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
+    mDir.write("icon.png", imagetest::png(8, 4, 6, imagetest::quadrants(8, 4, 4, 128)));
+    mDir.write("icon.png.backup", imagetest::png(8, 4, 6, imagetest::quadrants(8, 4, 4, 128)));
+
+    struct Case
+    {
+        char const* name;
+        bool result;
+        int width, height, format;
+    } cases[] = {
+        {"hut.png", true, 512, 512, GL_RGBA},
+        {"sky.jpg", true, 512, 512, GL_RGB},
+        {"odd.png", true, 44, 44, GL_RGBA}, // side rounded down from sqrt(2000)
+        {"photo.PNG", true, 16, 8, GL_RGB}, // the test is case-sensitive: JPEG
+        {"photo.jpg", true, 16, 8, GL_RGB},
+        {"photo", true, 16, 8, GL_RGB},
+        {"icon.png", true, 8, 4, GL_RGBA},
+        {"icon.png.backup", true, 8, 4, GL_RGBA}, // ".png" anywhere in the name
+        {"missing.png", false, 32, 32, GL_RGBA},
+        {"missing.jpg", false, 32, 32, GL_RGBA},
+    };
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        VuTexture texture;
+        std::string path = mDir.file(c.name);
+        EXPECT_EQ(loadTexture(texture, path.c_str()), c.result) << c.name;
+        EXPECT_EQ(texture.getWidth(), c.width) << c.name;
+        EXPECT_EQ(texture.getHeight(), c.height) << c.name;
+        EXPECT_EQ(texture.getFormat(), c.format) << c.name;
+        EXPECT_NE(texture.getName(), 0u) << c.name;
+        if (c.result)
+        {
+            EXPECT_EQ(texture.getData(), nullptr) << c.name; // CPU copy released
+        }
+        for (std::string const& line : log.mLines)
+            EXPECT_EQ(line.find("Couldn't"), std::string::npos) << c.name << ": " << line;
+    }
+}
+
+TEST_F(LoadTextureTest, ImagesArriveTopRowFirst)
+{
+    std::string rgba = mDir.write("a.png", imagetest::png(8, 6, 6, imagetest::quadrants(8, 6, 4, 200)));
+    std::string rgb = mDir.write("b.png", imagetest::png(8, 6, 2, imagetest::quadrants(8, 6, 3)));
+    std::string jpg = mDir.write("c.jpg", imagetest::jpeg(16, 16, imagetest::quadrants(16, 16, 3)));
+    VuTexture a, b, c;
+    ASSERT_TRUE(loadTexture(a, rgba.c_str()));
+    expectQuadrants(a, 200, 0);
+    // An RGB PNG becomes RGBA with an opaque alpha.
+    ASSERT_TRUE(loadTexture(b, rgb.c_str()));
+    EXPECT_EQ(b.getFormat(), GL_RGBA);
+    expectQuadrants(b, 255, 0);
+    // JPEG goes to 565; compare loosely.
+    ASSERT_TRUE(loadTexture(c, jpg.c_str()));
+    expectQuadrants(c, 255, 12);
+}
+
+TEST_F(LoadTextureTest, SplashIsBuiltIn)
+{
+    // A file called "splash" in the working folder is not read.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    mDir.write("splash", std::string("not a picture"));
+    ASSERT_EQ(chdir(mDir.path().c_str()), 0);
+    VuTexture texture;
+    bool ok = loadTexture(texture, "splash");
+    std::vector<unsigned char> p = imagetest::readTexture(texture.getName(), texture.getWidth(), texture.getHeight());
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(texture.getWidth(), 512);
+    EXPECT_EQ(texture.getHeight(), 384);
+    EXPECT_EQ(texture.getFormat(), GL_RGB);
+    ASSERT_FALSE(p.empty());
+    // Sky at the top of the picture, hills at the bottom.
+    Rgba top = texel(p, 512, 256, 2);
+    Rgba bottom = texel(p, 512, 256, 380);
+    EXPECT_GT(top.b, top.g);
+    EXPECT_GT(bottom.g, bottom.b);
+}
+
+TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
+{
+    std::vector<unsigned char> good = imagetest::png(8, 8, 6, imagetest::quadrants(8, 8, 4));
+    std::vector<unsigned char> cutPng(good.begin(), good.begin() + 40);
+    std::vector<unsigned char> goodJpg = imagetest::jpeg(16, 16, imagetest::quadrants(16, 16, 3));
+    std::vector<unsigned char> cutJpg(goodJpg.begin(), goodJpg.begin() + goodJpg.size() / 2);
+    char const* names[] = {"garbage.png", "cut.png", "garbage.jpg", "cut.jpg", "empty.png", "png-as.jpg"};
+    std::vector<unsigned char> files[] = {std::vector<unsigned char>(100, 7), cutPng,
+                                          std::vector<unsigned char>(100, 7), cutJpg, {}, good};
+    for (int i = 0; i < 6; ++i)
+    {
+        std::string path = mDir.write(names[i], files[i]);
+        LogCapture log;
+        VuTexture texture;
+        texture.init(4, 4, GL_RGB); // whatever it held before is replaced
+        EXPECT_FALSE(loadTexture(texture, path.c_str())) << names[i];
+        std::string all = log.all();
+        EXPECT_NE(all.find("Couldn't decode image " + path + "\n"), std::string::npos) << all;
+        expectCheckerboard(texture);
+    }
+}
+
+TEST_F(LoadTextureTest, MissingFileGivesTheCheckerboardQuietly)
+{
+    LogCapture log;
+    VuTexture texture;
+    EXPECT_FALSE(loadTexture(texture, mDir.file("nothing.png").c_str()));
+    expectCheckerboard(texture);
+    EXPECT_TRUE(log.mLines.empty());
+}

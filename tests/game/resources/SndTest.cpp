@@ -1,0 +1,303 @@
+#include "game/resources/Snd.h"
+
+#include "audio/VuAudioBuffer.h"
+#include "audio/VuAudioChannel.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "game/GameState.h"
+#include "game/GameTestSupport.h"
+#include "support/SoundScene.h"
+
+#include <AL/al.h>
+
+using gametest::FolderDevice;
+using gametest::GlobalsGuard;
+using gametest::LogCapture;
+using gametest::ScratchDir;
+
+namespace
+{
+std::vector<unsigned char> wavBytes(int channels, int rate, int bits, int dataBytes, unsigned formatTag = 1)
+{
+    std::vector<unsigned char> b;
+    auto u32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 255); };
+    auto u16 = [&](unsigned v) { b.push_back(v & 255); b.push_back((v >> 8) & 255); };
+    auto tag = [&](char const* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(formatTag);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * bits / 8);
+    u16(channels * bits / 8);
+    u16(bits);
+    tag("data");
+    u32(dataBytes);
+    for (int i = 0; i < dataBytes; ++i)
+        b.push_back((unsigned char)(i * 7));
+    return b;
+}
+
+std::vector<unsigned char> oggSeconds(int channels, float seconds)
+{
+    int frames = int(seconds * 22050);
+    return audiotest::encodeOgg(channels, 22050, audiotest::sine(channels, frames, 0.3f, 440.0f, 22050));
+}
+
+ALint sourceState(VuAudioChannel const* channel)
+{
+    return audiotest::sourceInt(channel->getSource(), AL_SOURCE_STATE);
+}
+
+// A sound manager on a loopback device over a scratch data folder with the
+// menu music, the two jingles and the music of world 2.
+class SndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDir.write("data/snd/menu.ogg", oggSeconds(2, 2.0f));
+        mDir.write("data/snd/cleared.ogg", oggSeconds(1, 0.5f));
+        mDir.write("data/snd/failed.ogg", oggSeconds(1, 0.5f));
+        mDir.write("data/worlds/2/music.ogg", oggSeconds(1, 2.0f));
+        gDevice = &mDevice;
+        ASSERT_TRUE(support::startLoopbackSnd(mSnd));
+        ASSERT_NE(mSnd.musicChannel, nullptr);
+        ASSERT_NE(mSnd.clearedSound, nullptr);
+        ASSERT_NE(mSnd.failedSound, nullptr);
+    }
+
+    void frame(int state)
+    {
+        gState = state;
+        mSnd.update();
+    }
+
+    std::string path(char const* name) { return mDir.file(name); }
+
+    GlobalsGuard mGuard;
+    ScratchDir mDir;
+    FolderDevice mDevice{mDir.path(), mDir.path()};
+    Snd mSnd;
+};
+} // namespace
+
+TEST_F(SndTest, FreshManagerHasMusicOnAndNoChannels)
+{
+    Snd snd;
+    EXPECT_TRUE(snd.musicEnabled);
+    EXPECT_EQ(snd.currentMusic.getLength(), 0);
+    EXPECT_EQ(snd.musicBuffer, nullptr);
+    EXPECT_EQ(snd.musicChannel, nullptr);
+    EXPECT_EQ(snd.jingleChannel, nullptr);
+    // The initialised one holds the music channel for good.
+    EXPECT_EQ(mSnd.audio.getAcquiredCount(), 1);
+    EXPECT_EQ(mSnd.audio.getPoolCount(), 15);
+}
+
+TEST_F(SndTest, MusicFollowsTheGameState)
+{
+    std::string menu = path("data/snd/menu.ogg");
+    std::string world = path("data/worlds/2/music.ogg");
+    mSnd.setWorldMusic(world.c_str());
+
+    frame(STATE_MENU);
+    EXPECT_STREQ(mSnd.currentMusic.getCString(), menu.c_str());
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+    EXPECT_FLOAT_EQ(audiotest::sourceFloat(mSnd.musicChannel->getSource(), AL_GAIN), 1.0f);
+    VuAudioBuffer* menuBuffer = mSnd.musicBuffer;
+    ASSERT_NE(menuBuffer, nullptr);
+    EXPECT_EQ(mSnd.musicChannel->getBuffer(), menuBuffer);
+
+    // Menu to options and back: the same music plays on, not restarted.
+    frame(STATE_OPTIONS);
+    frame(STATE_MENU);
+    EXPECT_EQ(mSnd.musicBuffer, menuBuffer);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+
+    // Into a level of world 2: its music at half volume; pausing keeps it.
+    frame(STATE_PLAY);
+    EXPECT_STREQ(mSnd.currentMusic.getCString(), world.c_str());
+    EXPECT_STREQ(mSnd.musicStream.mPath.getCString(), world.c_str());
+    EXPECT_FLOAT_EQ(audiotest::sourceFloat(mSnd.musicChannel->getSource(), AL_GAIN), 0.5f);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+    VuAudioBuffer* worldBuffer = mSnd.musicBuffer;
+    frame(STATE_PAUSE);
+    EXPECT_EQ(mSnd.musicBuffer, worldBuffer);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+    frame(STATE_PLAY);
+
+    // Cleared: the music stops and the jingle plays, once per visit.
+    frame(STATE_CLEARED);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING);
+    VuAudioChannel* jingle = mSnd.jingleChannel;
+    ASSERT_NE(jingle, nullptr);
+    EXPECT_EQ(jingle->getBuffer(), mSnd.clearedSound);
+    EXPECT_EQ(sourceState(jingle), AL_PLAYING);
+    frame(STATE_CLEARED);
+    EXPECT_EQ(mSnd.jingleChannel, jingle);
+    EXPECT_EQ(mSnd.audio.getAcquiredCount(), 2);
+
+    // "next": the jingle channel goes back and the world music carries on.
+    frame(STATE_PLAY);
+    EXPECT_EQ(mSnd.jingleChannel, nullptr);
+    EXPECT_EQ(mSnd.audio.getAcquiredCount(), 1);
+    EXPECT_EQ(jingle->getBuffer(), nullptr);
+    EXPECT_EQ(mSnd.musicBuffer, worldBuffer);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+
+    frame(STATE_FAILED);
+    ASSERT_NE(mSnd.jingleChannel, nullptr);
+    EXPECT_EQ(mSnd.jingleChannel->getBuffer(), mSnd.failedSound);
+    EXPECT_EQ(sourceState(mSnd.jingleChannel), AL_PLAYING);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING);
+
+    // Back to the menu: the menu music starts again from its beginning.
+    frame(STATE_MENU);
+    EXPECT_EQ(mSnd.jingleChannel, nullptr);
+    EXPECT_STREQ(mSnd.currentMusic.getCString(), menu.c_str());
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+    EXPECT_FLOAT_EQ(audiotest::sourceFloat(mSnd.musicChannel->getSource(), AL_GAIN), 1.0f);
+}
+
+TEST_F(SndTest, MusicOffStopsMusicButNotJingles)
+{
+    frame(STATE_MENU);
+    VuAudioBuffer* first = mSnd.musicBuffer;
+    ASSERT_NE(first, nullptr);
+
+    mSnd.enableMusic(false);
+    frame(STATE_OPTIONS);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING);
+    EXPECT_EQ(mSnd.currentMusic.getLength(), 0);
+
+    frame(STATE_CLEARED);
+    ASSERT_NE(mSnd.jingleChannel, nullptr);
+    EXPECT_EQ(sourceState(mSnd.jingleChannel), AL_PLAYING);
+    frame(STATE_MENU);
+    EXPECT_EQ(mSnd.jingleChannel, nullptr);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING); // music stays off after the jingle
+
+    // Turned on again: the menu music starts over on a new stream.
+    mSnd.enableMusic(true);
+    frame(STATE_OPTIONS);
+    EXPECT_STREQ(mSnd.currentMusic.getCString(), path("data/snd/menu.ogg").c_str());
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+    EXPECT_NE(mSnd.musicBuffer, nullptr);
+}
+
+TEST_F(SndTest, MusicRefillsWhilePlaying)
+{
+    frame(STATE_MENU);
+    ALuint source = mSnd.musicChannel->getSource();
+    EXPECT_EQ(audiotest::sourceInt(source, AL_BUFFERS_QUEUED), 24);
+    audiotest::render(mSnd.audio.getDevice(), 22050); // half a second of output
+    EXPECT_GT(audiotest::sourceInt(source, AL_BUFFERS_PROCESSED), 0);
+    frame(STATE_MENU);
+    EXPECT_EQ(audiotest::sourceInt(source, AL_BUFFERS_PROCESSED), 0);
+    EXPECT_EQ(audiotest::sourceInt(source, AL_BUFFERS_QUEUED), 24);
+}
+
+TEST_F(SndTest, MusicFileThatDoesNotOpenPlaysNothing)
+{
+    frame(STATE_MENU);
+    ASSERT_NE(mSnd.musicBuffer, nullptr);
+    std::string missing = path("data/worlds/3/music.ogg");
+    mSnd.setWorldMusic(missing.c_str());
+    LogCapture log;
+    frame(STATE_PLAY);
+    EXPECT_STREQ(mSnd.currentMusic.getCString(), missing.c_str());
+    EXPECT_EQ(mSnd.musicBuffer, nullptr);
+    EXPECT_EQ(mSnd.musicChannel->getBuffer(), nullptr);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING);
+    EXPECT_EQ(log.all(), "Couldn't find music " + missing + "\n");
+
+    // Not tried again every frame: the path is the one asked for.
+    frame(STATE_PLAY);
+    EXPECT_EQ(log.mLines.size(), 1u);
+
+    // A file that opens but is no Vorbis stream plays nothing either.
+    std::string broken = mDir.write("data/worlds/4/music.ogg", std::string("not a vorbis file at all"));
+    mSnd.playMusic(broken.c_str(), 0.5f, true);
+    EXPECT_EQ(mSnd.musicBuffer, nullptr);
+    EXPECT_NE(sourceState(mSnd.musicChannel), AL_PLAYING);
+    frame(STATE_MENU);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+}
+
+TEST(SndWithoutAudioTest, NoMusicChannelIsNeverUsed)
+{
+    GlobalsGuard guard;
+    Device device;
+    gDevice = &device;
+    Snd snd; // never initialised: no channels at all
+    gSnd = &snd;
+    snd.setWorldMusic("nowhere/music.ogg");
+    int states[] = {STATE_MENU, STATE_PLAY, STATE_CLEARED, STATE_PLAY, STATE_FAILED, STATE_MENU};
+    for (int state : states)
+    {
+        gState = state;
+        snd.update();
+    }
+    snd.enableMusic(false);
+    snd.update();
+    snd.playMusic("nowhere/intro.ogg", 1.0f, false);
+    EXPECT_EQ(snd.musicBuffer, nullptr);
+    EXPECT_EQ(snd.jingleChannel, nullptr);
+}
+
+TEST_F(SndTest, LoadSoundMessages)
+{
+    std::string missing = path("data/snd/missing.ogg");
+    std::string mp3 = mDir.write("data/snd/tune.mp3", std::string("ID3 not really"));
+    std::string badOgg = mDir.write("data/snd/bad.ogg", std::string("OggS but broken"));
+    std::string badWav = mDir.write("data/snd/bad.wav", std::string("RIFX...."));
+    std::string silent = mDir.write("data/snd/silent.ogg", audiotest::encodeOgg(1, 22050, {}));
+    std::string goodOgg = mDir.write("data/snd/good.ogg", oggSeconds(2, 0.2f));
+    std::string goodWav = mDir.write("data/snd/good.wav", wavBytes(1, 22050, 16, 2000));
+    std::string upperWav = mDir.write("data/snd/good.WAV", wavBytes(1, 22050, 16, 2000));
+    std::string muLaw = mDir.write("data/snd/mulaw.wav", wavBytes(1, 8000, 8, 2000, 7));
+
+    struct Case
+    {
+        std::string path;
+        bool loads;
+        std::string message;
+    } cases[] = {
+        {missing, false, "Couldn't find sound " + missing + "\n"},
+        {mp3, false, "Unknown sound format: " + mp3 + "\n"},
+        {upperWav, false, "Unknown sound format: " + upperWav + "\n"},
+        {badOgg, false, "Couldn't decode Vorbis sound " + badOgg + "\n"},
+        {badWav, false, "Couldn't decode WAV sound " + badWav + "\n"},
+        {muLaw, false, "Couldn't decode WAV sound " + muLaw + "\n"},
+        {silent, false, ""},
+        {goodOgg, true, ""},
+        {goodWav, true, ""},
+    };
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        int before = mSnd.audio.getBufferCount();
+        VuAudioBuffer* buffer = loadSound(c.path.c_str());
+        EXPECT_EQ(buffer != nullptr, c.loads) << c.path;
+        EXPECT_EQ(log.all(), c.message) << c.path;
+        EXPECT_EQ(mSnd.audio.getBufferCount(), before + (c.loads ? 1 : 0)) << c.path;
+        if (buffer)
+        {
+            EXPECT_GT(buffer->getSize(), 0) << c.path;
+        }
+    }
+    VuAudioBuffer* wav = loadSound(goodWav.c_str());
+    ASSERT_NE(wav, nullptr);
+    EXPECT_EQ(wav->getSize(), 2000);
+
+    // Without a sound manager there is no engine to make the buffer in.
+    gSnd = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(loadSound(goodOgg.c_str()), nullptr);
+        EXPECT_EQ(log.all(), "No sound manager to load " + goodOgg + "\n");
+    }
+}

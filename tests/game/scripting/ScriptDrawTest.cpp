@@ -1,0 +1,342 @@
+#include "game/scripting/ScriptTestSupport.h"
+
+#include "game/ImageFixtures.h"
+#include "game/fluid/Fire.h"
+#include "support/RenderScene.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using gfxtest::near;
+using gfxtest::pixelAt;
+using gfxtest::Rgba;
+
+namespace
+{
+Rgba const kBlack{0, 0, 0, 255};
+Rgba const kRed{255, 0, 0, 255};
+Rgba const kBlue{0, 0, 255, 255};
+Rgba const kGreen{0, 255, 0, 255};
+
+class ScriptDrawTest : public scripttest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        scripttest::Scene::SetUp();
+        if (HasFatalFailure())
+            return;
+        // 256 by 256: the top quarter green, below it red on the left and
+        // blue on the right.
+        std::vector<unsigned char> pixels(256 * 256 * 4, 255);
+        for (int y = 0; y < 256; y++)
+        {
+            for (int x = 0; x < 256; x++)
+            {
+                unsigned char* p = &pixels[(size_t(y) * 256 + x) * 4];
+                Rgba c = y < 64 ? kGreen : (x < 128 ? kRed : kBlue);
+                p[0] = (unsigned char)c.r;
+                p[1] = (unsigned char)c.g;
+                p[2] = (unsigned char)c.b;
+            }
+        }
+        mDir.write("square.png", imagetest::png(256, 256, 6, pixels));
+    }
+
+    // Runs the draw entry point of a script that loads the square and draws
+    // with the given statements, on a black frame.
+    std::vector<unsigned char> drawn(std::string const& statements, bool squash = false)
+    {
+        std::string text = std::string("function init() loadTexture('sq', 'scratch/square.png', ") +
+                           (squash ? "true" : "false") + ") end\nfunction draw() " + statements + " end";
+        EXPECT_TRUE(mHost->load(script("draw.lua", text)));
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        return gfxtest::readFramebuffer();
+    }
+};
+} // namespace
+
+// The frame shows world x and y in [-1, 1] over 64 pixels: script pixel
+// (512, 384) is the middle, and 256 script pixels are 2/3 of a world unit,
+// about 21 frame pixels.
+TEST_F(ScriptDrawTest, TexturePlacementReadBackFromPixels)
+{
+    struct Probe
+    {
+        int x, y; // frame pixel, y from the bottom
+        Rgba want;
+    };
+    struct Case
+    {
+        char const* statements;
+        bool squash;
+        std::vector<Probe> probes;
+    };
+    Case const cases[] = {
+        // From (-1/3, -1/3) to (1/3, 1/3): frame pixels 21.3 to 42.7.
+        {"drawTexture('sq', 1, 512, 384, 0)", false,
+         {{24, 30, kRed}, {40, 30, kBlue}, {32, 41, kGreen}, {19, 30, kBlack}, {45, 30, kBlack}, {32, 44, kBlack},
+          {32, 19, kBlack}, {28, 23, kRed}}},
+        // Squashed: y only from -0.25 to 0.25, frame pixels 24 to 40.
+        {"drawTexture('sq', 1, 512, 384, 0)", true,
+         {{24, 30, kRed}, {32, 22, kBlack}, {32, 42, kBlack}, {32, 39, kGreen}, {40, 25, kBlue}}},
+        // Half the size, moved right by 192 script pixels (half a world unit).
+        {"drawTexture('sq', 1, 704, 384, 0, 0.5)", false,
+         {{45, 30, kRed}, {51, 30, kBlue}, {40, 30, kBlack}, {56, 30, kBlack}}},
+        // Turned half round: blue now on the left, green at the bottom.
+        {"drawTexture('sq', 1, 512, 384, 3.1415927)", false, {{24, 34, kBlue}, {40, 34, kRed}, {32, 23, kGreen}}},
+        // The camera moves what follows by minus its offset.
+        {"setCamera(128, 0) drawTexture('sq', 1, 512, 384, 0)", false,
+         {{13, 30, kRed}, {28, 30, kBlue}, {36, 30, kBlack}}},
+        // Script y grows downwards.
+        {"drawTexture('sq', 1, 512, 480, 0)", false, {{28, 14, kRed}, {28, 38, kBlack}}},
+        // Unknown names, sounds of that name and missing images draw nothing.
+        {"loadSound('s', 'data/snd/click.ogg') drawTexture('s', 1, 512, 384, 0) drawTexture('none', 1, 512, 384, 0)"
+         " loadTexture('gone', 'scratch/gone.png', false) drawTexture('gone', 1, 512, 384, 0)",
+         false,
+         {{32, 32, kBlack}, {10, 10, kBlack}, {50, 50, kBlack}}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> fb = drawn(c.statements, c.squash);
+        for (Probe const& p : c.probes)
+            EXPECT_TRUE(near(pixelAt(fb, p.x, p.y), p.want, 4)) << c.statements << " at " << p.x << ", " << p.y;
+    }
+}
+
+// The camera's zoom scales what follows about the camera's point: the
+// square of 2/3 a world unit grows to 4/3 about the middle, and about a
+// third of a unit to the left when the camera is 128 script pixels left.
+TEST_F(ScriptDrawTest, SetCameraZoomScalesAboutTheCamerasPoint)
+{
+    struct Probe
+    {
+        int x, y; // frame pixel, y from the bottom
+        Rgba want;
+    };
+    struct Case
+    {
+        char const* statements;
+        std::vector<Probe> probes;
+    };
+    Case const cases[] = {
+        // From (-2/3, -2/3) to (2/3, 2/3): frame pixels 10.7 to 53.3.
+        {"setCamera(0, 0, 2) drawTexture('sq', 1, 512, 384, 0)",
+         {{14, 30, kRed}, {50, 30, kBlue}, {32, 50, kGreen}, {20, 14, kRed}, {8, 30, kBlack}, {56, 30, kBlack},
+          {32, 56, kBlack}, {32, 8, kBlack}}},
+        // From (-1, -2/3) to (1/3, 2/3): frame pixels 0 to 42.7 across.
+        {"setCamera(128, 0, 2) drawTexture('sq', 1, 512, 384, 0)",
+         {{4, 30, kRed}, {36, 30, kBlue}, {46, 30, kBlack}}},
+        // Half size: from (-1/6, -1/6) to (1/6, 1/6), frame pixels 26.7 to 37.3.
+        {"setCamera(0, 0, 0.5) drawTexture('sq', 1, 512, 384, 0)",
+         {{29, 30, kRed}, {35, 30, kBlue}, {24, 30, kBlack}, {40, 30, kBlack}}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> fb = drawn(c.statements);
+        for (Probe const& p : c.probes)
+            EXPECT_TRUE(near(pixelAt(fb, p.x, p.y), p.want, 4)) << c.statements << " at " << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(ScriptDrawTest, NothingIsDrawnOutsideADrawEntryPoint)
+{
+    ASSERT_TRUE(mHost->load(script("frame.lua", "function init() loadTexture('sq', 'scratch/square.png', false) end\n"
+                                                "function frame() drawTexture('sq', 1, 512, 384, 0) drawFlowers()"
+                                                " movieSpecial(0) end")));
+    gState = STATE_SCRIPTED;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    mRenderer.clear(true, true);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    int points = gFire->pointCount;
+    mHost->tick();
+    std::vector<unsigned char> fb = gfxtest::readFramebuffer();
+    EXPECT_TRUE(near(pixelAt(fb, 32, 32), kBlack));
+    EXPECT_EQ(gFire->pointCount, points);
+}
+
+namespace
+{
+// A landscape frame as the game shows it (world x in [-4/3, 4/3]) in a
+// framebuffer of our own, written as a PNG.
+class Frame
+{
+public:
+    Frame(int w, int h) : mW(w), mH(h)
+    {
+        glGenFramebuffers(1, &mFbo);
+        glGenRenderbuffers(1, &mColor);
+        glGenRenderbuffers(1, &mDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
+        support::orthoView(viewport, w, h);
+        viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+    }
+    ~Frame()
+    {
+        glDeleteFramebuffers(1, &mFbo);
+        glDeleteRenderbuffers(1, &mColor);
+        glDeleteRenderbuffers(1, &mDepth);
+        gfxtest::glContext(); // back to the tests' framebuffer
+    }
+    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    void write(std::string const& path)
+    {
+        std::vector<unsigned char> rgba(size_t(mW) * mH * 4);
+        glReadPixels(0, 0, mW, mH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> rows(rgba.size());
+        for (int y = 0; y < mH; y++)
+        {
+            memcpy(&rows[size_t(y) * mW * 4], &rgba[size_t(mH - 1 - y) * mW * 4], size_t(mW) * 4);
+            for (int x = 0; x < mW; x++)
+                rows[(size_t(y) * mW + x) * 4 + 3] = 255;
+        }
+        std::vector<unsigned char> png = imagetest::png(mW, mH, 6, rows);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        fwrite(png.data(), 1, png.size(), f);
+        fclose(f);
+    }
+    VuViewport viewport;
+
+private:
+    int mW, mH;
+    unsigned int mFbo = 0, mColor = 0, mDepth = 0;
+};
+} // namespace
+
+// Not a check: with DRIBBO_SCRIPT_FRAMES naming a folder, a few frames of
+// each sequence are written there as PNGs to be looked at.
+TEST_F(ScriptDrawTest, WritesSequenceFramesWhenAsked)
+{
+    char const* folder = getenv("DRIBBO_SCRIPT_FRAMES");
+    if (!folder)
+        GTEST_SKIP() << "set DRIBBO_SCRIPT_FRAMES to a folder to get the frames";
+    struct Sequence
+    {
+        char const* path;
+        char const* name;
+        std::vector<float> times;
+    };
+    Sequence const sequences[] = {
+        {"data/movie/intro.lua", "intro", {0.5f, 2.0f, 3.0f, 4.5f, 6.5f}},
+        {"data/about/about.lua", "about", {0.2f, 2.0f}},
+        {"data/done/done.lua", "done", {0.4f, 3.0f}},
+    };
+    for (Sequence const& s : sequences)
+    {
+        Frame frame(1024, 768);
+        ASSERT_TRUE(frame.complete());
+        gViewport = &frame.viewport;
+        gState = STATE_SCRIPTED;
+        gWorld->clear();
+        gFire->init();
+        ASSERT_TRUE(mHost->load(VuString(s.path)));
+        size_t next = 0;
+        for (int f = 0; next < s.times.size(); f++)
+        {
+            gWallClock = f / 60.0f;
+            gTime = gWallClock;
+            mHost->tick();
+            gFire->update();
+            mRenderer.resetState();
+            mRenderer.setViewport(frame.viewport);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            mRenderer.clear(true, true);
+            mHost->draw(&mRenderer);
+            mHost->drawOnTop(&mRenderer);
+            if (gWallClock >= s.times[next])
+            {
+                char name[256];
+                snprintf(name, sizeof(name), "%s/%s-%05.2f.png", folder, s.name, s.times[next]);
+                frame.write(name);
+                next++;
+            }
+        }
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gViewport = &mViewport;
+    }
+}
+
+// At the end of the intro the truck has risen onto the road: its red body
+// lies inside the picture, above the bottom edge of a phone's narrower
+// screen with room for the wheels below it.
+TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
+{
+    const int w = 256, h = 192;
+    Frame frame(w, h);
+    ASSERT_TRUE(frame.complete());
+    gViewport = &frame.viewport;
+    gState = STATE_SCRIPTED;
+    gWorld->clear();
+    gFire->init();
+    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
+    for (int f = 0; f <= 7 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(frame.viewport);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+    }
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gViewport = &mViewport;
+
+    // The truck stands left of the town's fires; its paint is the only
+    // strong red there.
+    int lowest = h;
+    for (int y = 0; y < h && lowest == h; y++)
+        for (int x = 0; x < w * 3 / 8; x++)
+        {
+            unsigned char const* p = &rgba[(size_t(y) * w + x) * 4];
+            if (p[0] > 170 && p[1] < 70 && p[2] < 70)
+                lowest = y;
+        }
+    ASSERT_LT(lowest, h) << "no truck drawn";
+    float worldY = 2.0f * float(lowest) / float(h) - 1.0f;
+    const float phoneCrop = 0.8889f;
+    const float wheels = 0.1f;
+    EXPECT_GT(worldY, -phoneCrop + wheels) << "the truck's body ends at " << worldY;
+}
+
+// The about page's flowers rise from below the screen well into view, above
+// the phone's bottom edge too, before they fade.
+TEST_F(ScriptDrawTest, TheAboutPagesFlowersRiseIntoView)
+{
+    gState = STATE_SCRIPTED;
+    ASSERT_TRUE(mHost->load(VuString("data/about/about.lua")));
+    float highest = -10.0f;
+    for (int f = 0; f <= 5 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mHost->draw(&mRenderer);
+        for (HudFlower const& flower : gHud->flowers)
+        {
+            // Half faded or more, a flower is hardly seen.
+            if (flower.age < 0.5f * flower.life)
+                highest = std::max(highest, flower.pos.y);
+        }
+    }
+    EXPECT_GT(highest, -0.5f) << "the flowers stay at the bottom edge";
+}

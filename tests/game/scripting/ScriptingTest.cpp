@@ -1,0 +1,291 @@
+#include "game/scripting/ScriptTestSupport.h"
+
+#include "audio/VuAudioChannel.h"
+#include "game/resources/Snd.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using gametest::LogCapture;
+
+namespace
+{
+class ScriptingTest : public scripttest::Scene
+{
+};
+} // namespace
+
+TEST_F(ScriptingTest, LoadOutcomesAndTheirLines)
+{
+    struct Case
+    {
+        char const* name;
+        char const* text; // null: no file
+        bool result;
+        bool loaded;
+        std::vector<std::string> lines; // "" stands for Lua's own message
+    };
+    Case const cases[] = {
+        {"", nullptr, true, false, {}},
+        {"missing.lua", nullptr, false, false, {"Could not load script: scratch/missing.lua\n"}},
+        {"syntax.lua", "function frame( end", false, false, {"", "Error compiling script: scratch/syntax.lua\n"}},
+        // The chunk runs before the natives exist.
+        {"toplevel.lua", "spawnFire(0, 0)", false, false, {"", "Error compiling script: scratch/toplevel.lua\n"}},
+        {"good.lua", "function frame() end", true, true, {}},
+    };
+    for (Case const& c : cases)
+    {
+        VuString path = c.name[0] ? VuString(("scratch/" + std::string(c.name)).c_str()) : VuString("");
+        if (c.text)
+            script(c.name, c.text);
+        LogCapture log;
+        EXPECT_EQ(mHost->load(path), c.result) << c.name;
+        EXPECT_EQ(mHost->loaded, c.loaded) << c.name;
+        ASSERT_EQ(log.mLines.size(), c.lines.size()) << c.name << ": " << log.all();
+        for (size_t i = 0; i < c.lines.size(); i++)
+        {
+            if (c.lines[i].empty())
+                EXPECT_NE(log.mLines[i].find("[string \"\"]"), std::string::npos) << log.mLines[i];
+            else
+                EXPECT_EQ(log.mLines[i], c.lines[i]);
+        }
+    }
+}
+
+TEST_F(ScriptingTest, ScriptWithOnlyFrameSkipsTheOtherEntryPoints)
+{
+    run("frames = 0\nfunction frame() frames = frames + 1 end");
+    LogCapture log;
+    mHost->tick();
+    mHost->drawFirst(&mRenderer);
+    mHost->draw(&mRenderer);
+    mHost->drawOnTop(&mRenderer);
+    mHost->tick();
+    EXPECT_EQ(number("frames"), 2.0);
+    EXPECT_TRUE(log.mLines.empty()) << log.all();
+    EXPECT_EQ(mHost->renderer, nullptr);
+}
+
+TEST_F(ScriptingTest, TimeIsTheWallClockAtEachFrame)
+{
+    run("function frame() seen = time end");
+    float const clocks[] = {0.0f, 1.25f, 7.5f};
+    for (float clock : clocks)
+    {
+        gWallClock = clock;
+        mHost->tick();
+        EXPECT_EQ(number("seen"), double(clock));
+    }
+}
+
+TEST_F(ScriptingTest, DrawEntryPointsSeeTheirRendererAndAFreshCamera)
+{
+    run("function draw() setCamera(5, 6, 2) end\n"
+        "function drawOnTop() x, y, z = 0, 0, 0 end");
+    mHost->draw(&mRenderer);
+    // The camera holds only for the rest of that draw entry point.
+    EXPECT_EQ(mHost->cameraX, 5.0f);
+    mHost->drawOnTop(&mRenderer);
+    EXPECT_EQ(mHost->cameraX, 0.0f);
+    EXPECT_EQ(mHost->cameraY, 0.0f);
+    EXPECT_EQ(mHost->cameraZoom, 1.0f);
+    EXPECT_EQ(mHost->renderer, nullptr);
+}
+
+TEST_F(ScriptingTest, ThreeFramesOfTouchThenARelease)
+{
+    run("n = 0\nfunction frame() n = n + 1 if n <= 3 then touch(0, 0.5, -0.25) end end");
+    struct Step
+    {
+        bool down;
+        bool wasDown;
+    };
+    // After each tick: the touch of that frame and of the one before.
+    Step const steps[] = {{true, false}, {true, true}, {true, true}, {false, true}, {false, false}};
+    for (int i = 0; i < 5; i++)
+    {
+        mHost->tick();
+        EXPECT_EQ(mHost->touchDown[0], steps[i].down) << "frame " << i;
+        EXPECT_EQ(mHost->touchWasDown[0], steps[i].wasDown) << "frame " << i;
+    }
+    EXPECT_EQ(mHost->touchPos[0].x, 0.5f);
+    EXPECT_EQ(mHost->touchPos[0].y, -0.25f);
+}
+
+TEST_F(ScriptingTest, AnEntryPointErrorPrintsOneLineOncePerLoad)
+{
+    VuString path = script("broken.lua", "function frame() enableControls(false) error('boom') end\n"
+                                         "function draw() local x = nil + 1 end");
+    for (int load = 0; load < 2; load++)
+    {
+        ASSERT_TRUE(mHost->load(path));
+        LogCapture log;
+        for (int i = 0; i < 3; i++)
+        {
+            gControlsEnabled = true;
+            mHost->tick();
+            // The failing frame switched the controls off; the error gives them back.
+            EXPECT_TRUE(gControlsEnabled);
+            mHost->draw(&mRenderer);
+        }
+        ASSERT_EQ(log.mLines.size(), 2u) << log.all();
+        EXPECT_EQ(log.mLines[0].rfind("Script error in frame of scratch/broken.lua: ", 0), 0u) << log.mLines[0];
+        EXPECT_NE(log.mLines[0].find("boom"), std::string::npos);
+        EXPECT_EQ(log.mLines[1].rfind("Script error in draw of scratch/broken.lua: ", 0), 0u) << log.mLines[1];
+        EXPECT_EQ(log.mLines[0].back(), '\n');
+    }
+}
+
+TEST_F(ScriptingTest, AFailingInitPrintsAndTheScriptStaysLoaded)
+{
+    LogCapture log;
+    EXPECT_TRUE(mHost->load(script("init.lua", "function init() error('no init') end\n"
+                                               "function frame() ran = true end")));
+    EXPECT_TRUE(mHost->loaded);
+    ASSERT_EQ(log.mLines.size(), 1u) << log.all();
+    EXPECT_EQ(log.mLines[0].rfind("Script error in init of scratch/init.lua: ", 0), 0u) << log.mLines[0];
+    mHost->tick();
+    EXPECT_TRUE(boolean("ran"));
+}
+
+TEST_F(ScriptingTest, LoadAndUnloadGiveTheControlsBack)
+{
+    run("function init() enableControls(false) end");
+    EXPECT_FALSE(gControlsEnabled);
+    mHost->unload();
+    EXPECT_TRUE(gControlsEnabled);
+
+    run("function init() enableControls(false) end");
+    EXPECT_FALSE(gControlsEnabled);
+    ASSERT_TRUE(mHost->load(VuString("")));
+    EXPECT_TRUE(gControlsEnabled);
+}
+
+TEST_F(ScriptingTest, ReloadingStopsTheOldScriptsSounds)
+{
+    run("function init() loadSound('fire', 'data/snd/fire.ogg') playSound('fire', 0.5) end");
+    ASSERT_EQ(mHost->resources.getCount(), 1);
+    VuAudioBuffer* buffer = static_cast<Scripting::Sound*>(mHost->resources[0])->buffer;
+    ASSERT_NE(buffer, nullptr);
+    auto playing = [&](VuAudioBuffer const* b) {
+        int n = 0;
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+        {
+            VuAudioChannel* c = mSnd.audio.getPoolChannel(i);
+            if (c->isPlaying() && c->getBuffer() == b)
+                n++;
+        }
+        return n;
+    };
+    audiotest::render(mSnd.audio.getDevice(), 256);
+    EXPECT_EQ(playing(buffer), 1);
+    int buffers = mSnd.audio.getBufferCount();
+
+    run("function frame() end");
+    EXPECT_EQ(mHost->resources.getCount(), 0);
+    EXPECT_EQ(mSnd.audio.getBufferCount(), buffers - 1);
+    audiotest::render(mSnd.audio.getDevice(), 256);
+    int stillPlaying = 0;
+    for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+    {
+        VuAudioChannel* c = mSnd.audio.getPoolChannel(i);
+        if (c->isPlaying() && !c->isLooping())
+            stillPlaying++;
+    }
+    EXPECT_EQ(stillPlaying, 0);
+}
+
+TEST_F(ScriptingTest, ResourcesLoadOnceAndStayInsideTheDataFolder)
+{
+    run("function frame()\n"
+        "  loadTexture('drop', 'data/about/drop.png', false)\n"
+        "  loadSound('click2', 'data/snd/click.ogg')\n"
+        "end");
+    for (int i = 0; i < 4; i++)
+        mHost->tick();
+    // The same name, type and path again adds nothing.
+    EXPECT_EQ(mHost->resources.getCount(), 2);
+
+    LogCapture log;
+    exec("loadTexture('a', '/etc/passwd', false)\n"
+         "loadSound('b', 'data/../../secret.ogg')\n"
+         "loadTexture('c', '..', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 2);
+    ASSERT_EQ(log.mLines.size(), 3u) << log.all();
+    EXPECT_EQ(log.mLines[0], "Script resource outside the data folder refused: /etc/passwd\n");
+
+    // Another path under a name already used is a new entry; look-ups find
+    // the first.
+    exec("loadTexture('drop', 'data/done/drop.png', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 3);
+    Scripting::Resource* first = mHost->findResource(VuString("drop"), Scripting::Resource::TEXTURE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->path.getCString(), "data/about/drop.png");
+    EXPECT_EQ(mHost->findResource(VuString("drop"), Scripting::Resource::SOUND), nullptr);
+}
+
+TEST_F(ScriptingTest, EveryScriptOfTheGameLoadsAndRunsWithoutALine)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> scripts;
+    std::string data = std::string(DRIBBO_SOURCE_DIR) + "/data";
+    for (fs::directory_entry const& e : fs::recursive_directory_iterator(data))
+    {
+        if (e.path().extension() == ".lua")
+            scripts.push_back("data/" + fs::relative(e.path(), data).generic_string());
+    }
+    ASSERT_GE(scripts.size(), 3u);
+    for (std::string const& name : scripts)
+    {
+        gState = name.rfind("data/movie/", 0) == 0 || name.rfind("data/about/", 0) == 0 ||
+                         name.rfind("data/done/", 0) == 0
+                     ? STATE_SCRIPTED
+                     : STATE_PLAY;
+        LogCapture log;
+        EXPECT_TRUE(mHost->load(VuString(name.c_str()))) << name;
+        for (int f = 0; f < 30; f++)
+        {
+            gWallClock = f * 0.25f;
+            mHost->tick();
+            mHost->drawFirst(&mRenderer);
+            mHost->draw(&mRenderer);
+            mHost->drawOnTop(&mRenderer);
+        }
+        EXPECT_TRUE(log.mLines.empty()) << name << ": " << log.all();
+        for (Scripting::Resource* r : mHost->resources)
+        {
+            if (r->type == Scripting::Resource::TEXTURE)
+            {
+                EXPECT_GT(static_cast<Scripting::Texture*>(r)->rect.indexBuffer.getCount(), 0) << r->path.getCString();
+            }
+        }
+    }
+}
+
+TEST_F(ScriptingTest, SequencesEndThemselvesAndNeverTouchSlotZero)
+{
+    struct Case
+    {
+        char const* path;
+        float endsBy;
+    };
+    Case const cases[] = {{"data/movie/intro.lua", 8.0f}, {"data/about/about.lua", 61.0f}, {"data/done/done.lua", 31.0f}};
+    for (Case const& c : cases)
+    {
+        gState = STATE_SCRIPTED;
+        ASSERT_TRUE(mHost->load(VuString(c.path)));
+        int frames = 0;
+        for (float t = 0.0f; t < c.endsBy && gState == STATE_SCRIPTED; t += 1.0f / 60.0f, frames++)
+        {
+            gWallClock = t;
+            mHost->tick();
+            for (int i = 0; i < Scripting::MAX_SCRIPT_TOUCHES; i++)
+                EXPECT_FALSE(mHost->touchDown[i]) << c.path;
+            mHost->draw(&mRenderer);
+            mHost->drawOnTop(&mRenderer);
+        }
+        EXPECT_EQ(gState, STATE_MENU) << c.path;
+        EXPECT_GT(frames, 60) << c.path;
+    }
+}
