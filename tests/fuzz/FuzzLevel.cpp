@@ -1,29 +1,23 @@
 #include "base/VuMemory.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/Device.h"
 #include "game/Globals.h"
 #include "game/TouchControl.h"
 #include "game/world/World.h"
 #include "platform/linux/HeadlessGlContext.h"
+#include "support/TestDevice.h"
 
 #include <box2d/box2d.h>
 
-
 namespace
 {
-// No data folder: every image a level names falls back to the default
-// texture at once, so that the fuzzer spends its time in the loader and the
-// physics rather than in decoding the same background again and again.
-class NoDataDevice : public Device
-{
-public:
-    VuString getPath(VuString const& name) override { return VuString("/nonexistent-dribbo-data/") + name; }
-};
-
 struct Scene
 {
     HeadlessGlContext gl;
-    NoDataDevice device;
+    // No data folder: every image a level names falls back to the default
+    // texture at once, so that the fuzzer spends its time in the loader and
+    // the physics rather than in decoding the same background again and
+    // again.
+    support::TestDevice device{"/nonexistent-dribbo-data"};
 
     Scene()
     {

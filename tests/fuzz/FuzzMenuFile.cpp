@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     fuzz::quiet();
-    static fuzz::DataFileDevice sDevice("data/game.xml", "game.xml");
+    static fuzz::DataFileDevice sDevice("data/game.xml");
     gDevice = &sDevice;
     sDevice.write(data, size);
 

@@ -1,42 +1,29 @@
+#include "fuzz/FuzzScratchFile.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/Device.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
+#include "support/TestDevice.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-class ScratchDevice : public Device
+// The progress file in a home folder in memory: saving syncs the file to the
+// disk, which costs nothing there.
+class ScratchHomeDevice : public support::TestDevice
 {
 public:
-    ScratchDevice()
-    {
-        // Saving syncs the file to the disk: in memory that costs nothing.
-        char folder[] = "/dev/shm/dribbo-fuzz-progress-XXXXXX";
-        if (mkdtemp(folder))
-            mHome = folder;
-    }
-    ~ScratchDevice() override
-    {
-        if (mHome.empty())
-            return;
-        unlink((mHome + Progression::FILE_NAME).c_str());
-        dropSetAside();
-        rmdir(mHome.c_str());
-    }
-    VuString getHomeDir() override { return VuString(mHome.c_str()); }
+    ScratchHomeDevice() : mFile(Progression::FILE_NAME + 1) { home = mFile.folder(); }
+    ~ScratchHomeDevice() override { dropSetAside(); }
+    void write(uint8_t const* data, size_t size) const { mFile.write(data, size); }
     // A file the game cannot read is set aside beside itself: each input
     // starts without the last one's copy, so that every load may set aside.
-    void dropSetAside() const
-    {
-        unlink((mHome + Progression::FILE_NAME + Progression::DAMAGED_SUFFIX).c_str());
-    }
-    std::string mHome;
+    void dropSetAside() const { unlink((mFile.path() + Progression::DAMAGED_SUFFIX).c_str()); }
+
+private:
+    fuzz::ScratchFile mFile;
 };
 } // namespace
 
@@ -45,17 +32,12 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     fuzz::quiet();
-    static ScratchDevice sDevice;
+    static ScratchHomeDevice sDevice;
     gDevice = &sDevice;
 
     std::vector<unsigned char> bytes(data, data + size);
     Progression::scramble(bytes.data(), int(bytes.size()));
-    std::string path = sDevice.mHome + Progression::FILE_NAME;
-    if (FILE* f = fopen(path.c_str(), "wb"))
-    {
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    sDevice.write(bytes.data(), bytes.size());
 
     Progression progression;
     progression.load();

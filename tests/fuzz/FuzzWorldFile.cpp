@@ -13,7 +13,7 @@ namespace
 struct Scene
 {
     HeadlessGlContext gl;
-    fuzz::DataFileDevice device{"data/worlds/1/world.xml", "world.xml"};
+    fuzz::DataFileDevice device{"data/worlds/1/world.xml"};
     Progression progression;
 
     Scene()
