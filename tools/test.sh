@@ -20,6 +20,8 @@ stage() {
 
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
 stage "Release build"
+# No two files of ours may need each other, but an owner and what it owns.
+python3 "$root/tools/include_cycles.py"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | tee "$root/build/ctest.log"
 stage "Release tests"
 # ctest gives every test a process of its own; run each test binary once more
