@@ -1,12 +1,11 @@
-#include "base/VuMemory.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Globals.h"
 #include "game/TouchControl.h"
 #include "game/world/World.h"
 #include "platform/linux/HeadlessGlContext.h"
+#include "support/LevelPhysics.h"
+#include "support/SilentDevice.h"
 #include "support/TestDevice.h"
-
-#include <box2d/box2d.h>
 
 namespace
 {
@@ -24,8 +23,7 @@ struct Scene
         // Bodies build vertex buffers: the loader needs a GL context.
         gl.create(16, 16);
         gl.makeCurrent();
-        gDevice = &device;
-        gSnd = nullptr;
+        support::useSilentDevice(device);
         gFluid = nullptr;
     }
 };
@@ -38,22 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     fuzz::quiet();
     static Scene sScene;
 
-    gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
-    gPhysWorld->SetAllowSleeping(false);
-    b2BodyDef ground;
-    gStaticPhysBody = gPhysWorld->CreateBody(&ground);
-    gWorld = new (VU_MEM_DEFAULT) World;
-    gWorld->init();
+    support::startLevelPhysics(support::BODIES_NEVER_SLEEP);
 
     fuzz::InputStream in(data, size);
     gWorld->loadLevel(in.stream, int(size));
     for (int i = 0; i < 4; i++)
         TouchControl::stepPhysics();
 
-    VU_DELETE(gWorld);
-    gWorld = nullptr;
-    VU_DELETE(gPhysWorld);
-    gPhysWorld = nullptr;
-    gStaticPhysBody = nullptr;
+    support::stopLevelPhysics();
     return 0;
 }

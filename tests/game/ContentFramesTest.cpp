@@ -3,7 +3,6 @@
 // and the starting fires. Runs only when DRIBBO_FRAMES_DIR names a folder.
 
 #include "game/ContentFiles.h"
-#include "game/ImageFixtures.h"
 
 #include "game/SceneRenderer.h"
 #include "game/fluid/Dude.h"
@@ -15,14 +14,12 @@
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/OffscreenTarget.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
-
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
+#include "support/ScreenPicture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,47 +27,6 @@ namespace
 {
 const int kWidth = 1024;
 const int kHeight = 768;
-
-// A landscape colour and depth target of the frame's size.
-struct FrameTarget
-{
-    FrameTarget()
-    {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    }
-    ~FrameTarget()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, buffers);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
-
-    // The frame as a PNG, top row first.
-    std::vector<unsigned char> png() const
-    {
-        std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 4), rows;
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        for (int y = kHeight - 1; y >= 0; y--)
-            for (int x = 0; x < kWidth; x++)
-                for (int c = 0; c < 3; c++)
-                    rows.push_back(pixels[(size_t(y) * kWidth + x) * 4 + c]);
-        return imagetest::png(kWidth, kHeight, 2, rows);
-    }
-
-    GLuint fbo = 0;
-    GLuint buffers[2] = {};
-    GLint bound = 0;
-};
 
 class ContentFrames : public bodytest::RenderScene
 {
@@ -111,7 +67,8 @@ protected:
 
 TEST_F(ContentFrames, WritesTheFirstFrameOfEveryLevel)
 {
-    FrameTarget target;
+    // A landscape colour and depth target of the frame's size.
+    support::OffscreenTarget target(kWidth, kHeight);
     ASSERT_TRUE(target.complete());
     VuViewport viewport;
     support::orthoView(viewport, kWidth, kHeight);
@@ -157,8 +114,7 @@ TEST_F(ContentFrames, WritesTheFirstFrameOfEveryLevel)
             if (c == '/')
                 c = '-';
         file = mDir + "/" + file.substr(0, file.size() - 4) + ".png";
-        std::vector<unsigned char> png = target.png();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<char const*>(png.data()), png.size());
+        EXPECT_TRUE(support::writeScreenPicture(file, target.read(), kWidth, kHeight)) << file;
 
         gTruck = nullptr;
         gFire = nullptr;

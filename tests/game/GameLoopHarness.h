@@ -44,6 +44,7 @@
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
 #include "support/RenderScene.h"
+#include "support/TestDevice.h"
 
 #include <box2d/b2_world.h>
 
@@ -80,23 +81,6 @@ struct FakeClock
     static WallClockSeam seam() { return WallClockSeam{ read, reset, sleep }; }
 };
 
-// Data from the checkout, home in a scratch folder, facts as chosen.
-class HarnessDevice : public Device
-{
-public:
-    HarnessDevice(std::string const& home, int cpu) : mHome(home), mCpu(cpu) {}
-    VuString getPath(VuString const& name) override { return VuString(DRIBBO_SOURCE_DIR) + "/" + name; }
-    VuString getHomeDir() override { return VuString(mHome.c_str()); }
-    VuString getLanguage() const override { return VuString("en"); }
-    int getCpuCount() const override { return mCpu; }
-    VuString getModel() const override { return VuString("Test Tablet"); }
-    bool isPhone() const override { return false; }
-
-private:
-    std::string mHome;
-    int mCpu;
-};
-
 class GameLoopHarness
 {
 public:
@@ -107,8 +91,11 @@ public:
     // land on the very pixels the program would make of its touch script;
     // otherwise a small square view of the test framebuffer.
     explicit GameLoopHarness(int cpu, bool tablet = false)
-        : mDevice(mHome.path(), cpu), mTablet(tablet)
+        : mDevice(DRIBBO_SOURCE_DIR, mHome.path()), mTablet(tablet)
     {
+        // Data from the checkout, home in a scratch folder, facts as chosen.
+        mDevice.cpus = cpu;
+        mDevice.model = "Test Tablet";
         gWallClockSeam = FakeClock::seam();
         FakeClock::now() = 0.0f;
         FakeClock::slept() = 0.0f;
@@ -259,7 +246,7 @@ public:
     }
 
     gametest::ScratchDir mHome;
-    HarnessDevice mDevice;
+    support::TestDevice mDevice;
     VuInput mInput;
     VuViewport mViewport;
 

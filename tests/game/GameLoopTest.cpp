@@ -1,13 +1,14 @@
 #include "game/GameLoopHarness.h"
 
-#include "game/ImageFixtures.h"
 #include "game/KeyCommands.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Rock.h"
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
+#include "support/OffscreenTarget.h"
 #include "support/RenderScene.h"
+#include "support/ScreenPicture.h"
 
 #include <GLES2/gl2.h>
 #include <box2d/b2_body.h>
@@ -39,7 +40,7 @@ struct DeveloperKeys
 
 // A framebuffer of the play area's shape, bound in place of the shared
 // 64 by 64 one, for pictures with room for the loading bar.
-class Offscreen
+class Offscreen : public support::OffscreenTarget
 {
 public:
     enum
@@ -47,28 +48,8 @@ public:
         W = 512,
         H = 384
     };
-    Offscreen()
-    {
-        glGenFramebuffers(1, &mFbo);
-        glGenRenderbuffers(1, &mColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, mColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, W, H);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
-    }
-    ~Offscreen()
-    {
-        glDeleteFramebuffers(1, &mFbo);
-        glDeleteRenderbuffers(1, &mColor);
-        gfxtest::glContext();
-    }
-    std::vector<unsigned char> read() const
-    {
-        std::vector<unsigned char> rgba(W * H * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
+    Offscreen() : OffscreenTarget(W, H, GL_RGBA4, NO_DEPTH) {}
+
     // The pixel under a world point (rows counted from the bottom).
     static gfxtest::Rgba at(std::vector<unsigned char> const& rgba, float x, float y)
     {
@@ -77,26 +58,12 @@ public:
         unsigned char const* p = &rgba[(size_t(py) * W + px) * 4];
         return gfxtest::Rgba{ p[0], p[1], p[2], p[3] };
     }
-
-private:
-    unsigned int mFbo = 0;
-    unsigned int mColor = 0;
 };
 
-// Writes the framebuffer as a PNG (top row first) for a look at it.
+// Writes the framebuffer as a PNG for a look at it.
 void writePicture(std::vector<unsigned char> const& rgba, char const* name)
 {
-    std::vector<unsigned char> flipped(rgba.size());
-    for (int y = 0; y < Offscreen::H; y++)
-        memcpy(&flipped[size_t(y) * Offscreen::W * 4], &rgba[size_t(Offscreen::H - 1 - y) * Offscreen::W * 4],
-               Offscreen::W * 4);
-    std::vector<unsigned char> png = imagetest::png(Offscreen::W, Offscreen::H, 6, flipped);
-    std::string path = std::string("/tmp/") + name;
-    if (FILE* f = fopen(path.c_str(), "wb"))
-    {
-        fwrite(png.data(), 1, png.size(), f);
-        fclose(f);
-    }
+    support::writeScreenPicture(std::string("/tmp/") + name, rgba, Offscreen::W, Offscreen::H);
 }
 
 class GameLoopTest : public ::testing::Test
@@ -623,12 +590,12 @@ TEST_F(GameLoopTest, LevelSaveKeyNeedsTheDeveloperSwitchAndReplacesTheFileWhole)
     std::string original = smallLevel();
     data.write("level.xml", original);
     gCurrentLevel = (data.path() + "/level.xml").c_str();
-    struct AbsoluteDevice : gameloop::HarnessDevice
+    struct AbsoluteDevice : support::TestDevice
     {
-        using HarnessDevice::HarnessDevice;
+        using TestDevice::TestDevice;
         VuString getPath(VuString const& name) override { return name; }
     };
-    AbsoluteDevice device(game.mHome.path(), 1);
+    AbsoluteDevice device(DRIBBO_SOURCE_DIR, game.mHome.path());
     gDevice = &device;
 
     gDeveloperKeys = false;

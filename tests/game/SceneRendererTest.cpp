@@ -5,13 +5,14 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fluid.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/TexRect.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
+#include "support/SilentDevice.h"
 
 #include <GLES2/gl2.h>
 
@@ -188,11 +189,8 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        gDevice = &mDevice;
-        gSnd = nullptr;
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
-        ASSERT_TRUE(mResources->shader2dTex.isLoaded());
+        support::useSilentDevice(mDevice);
+        ASSERT_TRUE(mResources.start()->shader2dTex.isLoaded());
 
         support::orthoView(mViewport);
         gViewport = &mViewport;
@@ -231,7 +229,7 @@ protected:
     {
         gWorld = nullptr;
         VU_DELETE(mWorld);
-        VU_DELETE(mResources);
+        mResources.stop();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
@@ -267,7 +265,7 @@ protected:
     GlobalsGuard mGuard;
     ScratchDir mDir;
     gametest::FolderDevice mDevice{ DRIBBO_SOURCE_DIR, mDir.path() };
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     VuRenderer mRenderer;
     World* mWorld = nullptr;

@@ -27,9 +27,9 @@ inline void startRenderer(VuRenderer& renderer, VuViewport& viewport, bool opaqu
     renderer.clear(true, true);
 }
 
-inline void startOrthoScene(VuViewport& viewport, VuRenderer& renderer)
+inline void startOrthoScene(VuViewport& viewport, VuRenderer& renderer, bool opaque = false)
 {
     orthoView(viewport);
-    startRenderer(renderer, viewport);
+    startRenderer(renderer, viewport, opaque);
 }
 } // namespace support

@@ -33,6 +33,8 @@ public:
     }
     VuString getHomeDir() override { return home ? VuString(home->c_str()) : Device::getHomeDir(); }
     bool isPhone() const override { return phone; }
+    int getCpuCount() const override { return cpus; }
+    VuString getModel() const override { return VuString(model.c_str()); }
     void visitUrl(VuString const& url) const override { visited.push_back(url.getCString()); }
 
     std::string root = DRIBBO_SOURCE_DIR;
@@ -40,6 +42,8 @@ public:
     bool shadersFromCheckout = false; // the shaders stay the checkout's whatever root is
     std::optional<std::string> home; // the home folder, when given (an empty one too)
     bool phone = false;
+    int cpus = 1;      // the processor count it reports, which sets the workers
+    std::string model; // the model name start-up logs
     mutable std::vector<std::string> visited;
 };
 

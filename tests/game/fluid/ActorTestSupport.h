@@ -8,9 +8,9 @@
 #include "base/VuMemory.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/fluid/Fire.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ protected:
         GFX_REQUIRE_GL();
         bodytest::Scene::SetUp();
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
+        mResources.start();
         mFire = new (VU_MEM_DEFAULT) Fire;
         gFire = mFire;
         gState = STATE_PLAY;
@@ -40,7 +39,7 @@ protected:
         VU_DELETE(mFire);
         gFire = nullptr;
         bodytest::Scene::TearDown();
-        VU_DELETE(mResources);
+        mResources.stop();
     }
 
     // A free burning point placed by hand.
@@ -69,7 +68,7 @@ protected:
     }
 
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     Fire* mFire = nullptr;
 };
 } // namespace actortest

@@ -7,13 +7,14 @@
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Smoke.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
 #include <GLES2/gl2.h>
@@ -589,12 +590,7 @@ TEST_F(DudeTest, WaterWetsItPushesTheSpriteAndLaterItSpits)
     gFluid = fluid;
     gWaterSmoke = smoke;
 
-    int i = fluid->count++;
-    memset(static_cast<void*>(&fluid->particles[i]), 0, sizeof(fluid->particles[i]));
-    fluid->particles[i].pos = d->getWorldPos() + VuVec2(0.01f, 0.0f);
-    fluid->particles[i].alive = true;
-    fluid->particles[i].life = 7.0f;
-    fluid->velocities[i] = VuVec2(0.02f, 0.0f);
+    int i = support::placeParticle(*fluid, d->getWorldPos() + VuVec2(0.01f, 0.0f), VuVec2(0.02f, 0.0f));
     d->update();
     EXPECT_FLOAT_EQ(d->timeSinceWet, 0.0f);
     EXPECT_FLOAT_EQ(d->waterVel, 0.02f);
@@ -693,7 +689,7 @@ protected:
         DudeTest::SetUp();
         if (HasFatalFailure())
             return;
-        gResourceManager = mResources = new (VU_MEM_DEFAULT) ResourceManager;
+        mResources.start();
         gProgression = &mProgression;
         support::orthoView(mViewport);
         mViewport.scale(VuVec3(8.0f, 8.0f, 1.0f));
@@ -704,7 +700,7 @@ protected:
     void TearDown() override
     {
         DudeTest::TearDown();
-        VU_DELETE(mResources);
+        mResources.stop();
     }
 
     // The voices loaded on a sound manager of the test's own, on OpenAL
@@ -768,7 +764,7 @@ protected:
         return d;
     }
 
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     Progression mProgression;
     VuViewport mViewport;
     VuRenderer mRenderer;

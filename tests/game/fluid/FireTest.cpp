@@ -8,7 +8,6 @@
 #include "game/GameState.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Smoke.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/Target.h"
 
@@ -17,8 +16,10 @@
 #include "base/VuRnd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
 #include <cmath>
@@ -55,8 +56,7 @@ protected:
         ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
 
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager();
-        gResourceManager = mResources;
+        mResources.start();
 
         support::setGamePlayArea();
         gState = STATE_PLAY;
@@ -76,7 +76,7 @@ protected:
     {
         VU_DELETE(fire);
         VU_DELETE(fluid);
-        VU_DELETE(mResources);
+        mResources.stop();
         Fire::sFireTakenOut = nullptr;
         Fire::sRockFlying = nullptr;
         gFluid = nullptr;
@@ -85,17 +85,7 @@ protected:
     }
 
     // A live water particle at rest, as the truck would leave one.
-    int placeWater(const VuVec2& pos)
-    {
-        int i = fluid->count++;
-        FluidParticle& p = fluid->particles[i];
-        memset(static_cast<void*>(&p), 0, sizeof(p));
-        p.pos = pos;
-        p.alive = true;
-        p.life = 7.0f;
-        fluid->velocities[i] = VuVec2(0.0f, 0.0f);
-        return i;
-    }
+    int placeWater(const VuVec2& pos) { return support::placeParticle(*fluid, pos); }
 
     // A free point of the given strength, without a physics query.
     FirePoint& addPoint(const VuVec2& pos, float intensity, Body* body = nullptr)
@@ -122,7 +112,7 @@ protected:
     Fluid* fluid = nullptr;
     Smoke steam;
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
 };
 
 TEST_F(FireTest, StartsEmptyWithSilentLoops)
@@ -808,8 +798,7 @@ protected:
         FireTest::SetUp();
         if (HasFatalFailure())
             return;
-        support::orthoView(viewport); // the frame shows x and y from -1 to 1
-        support::startRenderer(renderer, viewport);
+        support::startOrthoScene(viewport, renderer); // the frame shows x and y from -1 to 1
     }
 
     // The pixel at a world point.

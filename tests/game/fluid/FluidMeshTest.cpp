@@ -3,13 +3,13 @@
 #include "bench/FluidPour.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 
 #include "audio/VuAudioChannel.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
 #include <GLES2/gl2.h>
@@ -133,8 +133,7 @@ protected:
     {
         FluidTest::SetUp();
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager();
-        gResourceManager = mResources;
+        mResources.start();
         // A fluid made with the sound manager up has its surge channel.
         VU_DELETE(fluid);
         fluid = new (VU_MEM_DEFAULT) Fluid(false);
@@ -144,14 +143,13 @@ protected:
     void TearDown() override
     {
         FluidTest::TearDown();
-        gResourceManager = nullptr;
-        VU_DELETE(mResources);
+        mResources.stop();
         gSnd = nullptr;
         gState = 0;
     }
 
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
 };
 
 TEST_F(FluidRenderTest, SurgeVolumeAndLayerColours)

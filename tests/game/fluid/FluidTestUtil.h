@@ -7,6 +7,7 @@
 #include "base/VuMemory.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "support/GlobalsGuard.h"
+#include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 #include "support/TestDevice.h"
 
@@ -43,14 +44,7 @@ protected:
     // Places a live particle by hand, at rest.
     int place(const VuVec2& pos, const VuVec2& vel = VuVec2(0.0f, 0.0f))
     {
-        int i = fluid->count++;
-        FluidParticle& p = fluid->particles[i];
-        memset(static_cast<void*>(&p), 0, sizeof(p));
-        p.pos = pos;
-        p.alive = true;
-        p.life = 7.0f;
-        fluid->velocities[i] = vel;
-        return i;
+        return support::placeParticle(*fluid, pos, vel);
     }
 
     support::GlobalsGuard mGuard;

@@ -6,6 +6,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
+#include "support/SilentDevice.h"
 #include "support/TestDevice.h"
 
 #include <cmath>
@@ -21,8 +22,7 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        gDevice = &mDevice;
-        gSnd = nullptr;
+        support::useSilentDevice(mDevice);
         gResourceManager = nullptr;
     }
 

@@ -5,11 +5,12 @@
 #include "game/GameTestSupport.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
-#include "game/resources/ResourceManager.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/PlaceParticle.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +71,7 @@ protected:
     {
         mFluid->count = 0;
         for (int i = 0; i < liana->count; i++)
-        {
-            int k = mFluid->count++;
-            FluidParticle& p = mFluid->particles[k];
-            memset(static_cast<void*>(&p), 0, sizeof(p));
-            p.pos = liana->points[i];
-            p.alive = true;
-            p.life = 7.0f;
-            mFluid->velocities[k] = vel;
-        }
+            support::placeParticle(*mFluid, liana->points[i], vel);
     }
 
     gametest::GlobalsGuard mGuard;
@@ -218,8 +211,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         LianaTest::SetUp();
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
+        mResources.start();
         Liana::sInit();
         mViewport.init(0, 0, gfxtest::FB_SIZE, gfxtest::FB_SIZE);
         mViewport.setMode(VuViewport::MODE_CAMERA_2D);
@@ -234,7 +226,7 @@ protected:
     void TearDown() override
     {
         LianaTest::TearDown();
-        VU_DELETE(mResources);
+        mResources.stop();
     }
 
     // Pixel of a world point.
@@ -249,7 +241,7 @@ protected:
     static bool rope(gfxtest::Rgba p) { return p.r > p.g && p.g > p.b && p.r > 60; }
     static bool leaf(gfxtest::Rgba p) { return p.g > p.r + 40 && p.g > p.b + 40; }
 
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     VuRenderer mRenderer;
 };

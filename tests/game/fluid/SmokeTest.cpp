@@ -3,11 +3,11 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
 #include <cstring>
@@ -42,17 +42,14 @@ protected:
     {
         gDevice = &mDevice;
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager();
-        gResourceManager = mResources;
+        mResources.start();
     }
-
-    void TearDown() override { VU_DELETE(mResources); }
 
     GlobalsGuard mGuard;
     ScratchDir mDir;
     FolderDevice mDevice{DRIBBO_SOURCE_DIR, mDir.path()};
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
 };
 } // namespace
 

@@ -6,12 +6,13 @@
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/fluid/Fluid.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/LevelPhysics.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
 
@@ -43,12 +44,9 @@ protected:
         gWaterSmoke = nullptr;
         gTime = 0.0f;
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
+        mResources.start();
 
-        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
-        gWorld = new (VU_MEM_DEFAULT) World;
-        gWorld->init();
+        support::startLevelPhysics(support::BODIES_MAY_SLEEP);
         srand(11);
         gFluid = new (VU_MEM_DEFAULT) Fluid(false);
         gFluid->init(VuVec2(0.0f, 0.0f));
@@ -62,9 +60,8 @@ protected:
     {
         VU_DELETE(mTruck);
         VU_DELETE(gFluid);
-        VU_DELETE(gWorld);
-        VU_DELETE(gPhysWorld);
-        VU_DELETE(mResources);
+        support::stopLevelPhysics();
+        mResources.stop();
     }
 
     // A static box in the physics world, turned by angle about its centre.
@@ -99,7 +96,7 @@ protected:
     gametest::GlobalsGuard mGuard;
     CheckoutDevice mDevice;
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     Truck* mTruck = nullptr;
 };

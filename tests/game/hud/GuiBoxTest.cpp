@@ -5,11 +5,11 @@
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
 
@@ -67,15 +67,12 @@ protected:
         GFX_REQUIRE_GL();
         gDevice = &mDevice;
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
-        ASSERT_TRUE(mResources->shader2dTex.isLoaded());
+        ASSERT_TRUE(mResources.start()->shader2dTex.isLoaded());
         ASSERT_NE(mResources->clickSound, nullptr);
 
         support::orthoView(mViewport, 1000, 1000);
         gViewport = &mViewport;
-        support::orthoView(mDrawViewport);
-        support::startRenderer(mRenderer, mDrawViewport, true);
+        support::startOrthoScene(mDrawViewport, mRenderer, true);
 
         mBackground = mDir.write("panel.png", plainPng(64, 64, { 64, 64, 64, 255 }));
         mSelect = mDir.write("panel_select.png", imagetest::png(64, 64, 6, imagetest::quadrants(64, 64, 4)));
@@ -83,7 +80,7 @@ protected:
 
     void TearDown() override
     {
-        VU_DELETE(mResources);
+        mResources.stop();
         gViewport = nullptr;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
@@ -145,7 +142,7 @@ protected:
     ScratchDir mDir;
     TestDevice mDevice;
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     VuViewport mDrawViewport;
     VuRenderer mRenderer;

@@ -214,7 +214,7 @@ protected:
     // Binds and clears the test's screen for drawing by hand.
     void clearScreen()
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        mScreen->bind();
         glViewport(0, 0, hudtest::SCREEN_W, hudtest::SCREEN_H);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         mRenderer.resetState();

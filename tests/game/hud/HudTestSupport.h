@@ -14,20 +14,22 @@
 #include "game/Progression.h"
 #include "game/fluid/Fluid.h"
 #include "game/hud/Hud.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/LevelPhysics.h"
+#include "support/OffscreenTarget.h"
 #include "support/RenderScene.h"
+#include "support/ScreenPicture.h"
+#include "support/SharedResources.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
 
-#include <box2d/box2d.h>
 #include <GLES2/gl2.h>
 
 #include <cmath>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,16 +60,11 @@ protected:
         gCropY = 1.0f;
 
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
+        mResources.start();
         mProgression = new (VU_MEM_DEFAULT) Progression;
         gProgression = mProgression;
 
-        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
-        b2BodyDef ground;
-        gStaticPhysBody = gPhysWorld->CreateBody(&ground);
-        gWorld = new (VU_MEM_DEFAULT) World;
-        gWorld->init();
+        support::startLevelPhysics(support::BODIES_MAY_SLEEP);
         gFluid = new (VU_MEM_DEFAULT) Fluid(false);
         gFluid->init(VuVec2(0.0f, 0.0f));
         gTruck = nullptr;
@@ -81,36 +78,18 @@ protected:
     {
         VU_DELETE(mHud);
         VU_DELETE(gFluid);
-        VU_DELETE(gWorld);
-        VU_DELETE(gPhysWorld);
+        support::stopLevelPhysics();
         VU_DELETE(mProgression);
-        VU_DELETE(mResources);
-        if (mFramebuffer)
-        {
-            glDeleteFramebuffers(1, &mFramebuffer);
-            glDeleteTextures(1, &mColour);
-            glDeleteRenderbuffers(1, &mDepth);
-        }
-        if (gfxtest::glContext())
-            gfxtest::glContext()->makeCurrent();
+        mResources.stop();
+        mScreen.reset();
     }
 
     // A landscape framebuffer of the tablet's proportions and the game's
     // camera over it: x -4/3..4/3, y -1..1.
     void makeScreen()
     {
-        glGenTextures(1, &mColour);
-        glBindTexture(GL_TEXTURE_2D, mColour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SCREEN_W, SCREEN_H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glGenRenderbuffers(1, &mDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, SCREEN_W, SCREEN_H);
-        glGenFramebuffers(1, &mFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColour, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+        mScreen.emplace(SCREEN_W, SCREEN_H);
+        ASSERT_TRUE(mScreen->complete());
 
         mViewport.init(0, 0, SCREEN_W, SCREEN_H);
         mViewport.setMode(VuViewport::MODE_CAMERA_2D);
@@ -149,7 +128,7 @@ protected:
     {
         touch(what, at);
         mHud->update();
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        mScreen->bind();
         glViewport(0, 0, SCREEN_W, SCREEN_H);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         support::startRenderer(mRenderer, mViewport);
@@ -187,13 +166,7 @@ protected:
         return (min + max) * 0.5f;
     }
 
-    std::vector<unsigned char> readScreen()
-    {
-        std::vector<unsigned char> pixels(size_t(SCREEN_W) * SCREEN_H * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glReadPixels(0, 0, SCREEN_W, SCREEN_H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    std::vector<unsigned char> readScreen() { return mScreen->read(); }
 
     // The pixel under a world point.
     gfxtest::Rgba pixelAt(std::vector<unsigned char> const& pixels, VuVec2 at)
@@ -211,19 +184,7 @@ protected:
         char const* folder = getenv("DRIBBO_HUD_FRAMES");
         if (!folder || !*folder)
             return;
-        std::vector<unsigned char> rows;
-        for (int y = SCREEN_H - 1; y >= 0; y--)
-            rows.insert(rows.end(), pixels.begin() + size_t(y) * SCREEN_W * 4,
-                        pixels.begin() + size_t(y + 1) * SCREEN_W * 4);
-        for (size_t i = 3; i < rows.size(); i += 4)
-            rows[i] = 255; // the screen as shown: blending leaves the alpha channel meaningless
-        std::vector<unsigned char> png = imagetest::png(SCREEN_W, SCREEN_H, 6, rows);
-        std::string path = std::string(folder) + "/" + name + ".png";
-        if (FILE* f = fopen(path.c_str(), "wb"))
-        {
-            fwrite(png.data(), 1, png.size(), f);
-            fclose(f);
-        }
+        support::writeScreenPicture(std::string(folder) + "/" + name + ".png", pixels, SCREEN_W, SCREEN_H);
     }
 
     // Pool channels now playing the buffer, with their pitches.
@@ -246,10 +207,10 @@ protected:
     VuViewport mViewport;
     VuRenderer mRenderer;
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     Progression* mProgression = nullptr;
     Hud* mHud = nullptr;
-    GLuint mFramebuffer = 0, mColour = 0, mDepth = 0;
+    std::optional<support::OffscreenTarget> mScreen;
 };
 
 inline std::string str(VuString const& s)

@@ -3,10 +3,11 @@
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
-#include "game/resources/ResourceManager.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
+#include "support/SilentDevice.h"
 #include "support/TestDevice.h"
 
 #include <GLES2/gl2.h>
@@ -69,19 +70,15 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        gDevice = &mDevice;
-        gSnd = nullptr;
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
-        ASSERT_TRUE(mResources->shader2dTex.isLoaded());
+        support::useSilentDevice(mDevice);
+        ASSERT_TRUE(mResources.start()->shader2dTex.isLoaded());
 
-        support::orthoView(mViewport);
-        support::startRenderer(mRenderer, mViewport, true);
+        support::startOrthoScene(mViewport, mRenderer, true);
     }
 
     void TearDown() override
     {
-        VU_DELETE(mResources);
+        mResources.stop();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
@@ -94,7 +91,7 @@ protected:
     ScratchDir mDir;
     // Shaders from the checkout, every other data file from the scratch folder.
     support::TestDevice mDevice = support::fixtureDataDevice(mDir.path());
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     VuRenderer mRenderer;
 };

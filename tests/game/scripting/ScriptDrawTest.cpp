@@ -2,10 +2,11 @@
 
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fire.h"
+#include "support/OffscreenTarget.h"
 #include "support/RenderScene.h"
+#include "support/ScreenPicture.h"
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -170,54 +171,19 @@ namespace
 {
 // A landscape frame as the game shows it (world x in [-4/3, 4/3]) in a
 // framebuffer of our own, written as a PNG.
-class Frame
+class Frame : public support::OffscreenTarget
 {
 public:
-    Frame(int w, int h) : mW(w), mH(h)
+    Frame(int w, int h) : OffscreenTarget(w, h)
     {
-        glGenFramebuffers(1, &mFbo);
-        glGenRenderbuffers(1, &mColor);
-        glGenRenderbuffers(1, &mDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, mColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
         support::orthoView(viewport, w, h);
         viewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
     }
-    ~Frame()
-    {
-        glDeleteFramebuffers(1, &mFbo);
-        glDeleteRenderbuffers(1, &mColor);
-        glDeleteRenderbuffers(1, &mDepth);
-        gfxtest::glContext(); // back to the tests' framebuffer
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
     void write(std::string const& path)
     {
-        std::vector<unsigned char> rgba(size_t(mW) * mH * 4);
-        glReadPixels(0, 0, mW, mH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<unsigned char> rows(rgba.size());
-        for (int y = 0; y < mH; y++)
-        {
-            memcpy(&rows[size_t(y) * mW * 4], &rgba[size_t(mH - 1 - y) * mW * 4], size_t(mW) * 4);
-            for (int x = 0; x < mW; x++)
-                rows[(size_t(y) * mW + x) * 4 + 3] = 255;
-        }
-        std::vector<unsigned char> png = imagetest::png(mW, mH, 6, rows);
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << path;
-        fwrite(png.data(), 1, png.size(), f);
-        fclose(f);
+        ASSERT_TRUE(support::writeScreenPicture(path, read(), width(), height())) << path;
     }
     VuViewport viewport;
-
-private:
-    int mW, mH;
-    unsigned int mFbo = 0, mColor = 0, mDepth = 0;
 };
 } // namespace
 
@@ -296,8 +262,7 @@ TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
         mRenderer.clear(true, true);
         mHost->draw(&mRenderer);
     }
-    std::vector<unsigned char> rgba(size_t(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> rgba = frame.read();
     gViewport = &mViewport;
 
     // The truck stands left of the town's fires; its paint is the only

@@ -1,5 +1,6 @@
 #include "game/scripting/ScriptTestSupport.h"
 #include "support/PlayArea.h"
+#include "support/StateBits.h"
 
 #include "game/threads/DrawThread.h"
 #include "game/threads/SimThread.h"
@@ -9,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -37,13 +37,6 @@ function draw()
     local x, y = getPose('crate')
 end
 )";
-
-void appendBits(std::vector<uint32_t>& out, float f)
-{
-    uint32_t u;
-    memcpy(&u, &f, sizeof(u));
-    out.push_back(u);
-}
 
 class ThreadsScripting : public scripttest::Scene
 {
@@ -99,20 +92,11 @@ protected:
         stopWorkerThreads();
 
         std::vector<uint32_t> out;
-        out.push_back(uint32_t(fluid->count));
-        for (int i = 0; i < fluid->count; i++)
-        {
-            appendBits(out, fluid->particles[i].pos.x);
-            appendBits(out, fluid->particles[i].pos.y);
-        }
+        support::appendWaterBits(out, *fluid);
         for (Body* body : gWorld->bodies)
         {
             b2Body const* b = body->physBody;
-            appendBits(out, b->GetPosition().x);
-            appendBits(out, b->GetPosition().y);
-            appendBits(out, b->GetAngle());
-            appendBits(out, b->GetLinearVelocity().x);
-            appendBits(out, b->GetAngularVelocity());
+            support::appendPhysBodyBits(out, *b);
             out.push_back(uint32_t(b->GetType()));
             out.push_back(b->GetFixtureList()->GetFilterData().categoryBits);
         }

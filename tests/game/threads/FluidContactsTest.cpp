@@ -7,6 +7,7 @@
 #include "game/world/Convex.h"
 
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 
 #include <box2d/box2d.h>
@@ -43,17 +44,7 @@ protected:
         Scene::TearDown();
     }
 
-    int place(VuVec2 pos, VuVec2 vel = VuVec2(0.0f, 0.0f))
-    {
-        int i = fluid->count++;
-        FluidParticle& p = fluid->particles[i];
-        memset(static_cast<void*>(&p), 0, sizeof(p));
-        p.pos = pos;
-        p.alive = true;
-        p.life = 7.0f;
-        fluid->velocities[i] = vel;
-        return i;
-    }
+    int place(VuVec2 pos, VuVec2 vel = VuVec2(0.0f, 0.0f)) { return support::placeParticle(*fluid, pos, vel); }
 
     // The neighbour build fills the particle hash that the queries walk.
     void query()

@@ -4,12 +4,12 @@
 #include "game/threads/SimThread.h"
 #include "game/threads/Workers.h"
 #include "game/world/Body.h"
+#include "support/StateBits.h"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,30 +18,16 @@ using gameloop::smallLevel;
 
 namespace
 {
-void appendBits(std::vector<uint32_t>& out, float f)
-{
-    uint32_t u;
-    memcpy(&u, &f, sizeof(u));
-    out.push_back(u);
-}
+using support::appendBits;
 
 // Everything that moves: the water, the bodies, the truck and the fire.
 std::vector<uint32_t> gameState()
 {
     std::vector<uint32_t> s;
-    s.push_back(uint32_t(gFluid->count));
-    s.push_back(uint32_t(gFluid->totalEmitted));
-    for (int i = 0; i < gFluid->count; i++)
-    {
-        appendBits(s, gFluid->particles[i].pos.x);
-        appendBits(s, gFluid->particles[i].pos.y);
-        appendBits(s, gFluid->velocities[i].x);
-        appendBits(s, gFluid->velocities[i].y);
-    }
+    support::appendWaterBits(s, *gFluid);
     for (Body* b : gWorld->bodies)
     {
-        appendBits(s, b->pos.x);
-        appendBits(s, b->pos.y);
+        appendBits(s, b->pos);
         appendBits(s, b->angle);
     }
     appendBits(s, gTruck->targetAngle);

@@ -11,14 +11,15 @@
 #include "game/world/World.h"
 
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
+#include "support/StateBits.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -35,18 +36,7 @@ void moveBody(void* object, float const* args)
     body->transformConvexes();
 }
 
-void appendBits(std::vector<uint32_t>& out, float f)
-{
-    uint32_t u;
-    memcpy(&u, &f, sizeof(u));
-    out.push_back(u);
-}
-
-void appendBits(std::vector<uint32_t>& out, VuVec2 const& v)
-{
-    appendBits(out, v.x);
-    appendBits(out, v.y);
-}
+using support::appendBits;
 
 // A level with a floor, a ramp, a dynamic crate and a dude, water poured
 // onto it from the left, driven frame by frame through the hand-off calls in
@@ -149,14 +139,11 @@ protected:
     std::vector<uint32_t> state() const
     {
         std::vector<uint32_t> out;
-        out.push_back(uint32_t(fluid->count));
-        out.push_back(uint32_t(fluid->totalEmitted));
+        support::appendWaterBits(out, *fluid);
         out.push_back(uint32_t(fluid->sprayCursor));
         for (int i = 0; i < fluid->count; i++)
         {
             FluidParticle const& p = fluid->particles[i];
-            appendBits(out, p.pos);
-            appendBits(out, fluid->velocities[i]);
             appendBits(out, p.density);
             appendBits(out, p.gradSum);
             appendBits(out, p.invDenom);
@@ -179,15 +166,7 @@ protected:
             appendBits(out, d.size);
         }
         for (Body* body : gWorld->bodies)
-        {
-            b2Body const* b = body->physBody;
-            appendBits(out, b->GetPosition().x);
-            appendBits(out, b->GetPosition().y);
-            appendBits(out, b->GetAngle());
-            appendBits(out, b->GetLinearVelocity().x);
-            appendBits(out, b->GetLinearVelocity().y);
-            appendBits(out, b->GetAngularVelocity());
-        }
+            support::appendPhysBodyBits(out, *body->physBody);
         VuVec2 feet = dude->getWorldPos();
         appendBits(out, feet);
         appendBits(out, dude->stateTimer);
@@ -473,14 +452,10 @@ TEST_F(ThreadsTest, LongThreadedRunWithMainThreadWork)
 TEST_F(ThreadsTest, TheSnapshotFeedsTheWorldBoxTestAndSprayThrowing)
 {
     begin(0);
-    fluid->count = 1;
-    FluidParticle& p = fluid->particles[0];
-    memset(static_cast<void*>(&p), 0, sizeof(p));
-    p.pos = VuVec2(0.0f, 0.5f);
+    fluid->count = 0;
+    // Rising fast: always throws.
+    FluidParticle& p = fluid->particles[support::placeParticle(*fluid, VuVec2(0.0f, 0.5f), VuVec2(0.0f, 0.06f))];
     p.density = 3.4f; // at the surface
-    p.life = 7.0f;
-    p.alive = true;
-    fluid->velocities[0] = VuVec2(0.0f, 0.06f); // rising fast: always throws
     fluid->takeSnapshot();
 
     // What a running step would do to the live particle meanwhile.

@@ -8,14 +8,16 @@
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/Globals.h"
-#include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
 #include "game/world/Body.h"
 #include "game/world/Material.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/LevelPhysics.h"
 #include "support/RenderScene.h"
+#include "support/SharedResources.h"
+#include "support/SilentDevice.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
 
@@ -36,25 +38,14 @@ class Scene : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gDevice = &mDevice;
-        gSnd = nullptr;
+        support::useSilentDevice(mDevice);
 
-        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
-        gPhysWorld->SetAllowSleeping(false);
-        b2BodyDef ground;
-        gStaticPhysBody = gPhysWorld->CreateBody(&ground);
-
-        gWorld = new (VU_MEM_DEFAULT) World;
-        gWorld->init();
+        support::startLevelPhysics(support::BODIES_NEVER_SLEEP);
         addMaterial("wood", 2.0f, 0.4f, 0.1f);
         addMaterial("Stone", 3.0f, 0.7f, 0.0f);
     }
 
-    void TearDown() override
-    {
-        VU_DELETE(gWorld);
-        VU_DELETE(gPhysWorld);
-    }
+    void TearDown() override { support::stopLevelPhysics(); }
 
     Material* addMaterial(char const* name, float density, float friction, float restitution)
     {
@@ -111,8 +102,7 @@ protected:
         GFX_REQUIRE_GL();
         Scene::SetUp();
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
-        mResources = new (VU_MEM_DEFAULT) ResourceManager;
-        gResourceManager = mResources;
+        mResources.start();
         initShared();
 
         support::startOrthoScene(mViewport, mRenderer);
@@ -121,11 +111,11 @@ protected:
     void TearDown() override
     {
         Scene::TearDown();
-        VU_DELETE(mResources);
+        mResources.stop();
     }
 
     Snd mSnd;
-    ResourceManager* mResources = nullptr;
+    support::SharedResources mResources;
     VuViewport mViewport;
     VuRenderer mRenderer;
 };

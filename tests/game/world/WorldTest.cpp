@@ -5,6 +5,7 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fluid.h"
+#include "support/SilentDevice.h"
 #include "support/TestDevice.h"
 
 #include <GLES2/gl2.h>
@@ -33,8 +34,7 @@ protected:
     void SetUp() override
     {
         GFX_REQUIRE_GL();
-        gDevice = &mDevice;
-        gSnd = nullptr;
+        support::useSilentDevice(mDevice);
         mFluid = gFluid;
         gFluid = nullptr;
         mWorld = new (VU_MEM_DEFAULT) World;
