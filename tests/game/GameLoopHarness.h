@@ -43,6 +43,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
+#include "support/ClassSounds.h"
 #include "support/RenderScene.h"
 #include "support/TestDevice.h"
 
@@ -217,7 +218,8 @@ public:
         VU_DELETE(gResourceManager);
         VU_DELETE(gSnd);
         gSnd = nullptr;
-        forgetSounds();
+        // The loading frames handed the classes sounds of the audio just closed.
+        support::forgetClassSounds();
         gRenderer = nullptr;
         gScripting = nullptr;
         gFire = nullptr;
@@ -258,31 +260,6 @@ private:
         bool released;
         VuVec2 pos;
     };
-
-    // The loading frames hand the classes sounds of the audio that shutdown
-    // has just closed; a later test that plays one without loading its own
-    // would play freed memory. Classes that keep theirs out of reach load
-    // again without a sound manager, which leaves them none.
-    static void forgetSounds()
-    {
-        Joint::sSnd = nullptr;
-        VuAudioBuffer** families[] = { Dude::sJump, Dude::sLand, Dude::sScream, Dude::sWorry,
-                                       Dude::sYeay, Dude::sIdle, Dude::sSpit, Dude::sPoint };
-        int const sizes[] = { Dude::JUMP_SOUNDS, Dude::LAND_SOUNDS, Dude::SCREAM_SOUNDS, Dude::WORRY_SOUNDS,
-                              Dude::YEAY_SOUNDS, Dude::IDLE_SOUNDS, Dude::SPIT_SOUNDS, Dude::POINT_SOUNDS };
-        for (int f = 0; f < int(sizeof(sizes) / sizeof(sizes[0])); f++)
-        {
-            for (int i = 0; i < sizes[f]; i++)
-                families[f][i] = nullptr;
-        }
-        for (VuAudioBuffer*& buffer : ContactSounds::sHitBuffers)
-            buffer = nullptr;
-        ContactSounds::sRubBuffer = nullptr;
-        ContactSounds::sRubChannel = nullptr;
-        gametest::LogCapture quiet;
-        Rock::sInit();
-        Hut::sInit();
-    }
 
     // The shell's viewport: the square framebuffer shows the play area's
     // x in [-4/3, 4/3] and y in [-1, 1].

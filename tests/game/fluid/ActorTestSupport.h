@@ -10,6 +10,7 @@
 #include "game/fluid/Fire.h"
 #include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/ClassSounds.h"
 #include "support/SharedResources.h"
 #include "support/SoundScene.h"
 
@@ -40,6 +41,9 @@ protected:
         gFire = nullptr;
         bodytest::Scene::TearDown();
         mResources.stop();
+        // The rock's and the hut's sounds are mSnd's, which goes with the
+        // fixture.
+        support::forgetClassSounds();
     }
 
     // A free burning point placed by hand.

@@ -11,6 +11,7 @@
 #include "game/world/BodyTestSupport.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "support/ClassSounds.h"
 #include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,13 +57,6 @@ int playing(Snd& snd, VuAudioBuffer* const* buffers, int count)
     return n;
 }
 
-// The voices belong to the sound manager of the test that loaded them.
-void forgetVoices()
-{
-    for (Family const& f : families())
-        memset(f.buffers, 0, sizeof(VuAudioBuffer*) * size_t(f.count));
-}
-
 const float GROUND_TOP = -0.5f;
 const float STAND_Y = GROUND_TOP + 0.04f;
 
@@ -80,7 +73,7 @@ protected:
         gState = STATE_PLAY;
         gFluid = nullptr;
         gWaterSmoke = nullptr;
-        forgetVoices();
+        support::forgetClassSounds();
         gFire = new (VU_MEM_DEFAULT) Fire;
         srand(11);
     }
@@ -88,7 +81,7 @@ protected:
     void TearDown() override
     {
         VU_DELETE(gFire);
-        forgetVoices();
+        support::forgetClassSounds();
         gFire = nullptr;
         gFluid = nullptr;
         gWaterSmoke = nullptr;
@@ -882,7 +875,7 @@ TEST_F(DudeRenderTest, TheGeneratedSheetsAndVoicesLoad)
     EXPECT_GT(covered, 40);
     EXPECT_LT(covered, 21 * 21);
 
-    forgetVoices();
+    support::forgetClassSounds();
     gSnd = nullptr;
 }
 
@@ -924,7 +917,7 @@ TEST_F(DudeRenderTest, VoicesPlayOnTheGamesAudio)
     EXPECT_FLOAT_EQ(Dude::sIdleTimer, 0.0f);
     EXPECT_EQ(playing(all[5]), 1);
 
-    forgetVoices();
+    support::forgetClassSounds();
     gSnd = nullptr;
 }
 
@@ -1001,6 +994,6 @@ TEST_F(DudeRenderTest, AStrollWalksAlongTheGroundWithFootsteps)
     EXPECT_NEAR(walked, expectedSteps, 1);
     EXPECT_GE(heard, 1);
 
-    forgetVoices();
+    support::forgetClassSounds();
     gSnd = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "audio/VuAudioChannel.h"
 #include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/ClassSounds.h"
 #include "support/SoundScene.h"
 
 #include <cstring>
@@ -29,9 +30,7 @@ protected:
 
     void TearDown() override
     {
-        memset(ContactSounds::sHitBuffers, 0, sizeof(ContactSounds::sHitBuffers));
-        ContactSounds::sRubBuffer = nullptr;
-        ContactSounds::sRubChannel = nullptr;
+        support::forgetClassSounds();
         Scene::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "game/resources/Snd.h"
 #include "game/world/BodyTestSupport.h"
+#include "support/ClassSounds.h"
 #include "support/SoundScene.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ protected:
     {
         // The joints give their channels back before the audio goes.
         Scene::TearDown();
-        Joint::sSnd = nullptr;
+        support::forgetClassSounds();
     }
 
     Body* body(char const* dynamic)
