@@ -1,8 +1,8 @@
 #include "PlatformTestSupport.h"
 #include "RecordingView.h"
 
-#include "platform/ios/TouchPass.h"
 #include "platform/linux/HeadlessScript.h"
+#include "support/TouchPassView.h"
 
 #include <fstream>
 
@@ -20,18 +20,6 @@ protected:
         return view.calls;
     }
     typedef std::vector<std::string> Calls;
-};
-
-// The view as the shell builds it: its touch callbacks feed a touch pass.
-class PassView : public UiView
-{
-public:
-    void touchesBegan(UiTouchSet const& t) override { pass.touchesBegan(t, device, 1.0f); }
-    void touchesMoved(UiTouchSet const& t) override { pass.touchesMoved(t, device, 1.0f); }
-    void touchesEnded(UiTouchSet const& t) override { pass.touchesEnded(t, device, 1.0f); }
-    void touchesCancelled(UiTouchSet const& t) override { pass.touchesCancelled(t, device, 1.0f); }
-    Device device;
-    TouchPass pass;
 };
 } // namespace
 
@@ -106,7 +94,7 @@ TEST_F(HeadlessScriptTest, ScriptDrivesTheTouchPass)
 {
     HeadlessScript script;
     ASSERT_TRUE(script.loadText("0 down 1 100 200\n0 up 1 100 200\n2 down 5 10 10\n3 move 5 20 15\n"));
-    PassView view;
+    support::TouchPassView view;
     double const accel[3] = {0.0, 0.0, 0.0};
     int counts[4];
     bool pressedAndReleased = false;
