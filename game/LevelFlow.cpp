@@ -61,7 +61,7 @@ void resetLevel()
     for (int i = 0; i < Device::MAX_TOUCHES; i++)
     {
         if (gGrabConvex[i])
-            gGrabConvex[i]->releaseGrabs();
+            releaseBody(gGrabConvex[i]);
     }
 
     // One rebuild of every body: the joints' physics joints went with the

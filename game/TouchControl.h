@@ -9,11 +9,11 @@ class Truck;
 // holding the water button sprays, a touch landing near the nozzle raises
 // or lowers the boom, any other touch turns the aim, and a touch landing on
 // a grab handle drags that handle's body with a mouse joint (the per-slot
-// grabs live in gGrabConvex, gGrabConvexJoint and gGrabHandle;
-// Body::releaseGrabs ends them from outside). The frame driver runs update
-// and then stepPhysics once per frame in play, after the simulation
-// thread's step is done (the joints and bodies change here), and dropRoles
-// in every other frame. Main thread only.
+// grabs live in gGrabConvex, gGrabConvexJoint and gGrabHandle; releaseBody
+// ends them from outside). The frame driver runs update and then
+// stepPhysics once per frame in play, after the simulation thread's step is
+// done (the joints and bodies change here), and dropRoles in every other
+// frame. Main thread only.
 class TouchControl
 {
 public:

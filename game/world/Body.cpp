@@ -108,7 +108,7 @@ void Body::tick()
 
     if (stuckCount == STUCK_TICKS)
     {
-        releaseGrabs();
+        releaseBody(this);
         if (!physBody->GetJointList())
         {
             updatePhysics();
@@ -151,11 +151,13 @@ void Body::tick()
     }
 }
 
-void Body::releaseGrabs()
+void releaseBody(Body* body)
 {
+    if (!body)
+        return;
     for (int i = 0; i < Device::MAX_TOUCHES; i++)
     {
-        if (gGrabConvex[i] != this)
+        if (gGrabConvex[i] != body)
             continue;
         if (gGrabConvexJoint[i])
         {
@@ -163,7 +165,7 @@ void Body::releaseGrabs()
                 gPhysWorld->DestroyJoint(gGrabConvexJoint[i]);
             gGrabConvexJoint[i] = nullptr;
         }
-        grabbed = false;
+        body->grabbed = false;
         gGrabConvex[i] = nullptr;
         if (gGrabHandle[i])
         {
@@ -188,7 +190,7 @@ void World::destroyBody(Body* body)
     // A change queued for the body while the water stepped would otherwise
     // run on freed memory.
     cancelPhysicsChanges(body);
-    body->releaseGrabs();
+    releaseBody(body);
     destroyJointsOf(body);
     destroyHandlesOf(body);
     bodies.removeValue(body);

@@ -50,13 +50,6 @@ public:
     // planes of moving bodies and the grab-only mode.
     void tick();
 
-    // Ends every touch grab on the body: its mouse joints are destroyed, the
-    // body's and the held handles' grabbed flags are cleared and the touch
-    // slots are emptied. Called before the physics body goes away (a
-    // rebuild, a stuck body's rebuild, destruction), so that no mouse joint
-    // is left pointing at it.
-    void releaseGrabs();
-
     // Velocity of the physics body at a world point; zero without one.
     VuVec2 getPointVelocity(VuVec2 const& p) const;
 
@@ -96,3 +89,11 @@ private:
     void buildConvexes();
     void findInternalEdges();
 };
+
+// Ends every touch grab on the body: its mouse joints are destroyed, the
+// body's and the held handles' grabbed flags are cleared and the touch slots
+// are emptied. Called before a body's physics body goes away (a rebuild, a
+// stuck body's rebuild, destruction), so that no mouse joint is left
+// pointing at it. Null is ignored.
+void releaseBody(Body* body);
+

@@ -30,7 +30,7 @@ static float settingOrMaterial(PropertyBag const& bag, char const* key, float ma
 
 void Body::updatePhysics()
 {
-    releaseGrabs();
+    releaseBody(this);
     if (!gPhysWorld)
     {
         logLine(VuString("No physics world to build body ") + name);

@@ -473,7 +473,7 @@ TEST_F(TouchControlTest, ReleasingABodyHeldByTwoTouchesDropsBothGrabs)
     ASSERT_EQ(jointCount(), 2);
     EXPECT_TRUE(body->grabbed);
 
-    body->releaseGrabs();
+    releaseBody(body);
     EXPECT_EQ(jointCount(), 0);
     for (int i = 0; i < 2; i++)
     {
