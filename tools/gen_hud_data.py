@@ -451,8 +451,9 @@ def star_image():
 
 
 def button_atlas():
-    """Spray buttons (off, on) in the top half; the gauge frame and its water
-    bar below, where the overlay's texture coordinates find them."""
+    """Spray buttons (off, on) in the top half; the gauge frame, its water
+    bar and the empty tube under the bar below, where the overlay's texture
+    coordinates find them."""
     s = 512 * SS
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -481,6 +482,12 @@ def button_atlas():
     for i in range(int(by1 - by0)):
         t = i / (by1 - by0)
         d.line([(fx0, by0 + i), (s - 1, by0 + i)], fill=(int(90 + 80 * (1 - t)), int(180 + 60 * (1 - t)), 255, 255))
+    # v 0..0.1: the empty tube drawn under the bar, dark as an empty gauge
+    # reads, shaded under the frame's upper lip; the overlay samples 0.02..0.08.
+    ty0, ty1 = rows(0.0, 0.10)
+    for i in range(int(ty1 - ty0)):
+        t = i / (ty1 - ty0)
+        d.line([(fx0, ty0 + i), (s - 1, ty0 + i)], fill=(int(12 + 26 * t), int(22 + 34 * t), int(40 + 46 * t), 255))
     return img.resize((512, 512), Image.LANCZOS)
 
 

@@ -53,6 +53,12 @@ public:
     static Figures computeFigures(int win, int loose, int used, bool scored, float shownFill);
     // Where the play overlay puts the spray button on the current screen.
     static VuVec2 sprayButtonPos();
+    // The water bar of the gauge: GAUGE_BAR_LENGTH when full, shrinking
+    // toward its right end, but never thinner than GAUGE_BAR_MIN_WIDTH
+    // while any water is shown.
+    static constexpr float GAUGE_BAR_LENGTH = 0.45f;
+    static constexpr float GAUGE_BAR_MIN_WIDTH = 0.012f;
+    static float gaugeBarWidth(float shown);
 
     Hud();
     ~Hud();
@@ -149,6 +155,9 @@ private:
     // Pieces of render, in the order it runs them.
     Figures updateFigures();
     void renderOverlay(VuRenderer* renderer, Figures const& f, float alpha);
+    // The low-water alert's centre: over the gauge's end, o further left on
+    // a phone as the gauge is.
+    VuVec2 alertCentre(float o) const;
     void renderMenuWater(VuRenderer* renderer);
     void dragPages();
     void renderWorldPages(VuRenderer* renderer, float m);

@@ -93,24 +93,50 @@ Hud::Figures Hud::updateFigures()
     return f;
 }
 
+VuVec2 Hud::alertCentre(float o) const
+{
+    // Above the frame (half height 0.1008) by the alert's largest half size
+    // (0.13) and a little more.
+    return VuVec2(gaugePos.x - 0.18f + o, gaugePos.y + 0.24f);
+}
+
+float Hud::gaugeBarWidth(float shown)
+{
+    // The last particles would make a bar thinner than a pixel: while any
+    // water is shown, the bar keeps a sliver at the gauge's end.
+    if (!(shown > 0.0f))
+        return 0.0f;
+    return std::max(GAUGE_BAR_LENGTH * shown, GAUGE_BAR_MIN_WIDTH);
+}
+
 void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
 {
     float o = gDevice->isPhone() ? -0.15f : 0.0f;
     float x = gaugePos.x + o;
     float y = gaugePos.y;
+    float barEnd = x - 0.1632f;
     setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
-    renderer->drawRect(VuVec2(x - 0.1632f - 0.45f * f.shown, y - 0.0288f), VuVec2(x - 0.1632f, y + 0.0288f),
+    // The empty tube under the water, so that the level does not show
+    // through the frame's window as a fill of its own colour.
+    renderer->drawRect(VuVec2(barEnd - GAUGE_BAR_LENGTH, y - 0.0288f), VuVec2(barEnd, y + 0.0288f),
+                       VuVec2(0.3f, 0.02f), VuVec2(1.0f, 0.08f));
+    renderer->drawRect(VuVec2(barEnd - gaugeBarWidth(f.shown), y - 0.0288f), VuVec2(barEnd, y + 0.0288f),
                        VuVec2(0.3f, 0.11f), VuVec2(1.0f, 0.21f));
     renderer->drawRect(VuVec2(x - 0.6332f, y - 0.1008f), VuVec2(x - 0.1332f, y + 0.1008f), VuVec2(0.3f, 0.21f),
                        VuVec2(1.0f, 0.49f));
 
-    // The alert sits on the gauge's end, where the last water runs out:
-    // drawn over the opaque frame, else three quarters of it would be hidden.
+    float u = gTruck && gTruck->emitting ? 0.5f : 0.0f;
+    renderer->drawRect(gaugePos - VuVec2(0.12f, 0.12f), gaugePos + VuVec2(0.12f, 0.12f), VuVec2(u, 0.5f),
+                       VuVec2(u + 0.5f, 1.0f));
+
+    // The alert stands over the gauge's end, where the last water runs out,
+    // clear of the frame: on the bar it would hide the very water it warns
+    // of.
     if (getParticlesLeft() < LOW_WATER_PARTICLES &&
         (gState == STATE_PLAY || gState == STATE_PAUSE || gState == STATE_FAILED))
     {
         float d = 0.1f + 0.03f * sinf(6.0f * gTime);
-        VuVec2 c(gaugePos.x - 0.18f + o, gaugePos.y);
+        VuVec2 c = alertCentre(o);
         setTextured(renderer, &alertTexture, alpha, BLEND_ALPHA);
         renderer->drawRect(c - VuVec2(d, d), c + VuVec2(d, d));
         if (!alertPlayed)
@@ -121,11 +147,6 @@ void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
     }
     else
         alertPlayed = false;
-
-    float u = gTruck && gTruck->emitting ? 0.5f : 0.0f;
-    setTextured(renderer, &buttonTexture, alpha, BLEND_ALPHA);
-    renderer->drawRect(gaugePos - VuVec2(0.12f, 0.12f), gaugePos + VuVec2(0.12f, 0.12f), VuVec2(u, 0.5f),
-                       VuVec2(u + 0.5f, 1.0f));
 
     pauseBox.input = gState == STATE_PLAY;
     pauseBox.render(renderer, true);

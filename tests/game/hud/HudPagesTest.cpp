@@ -171,23 +171,68 @@ TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
     }
 }
 
-// The low-water alert sits on the gauge's end: its red drop shows where the
-// opaque frame would otherwise cover it.
-TEST_F(HudTest, TheLowWaterAlertShowsOverTheGaugeFrame)
+// The gauge shows the water left down to the last particle, with the
+// low-water alert in view beside it; the empty gauge is empty, not the
+// level's own colour through the frame's window. The level behind is grass.
+TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
 {
     mHud->init();
     gWorld->properties.add("amountloose", "2000");
-    gFluid->totalEmitted = 2000 - Hud::LOW_WATER_PARTICLES + 300;
     gState = STATE_PLAY;
-    frames(3);
-    gTime = 0.0f; // the alert at its middle size, half size 0.1
-    frame();
-    std::vector<unsigned char> screen = readScreen();
-    savePng(screen, "low_water");
-    // Below the frame's window, inside the alert's drop.
-    VuVec2 centre(mHud->gaugePos.x - 0.18f, mHud->gaugePos.y);
-    Rgba p = pixelAt(screen, centre + VuVec2(-0.015f, -0.05f));
-    EXPECT_TRUE(p.r > 180 && p.r > p.g + 80 && p.r > p.b + 80) << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+    mBehind = Rgba{ 70, 160, 60, 255 };
+    auto water = [](Rgba p) { return p.b > 200 && p.g > 150 && p.r < 200; };
+    auto empty = [](Rgba p) { return p.r + p.g + p.b < 250 && p.g < p.b; };
+    auto alertRed = [](Rgba p) { return p.r > 180 && p.r > p.g + 80 && p.r > p.b + 80; };
+    struct Case
+    {
+        int left;          // particles still in the truck
+        float waterFrom;   // share of the bar, from its right end, that must be water
+        float emptyFrom;   // from there on to the left end it must be the empty tube
+        bool alert;
+    } const cases[] = {
+        { 2000, 1.0f, 1.0f, false },
+        { 100, 0.05f, 0.08f, true }, // the last 5%
+        { 1, 0.0f, 0.05f, true },    // the last particle
+        { 0, 0.0f, 0.0f, true },
+    };
+    for (Case const& c : cases)
+    {
+        gFluid->totalEmitted = 2000 - c.left;
+        frames(3);
+        gTime = 0.0f; // the alert at its middle size, half size 0.1
+        frame();
+        std::vector<unsigned char> screen = readScreen();
+        savePng(screen, (std::string("gauge_") + std::to_string(c.left)).c_str());
+        // Along the middle of the frame's window, from the bar's right end.
+        VuVec2 end(mHud->gaugePos.x - 0.1632f, mHud->gaugePos.y);
+        float const length = Hud::GAUGE_BAR_LENGTH;
+        for (float share = 0.01f; share < 0.99f; share += 0.01f)
+        {
+            Rgba p = pixelAt(screen, end - VuVec2(share * length, 0.0f));
+            if (share < c.waterFrom)
+            {
+                EXPECT_TRUE(water(p)) << c.left << " left, " << share << ": (" << p.r << ", " << p.g << ", " << p.b << ")";
+            }
+            else if (share > c.emptyFrom)
+            {
+                EXPECT_TRUE(empty(p)) << c.left << " left, " << share << ": (" << p.r << ", " << p.g << ", " << p.b << ")";
+            }
+        }
+        if (c.left == 1)
+        {
+            Rgba p = pixelAt(screen, end - VuVec2(0.5f * Hud::GAUGE_BAR_MIN_WIDTH, 0.0f));
+            EXPECT_TRUE(water(p)) << "the last particle: (" << p.r << ", " << p.g << ", " << p.b << ")";
+        }
+        // The alert's red drop, whole, near the gauge's end.
+        int red = 0;
+        for (float y = -0.15f; y < 0.5f; y += 0.005f)
+            for (float x = -0.5f; x < 0.2f; x += 0.005f)
+                red += alertRed(pixelAt(screen, end + VuVec2(x, y)));
+        if (c.alert)
+            EXPECT_GT(red, 100) << c.left << " left";
+        else
+            EXPECT_EQ(red, 0) << c.left << " left";
+    }
 }
 
 namespace

@@ -130,8 +130,9 @@ protected:
         mHud->update();
         mScreen->bind();
         glViewport(0, 0, SCREEN_W, SCREEN_H);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         support::startRenderer(mRenderer, mViewport);
+        glClearColor(mBehind.r / 255.0f, mBehind.g / 255.0f, mBehind.b / 255.0f, mBehind.a / 255.0f);
+        mRenderer.clear(true, false);
         mHud->render(&mRenderer);
         gTime += 0.016f;
     }
@@ -211,6 +212,8 @@ protected:
     Progression* mProgression = nullptr;
     Hud* mHud = nullptr;
     std::optional<support::OffscreenTarget> mScreen;
+    // What the HUD is drawn over: nothing, or the colour of a level's scene.
+    gfxtest::Rgba mBehind{ 0, 0, 0, 0 };
 };
 
 inline std::string str(VuString const& s)
