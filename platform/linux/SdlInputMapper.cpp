@@ -5,6 +5,7 @@
 
 #include "base/VuInput.h"
 #include "base/VuVec3.h"
+#include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/hud/Hud.h"
 #include "gfx/VuViewport.h"
@@ -81,7 +82,10 @@ bool SdlInputMapper::sprayButtonPoint(float& x, float& y) const
 
 // A mouse has one pointer, and a level wants two fingers: one holding the
 // spray button, one aiming. The right button is the first of them, held on
-// the spray button wherever the pointer is.
+// the spray button wherever the pointer is. Only a level in play has that
+// button: anywhere else the same point is some other page's (the main
+// menu's "more" icon), so there the right button touches nothing. A press
+// held while the level ends is still let go of.
 bool SdlInputMapper::handleSprayButton(bool down, UiView& view)
 {
     if (down == mSprayDown)
@@ -89,7 +93,7 @@ bool SdlInputMapper::handleSprayButton(bool down, UiView& view)
     if (down)
     {
         float x, y;
-        if (!sprayButtonPoint(x, y))
+        if (gState != STATE_PLAY || !sprayButtonPoint(x, y))
             return true;
         mSpray.setLocation(x, y);
         mSprayDown = true;

@@ -3,6 +3,7 @@
 #include "platform/linux/SdlInputMapper.h"
 
 #include "base/VuInput.h"
+#include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/hud/Hud.h"
 #include "gfx/VuViewport.h"
@@ -206,6 +207,8 @@ private:
 
 TEST_F(SdlInputMapperTest, RightButtonHoldsTheSprayButtonWhileTheLeftAims)
 {
+    support::GlobalsGuard guard;
+    gState = STATE_PLAY;
     // Before the game has a screen there is no spray button to hold.
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 300, SDL_BUTTON_RIGHT));
     push(mouseButton(SDL_MOUSEBUTTONUP, 500, 300, SDL_BUTTON_RIGHT));
@@ -258,4 +261,34 @@ TEST_F(SdlInputMapperTest, RightButtonHoldsTheSprayButtonWhileTheLeftAims)
         EXPECT_NE(view.calls[0].find(" " + spray.str()), std::string::npos) << view.calls[0];
         EXPECT_EQ(view.calls[0].substr(0, 13), "cancelled 1@(");
     }
+}
+
+// The spray button is the play overlay's: on every other page its point is
+// something else (the main menu's "more" icon), so there the right button
+// touches nothing. A press held while the level ends is still let go of.
+TEST_F(SdlInputMapperTest, TheRightButtonTouchesOnlyALevelInPlay)
+{
+    support::GlobalsGuard guard;
+    GameScreen screen(768, 1024);
+    int const others[] = { 0, STATE_MENU, STATE_OPTIONS, STATE_MORE, STATE_PAUSE, STATE_CLEARED, STATE_FAILED,
+                           STATE_SCRIPTED };
+    for (int state : others)
+    {
+        gState = state;
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 300, SDL_BUTTON_RIGHT));
+        push(mouseButton(SDL_MOUSEBUTTONUP, 500, 300, SDL_BUTTON_RIGHT));
+        pump();
+        EXPECT_TRUE(view.calls.empty()) << "state " << state;
+        view = RecordingView();
+    }
+
+    gState = STATE_PLAY;
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 300, SDL_BUTTON_RIGHT));
+    pump();
+    gState = STATE_CLEARED;
+    push(mouseButton(SDL_MOUSEBUTTONUP, 500, 300, SDL_BUTTON_RIGHT));
+    pump();
+    ASSERT_EQ(view.calls.size(), 2u);
+    EXPECT_EQ(view.calls[0].substr(0, 9), "began 1@(");
+    EXPECT_EQ(view.calls[1].substr(0, 9), "ended 1@(");
 }

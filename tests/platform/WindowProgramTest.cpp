@@ -332,6 +332,43 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     EXPECT_EQ(exitStatus(window), 0) << window.standardError();
 }
 
+// The right button is the spray button's finger, and the main menu has no
+// spray button: where it would be lies the "more" icon, which a right click
+// must not open.
+TEST_F(WindowProgramTest, ARightClickOnTheMainMenuLeavesItAsItIs)
+{
+    std::string trace = dir.path + "/trace.txt";
+    Program window(dir.path);
+    window.setEnv("DISPLAY=" + screen->display());
+    ASSERT_TRUE(window.start({ "--workers", "0", "--trace", trace }));
+    unsigned long id = 0;
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWindow(id, x, y));
+    bool menu = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU";
+    if (!menu)
+    {
+        closeWindow(id);
+        EXPECT_EQ(exitStatus(window), 0);
+        GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
+    }
+    size_t before = Program::readLines(trace).size();
+    // Two clicks: the first would open the more page, the second close it.
+    for (int click = 0; click < 2; ++click)
+    {
+        size_t at = Program::readLines(trace).size();
+        xdotool("mousemove " + std::to_string(x + 512) + " " + std::to_string(y + 60) + " mousedown 3");
+        waitFor(10.0, [&]() { return Program::readLines(trace).size() >= at + 3; });
+        xdotool("mouseup 3");
+        waitFor(10.0, [&]() { return Program::readLines(trace).size() >= at + 30; });
+    }
+    std::vector<std::string> lines = Program::readLines(trace);
+    ASSERT_GE(lines.size(), before + 60);
+    for (size_t i = before; i < lines.size(); ++i)
+        EXPECT_EQ(words(lines[i]).at(1), "MENU") << lines[i];
+    closeWindow(id);
+    EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+}
+
 // A mouse sprays and aims at once: the right button held is a finger on the
 // spray button wherever the pointer is, and the program says so at start.
 TEST_F(WindowProgramTest, TheRightMouseButtonSpraysWhileThePointerIsElsewhere)
