@@ -37,7 +37,7 @@ int hutsBurnt()
 }
 } // namespace
 
-FrameTrace::FrameTrace() : mFile(nullptr), mFailed(false), mStarted(false)
+FrameTrace::FrameTrace() : mFile(nullptr), mFailed(false), mStarted(false), mFrames(0)
 {
 }
 
@@ -92,6 +92,7 @@ bool FrameTrace::open(char const* path)
     mFile = fopen(path, "w");
     mFailed = false;
     mStarted = false;
+    mFrames = 0;
     mLast = std::chrono::steady_clock::now();
     if (!mFile)
         Foundation::log((VuString("Couldn't write ") + path).getCString());
@@ -106,14 +107,14 @@ void FrameTrace::startFrame()
     mLast = std::chrono::steady_clock::now();
 }
 
-void FrameTrace::write(int frame)
+void FrameTrace::write()
 {
     if (!mFile)
         return;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     double ms = std::chrono::duration<double, std::milli>(now - mLast).count();
     mLast = now;
-    VuString text = line(frame);
+    VuString text = line(mFrames++);
     if (fputs(text.getCString(), mFile) < 0 || fprintf(mFile, " %.2f\n", ms) < 0)
         mFailed = true;
     // A reader (a test, a person with tail -f) follows the window's frames.

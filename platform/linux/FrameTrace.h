@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdio>
 
-// The headless run's per-frame record, one line a frame drawn, words split
-// by single spaces:
+// The program's per-frame record, one line for each frame the game ran, words
+// split by single spaces:
 //   frame state world level particles-used particles-alive fires-burning huts-burnt last-score wall-ms
-// The state by name (MENU, OPTIONS, MORE, PLAY, PAUSE, CLEARED, FAILED,
+// frame counts the game's frames from 0, one after another: a frame drawn
+// again for a resized window is a frame of its own, and while the frames
+// stop (a lost focus, a minimised window) no number is skipped. The state by name (MENU, OPTIONS, MORE, PLAY, PAUSE, CLEARED, FAILED,
 // SCRIPTED; NONE before start-up); a fact whose object the game has not
 // made yet reads "-". wall-ms is the wall-clock time in milliseconds since
 // the line before (the first frame's own time, for the first line, so that
@@ -24,7 +26,8 @@ public:
     bool open(char const* path);
     // Called as each frame starts; the first one starts the clock.
     void startFrame();
-    void write(int frame);
+    // The line of the frame just run, numbered after the one before.
+    void write();
     // False (logged) when the file could not be written whole.
     bool close();
 
@@ -36,5 +39,6 @@ private:
     FILE* mFile;
     bool mFailed;
     bool mStarted;
+    int mFrames; // lines written
     std::chrono::steady_clock::time_point mLast; // the line before, or the first frame's start
 };

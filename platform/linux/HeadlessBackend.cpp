@@ -8,7 +8,6 @@
 #include "platform/linux/LandscapeImage.h"
 #include "platform/linux/NsRunLoop.h"
 #include "platform/linux/PngWriter.h"
-#include "platform/linux/ProgramGame.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/ProgramSetup.h"
 #include "platform/linux/WavCapture.h"
@@ -136,7 +135,6 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
     int status = 0;
     for (int tick = 0; tick < frames && !delegate.terminated; ++tick)
     {
-        ProgramGame::setTick(tick);
         script.deliver(tick, *view, &delegate);
         if (delegate.terminated)
             break;

@@ -8,7 +8,6 @@ namespace
 GameHooks sGame;
 LevelStart* sLevelStart = nullptr;
 FrameTrace* sTrace = nullptr;
-int sTick = 0;
 
 void frame(Device& device)
 {
@@ -18,7 +17,7 @@ void frame(Device& device)
         sLevelStart->beforeFrame();
     sGame.frame(device);
     if (sTrace)
-        sTrace->write(sTick);
+        sTrace->write();
 }
 } // namespace
 
@@ -30,9 +29,4 @@ GameHooks ProgramGame::hooks(LevelStart* levelStart, FrameTrace* trace)
     GameHooks hooks = sGame;
     hooks.frame = frame;
     return hooks;
-}
-
-void ProgramGame::setTick(int tick)
-{
-    sTick = tick;
 }

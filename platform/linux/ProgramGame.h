@@ -13,6 +13,4 @@ class ProgramGame
 public:
     // Either may be null. Both must outlive the run.
     static GameHooks hooks(LevelStart* levelStart, FrameTrace* trace);
-    // The display refresh being run, as the trace numbers its lines.
-    static void setTick(int tick);
 };

@@ -80,7 +80,8 @@ char const* ProgramOptions::usage()
            "  --workers N     worker threads: 0, 1 or 2\n"
            "  --out DIR       write frames as landscape PNG into DIR, every K-th frame with --every K\n"
            "  --audio FILE    record the sound mix as a WAV file\n"
-           "  --trace FILE    one line per frame: frame state world level used alive fires huts-burnt score ms\n"
+           "  --trace FILE    one line per frame the game ran, numbered from 0 without gaps:\n"
+           "                  frame state world level used alive fires huts-burnt score ms\n"
            "  --level PATH    start in that level (data-relative, as \"data/worlds/1/level01.xml\")\n"
            "  --dev           developer keys: \"s\" saves the level being played, \"f\" freezes it, \"w\" puts every\n"
            "                  fire out\n";

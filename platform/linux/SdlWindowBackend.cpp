@@ -5,7 +5,6 @@
 #include "platform/ios/Es2Renderer.h"
 #include "platform/ios/GlView.h"
 #include "platform/linux/NsRunLoop.h"
-#include "platform/linux/ProgramGame.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/ProgramSetup.h"
 #include "platform/linux/SdlEaglContext.h"
@@ -118,7 +117,6 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
 
     delegate.didFinishLaunching();
     int tick = 0;
-    ProgramGame::setTick(tick);
     view->layoutSubviews();
 
     bool quit = false;
@@ -179,7 +177,6 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
             stopped = true;
             view->stopAnimation();
         }
-        ProgramGame::setTick(tick);
         NsRunLoop::current().refresh(REFRESH_SECONDS);
         pace(deadline);
     }

@@ -224,6 +224,27 @@ protected:
         return true;
     }
 
+    // Gives the keyboard focus to the window, or to the screen's root (0), so
+    // that the program's window loses it. From a child, as closeWindow.
+    void focus(unsigned long window)
+    {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            Display* display = XOpenDisplay(screen->display().c_str());
+            if (!display)
+                _exit(1);
+            XSetInputFocus(display, window ? window : DefaultRootWindow(display), RevertToParent, CurrentTime);
+            XSync(display, False);
+            XCloseDisplay(display);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     int exitStatus(Program& program)
     {
         int status = -1;
@@ -330,6 +351,51 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     EXPECT_TRUE(changed) << "state " << lastState(trace);
     closeWindow(id);
     EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+}
+
+// A resized window draws a frame of its own, and a window without the focus
+// stops its frames: the trace still has one line a frame, numbered one after
+// another.
+TEST_F(WindowProgramTest, TheTraceNumbersEveryFrameOnceThroughAResizeAndALostFocus)
+{
+    std::string trace = dir.path + "/trace.txt";
+    Program window(dir.path);
+    window.setEnv("DISPLAY=" + screen->display());
+    ASSERT_TRUE(window.start({ "--workers", "0", "--trace", trace }));
+    unsigned long id = 0;
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWindow(id, x, y));
+    focus(id);
+    auto linesAfter = [&](size_t n) {
+        size_t at = Program::readLines(trace).size();
+        return waitFor(20.0, [&]() { return Program::readLines(trace).size() >= at + n; });
+    };
+    ASSERT_TRUE(linesAfter(40));
+    xdotool("windowsize " + std::to_string(id) + " 800 600");
+    ASSERT_TRUE(linesAfter(20));
+    xdotool("windowsize " + std::to_string(id) + " 1024 768");
+    ASSERT_TRUE(linesAfter(20));
+    focus(0);
+    usleep(1000000);
+    focus(id);
+    ASSERT_TRUE(linesAfter(20));
+    closeWindow(id);
+    EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+
+    std::vector<std::string> lines = Program::readLines(trace);
+    double longest = 0.0;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        std::vector<std::string> w = words(lines[i]);
+        ASSERT_EQ(w.size(), 10u) << lines[i];
+        EXPECT_EQ(w[0], std::to_string(i)) << "line " << i;
+        if (i > 30)
+            longest = std::max(longest, atof(w[9].c_str()));
+    }
+    // The frames did stop while the focus was away.
+    EXPECT_GT(longest, 500.0);
+    std::string out = window.standardOutput();
+    EXPECT_NE(out.find("applicationWillResignActive"), std::string::npos) << out;
 }
 
 // The right button is the spray button's finger, and the main menu has no
