@@ -8,6 +8,7 @@
 #include "game/hud/Hud.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
+#include "game/WholeFile.h"
 #include "support/GlobalsGuard.h"
 
 #include <SDL.h>
@@ -291,4 +292,42 @@ TEST_F(SdlInputMapperTest, TheRightButtonTouchesOnlyALevelInPlay)
     ASSERT_EQ(view.calls.size(), 2u);
     EXPECT_EQ(view.calls[0].substr(0, 9), "began 1@(");
     EXPECT_EQ(view.calls[1].substr(0, 9), "ended 1@(");
+}
+
+namespace
+{
+// The bullet of the README's "How to play" that starts with the key's name.
+std::string readmeBullet(std::string const& key)
+{
+    std::istringstream in(testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/README.md"));
+    std::string line, bullet;
+    bool inBullet = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("- ", 0) == 0)
+            inBullet = line.rfind("- " + key + ":", 0) == 0 || line.rfind("- " + key + " ", 0) == 0;
+        else if (line.rfind("  ", 0) != 0)
+            inBullet = false;
+        if (inBullet)
+            bullet += line;
+    }
+    return bullet;
+}
+} // namespace
+
+// The README tells a player what each key moves: the arrows fold and unfold
+// the whole boom (the game's codes 263 to 265), and the right button acts
+// only in a level.
+TEST_F(SdlInputMapperTest, TheReadmeSaysWhatTheArrowsAndTheRightButtonMove)
+{
+    EXPECT_EQ(SdlInputMapper::keyCode(SDLK_LEFT), 263);
+    EXPECT_EQ(SdlInputMapper::keyCode(SDLK_UP), 265);
+    EXPECT_EQ(SdlInputMapper::keyCode(SDLK_DOWN), 264);
+    std::string up = readmeBullet("Left or Up arrow");
+    std::string down = readmeBullet("Down arrow");
+    EXPECT_NE(up.find("unfold the truck's boom"), std::string::npos) << up;
+    EXPECT_NE(down.find("fold the whole boom down"), std::string::npos) << down;
+    EXPECT_EQ(down.find("cannon"), std::string::npos) << down;
+    std::string right = readmeBullet("Mouse, right button");
+    EXPECT_NE(right.find("in a level"), std::string::npos) << right;
 }
