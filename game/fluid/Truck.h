@@ -46,6 +46,7 @@ public:
     // Water left and playing.
     bool canEmit() const;
     void emit();
+    // Keeps the hose out of the truck's body, above its floor and on the screen.
     void collideHose(int i);
     void updateHoseAttachment(int i);
 

@@ -1,5 +1,7 @@
 #include "game/fluid/Truck.h"
 
+#include "game/Globals.h"
+
 #include <cmath>
 
 void Truck::updateHoseAttachment(int i)
@@ -46,5 +48,10 @@ void Truck::collideHose(int i)
             else
                 p = p + ex * (-0.2f - x);
         }
+        // The truck stands close to the screen's left edge: the slack of a
+        // folded boom coils there instead of hanging out of sight.
+        float left = gWorldMinX + Hose::HALF_WIDTH;
+        if (p.x < left)
+            p.x = left;
     }
 }

@@ -11,6 +11,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/LevelPhysics.h"
+#include "support/PlayArea.h"
 #include "support/RenderScene.h"
 #include "support/SharedResources.h"
 #include "support/SoundScene.h"
@@ -41,6 +42,7 @@ protected:
     {
         GFX_REQUIRE_GL();
         gDevice = &mDevice;
+        support::setGamePlayArea();
         gWaterSmoke = nullptr;
         gTime = 0.0f;
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
@@ -447,6 +449,30 @@ TEST_F(TruckTest, OneHoseOrTwoByTheFluidConfiguration)
         {
             // The two hoses leave the nozzle on opposite sides.
             EXPECT_GT((t->hoses[0].start - t->hoses[1].start).length(), 0.1f) << c.conf;
+        }
+    }
+}
+
+// The truck stands near the screen's left edge; with the boom folded down
+// the hose has more length than it needs and must coil on the screen, not
+// hang out past its edge.
+TEST_F(TruckTest, WithTheBoomFoldedTheHoseStaysOnTheScreen)
+{
+    for (char const* conf : { "0", "1" })
+    {
+        VU_DELETE(mTruck);
+        VU_DELETE(gPhysWorld);
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        Truck* t = settledTruck(conf);
+        t->targetHeight = -1.0f;
+        for (int i = 0; i < 300; i++)
+            t->update();
+        ASSERT_GT(t->boomLength, 2.7f) << conf; // folded as far as it goes
+        for (int h = 0; h < (t->twoHoses ? 2 : 1); h++)
+        {
+            for (int k = 0; k < Hose::POINT_COUNT; k++)
+                EXPECT_GE(t->hoses[h].points[k].x - Hose::HALF_WIDTH, gWorldMinX - 1e-4f)
+                    << conf << " hose " << h << " point " << k;
         }
     }
 }
