@@ -128,9 +128,11 @@ def intro_sky():
 
 
 def intro_title():
+    # What the movie shows: the roofs burn and the truck rises and aims at
+    # them. It does not spray: that is the player's part.
     return shadowed_text((1024, 300), [
         ("Dribbo", font("DejaVuSans-Bold.ttf", 150), (255, 255, 255, 255), 20),
-        ("The town is on fire. Bring the water!", font("DejaVuSans.ttf", 38), (255, 236, 200, 255), 16),
+        ("The town is on fire. Here comes the truck!", font("DejaVuSans.ttf", 38), (255, 236, 200, 255), 16),
     ])
 
 

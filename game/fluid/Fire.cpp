@@ -202,6 +202,14 @@ void Fire::update()
     if (fireChannel)
         fireChannel->setVolume(volume);
 
+    // The fires a scripted sequence lights (the intro's town) burn where
+    // they are: they flame, but no water reaches them and they never spread.
+    if (gState == STATE_SCRIPTED)
+    {
+        grow();
+        move();
+        return;
+    }
     if (gState != STATE_PLAY && gState != STATE_CLEARED && gState != STATE_FAILED)
         return;
     water();

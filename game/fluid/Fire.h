@@ -73,7 +73,8 @@ public:
     void spawn(const VuVec2& pos);
     // Whether a point that still burns lies closer than radius.
     bool inFlames(const VuVec2& pos, float radius);
-    // One step: fire loop volume, water, growth, sprites, motion, spread.
+    // One step: fire loop volume, water, growth, sprites, motion, spread; in a
+    // scripted sequence only growth, sprites and motion.
     void update();
     // Steam loop fade, then the big flames, the small flames with the embers,
     // and the glows, in three draws.

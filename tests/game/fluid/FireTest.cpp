@@ -324,23 +324,31 @@ TEST_F(FireTest, FireLoopCountsEveryPointOfTheLevel)
     }
 }
 
-TEST_F(FireTest, OnlyPlayClearedAndFailedMoveTheFire)
+// Play, cleared and failed step the whole fire. A scripted sequence's fires
+// (the intro's town) burn, grow and throw their flames, but water does not
+// reach them. Everywhere else the fire stands still.
+TEST_F(FireTest, OnlyPlayClearedAndFailedMoveTheFireAndASequenceBurnsItsOwn)
 {
     struct Case
     {
         int state;
         bool steps;
-    } cases[] = {{STATE_PLAY, true},   {STATE_CLEARED, true}, {STATE_FAILED, true}, {STATE_PAUSE, false},
-                 {STATE_MENU, false},  {STATE_SCRIPTED, false}};
+        bool watered;
+    } cases[] = {{STATE_PLAY, true, true},  {STATE_CLEARED, true, true}, {STATE_FAILED, true, true},
+                 {STATE_PAUSE, false, false}, {STATE_MENU, false, false}, {STATE_SCRIPTED, true, false}};
     for (const Case& c : cases)
     {
         fire->init();
         FirePoint& p = addPoint(VuVec2(0.0f, 0.5f), 0.5f);
+        FirePoint& wet = addPoint(VuVec2(0.6f, 0.5f), 0.5f);
+        fluid->bringOutTheDead();
+        placeWater(VuVec2(0.6f, 0.5f));
         fire->flames[200].life = 0.5f;
         gState = c.state;
         fire->update();
         EXPECT_EQ(p.intensity > 0.5f, c.steps) << c.state;
         EXPECT_EQ(fire->flames[200].life < 0.5f, c.steps) << c.state;
+        EXPECT_EQ(wet.intensity < 0.5f, c.watered) << c.state;
     }
 }
 

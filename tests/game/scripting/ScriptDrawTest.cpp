@@ -282,6 +282,56 @@ TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
     EXPECT_GT(worldY, -phoneCrop + wheels) << "the truck's body ends at " << worldY;
 }
 
+// "The town is on fire", the intro says: the fires it lights on the roofs
+// must burn there, flames rising over them, not only glow.
+TEST_F(ScriptDrawTest, TheIntrosFiresBurnOnTheRoofs)
+{
+    const int w = 512, h = 384;
+    Frame frame(w, h);
+    ASSERT_TRUE(frame.complete());
+    gViewport = &frame.viewport;
+    gState = STATE_SCRIPTED;
+    gWorld->clear();
+    gFire->init();
+    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
+    std::vector<unsigned char> first, later;
+    // As the frame driver runs a sequence: the script, the picture, the fire.
+    for (int f = 0; f <= 3 * 60; f++)
+    {
+        gWallClock = gTime = f / 60.0f;
+        mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(frame.viewport);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+        if (f == 0)
+            first = frame.read();
+        gFire->update();
+    }
+    later = frame.read();
+    gViewport = &mViewport;
+    if (char const* folder = getenv("DRIBBO_SCRIPT_FRAMES"))
+        frame.write(std::string(folder) + "/intro-fires.png");
+
+    // Over the roofs, where the fires were lit (world x -0.05 to 0.15,
+    // y -0.2 to -0.13): pixels much brighter than the first frame's.
+    int lit = 0;
+    for (int y = 0; y < h; y++)
+    {
+        float wy = 2.0f * (y + 0.5f) / h - 1.0f;
+        for (int x = 0; x < w; x++)
+        {
+            float wx = (2.0f * (x + 0.5f) / w - 1.0f) * 4.0f / 3.0f;
+            if (wx < -0.15f || wx > 0.25f || wy < -0.25f || wy > 0.1f)
+                continue;
+            unsigned char const* a = &first[(size_t(y) * w + x) * 4];
+            unsigned char const* b = &later[(size_t(y) * w + x) * 4];
+            lit += (b[0] + b[1] + b[2]) - (a[0] + a[1] + a[2]) > 120;
+        }
+    }
+    EXPECT_GT(lit, 100) << "no flames over the roofs";
+}
+
 // The about page's flowers rise from below the screen well into view, above
 // the phone's bottom edge too, before they fade.
 TEST_F(ScriptDrawTest, TheAboutPagesFlowersRiseIntoView)
