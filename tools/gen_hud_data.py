@@ -34,6 +34,12 @@ MORE_ICON = (MAX_X - 0.25, -1.0, MAX_X, -CROP_Y + 0.25)
 PAUSE_BUTTON = (MAX_X - 0.30, CROP_Y - 0.30, MAX_X, 1.0)
 PAGE_DOTS = (-0.16, 0.26, 0.16, 0.34)
 WORLD_SCORE = (-0.86, -0.72, -0.44, -0.50)
+# Where the menu's water flows: two jets from the sides arching up to about
+# y 0.85 over a pool held above y 0.33, spray flying higher still. The water
+# shows the main menu's picture refracted, so that picture holds nothing
+# there that must be read: no button, no text. What is drawn over the water
+# (the world pages, the foreground with the title) is not refracted.
+WATER_BAND = (-MAX_X, 0.28, MAX_X, 1.0)
 
 WORLDS = [
     ("Meadow", (96, 186, 72), (52, 120, 40)),
@@ -137,10 +143,11 @@ def check_screen_region(r, name):
 
 # ------------------------------------------------------------- main menu
 
+# In a row under the world pages, beside the world score, clear of the water.
 MAIN = [
-    ("movie", "Intro", (-1.20, 0.50, -0.70, 0.72), (230, 80, 50)),
-    ("about", "About", (-1.20, 0.22, -0.70, 0.44), (60, 140, 220)),
-    ("options", "Options", (0.62, 0.50, 1.00, 0.72), (90, 170, 70)),
+    ("movie", "Intro", (-0.40, -0.79, 0.04, -0.58), (230, 80, 50)),
+    ("about", "About", (0.08, -0.79, 0.52, -0.58), (60, 140, 220)),
+    ("options", "Options", (0.56, -0.79, 1.00, -0.58), (150, 90, 200)),
 ]
 
 
@@ -169,22 +176,32 @@ def sky(w, h, seed):
 
 
 def main_menu(selected):
+    """The picture behind the menu water: sky, the world score's plaque and
+    the buttons. The title is the foreground's, drawn over the water."""
     w, h = 1024, 768
     c = Canvas(w, h, (-MAX_X, -1.0, MAX_X, 1.0))
     c.img = sky(w * SS, h * SS, 11)
     c.draw = ImageDraw.Draw(c.img)
-    # Title, with a drop for the i.
-    c.text((0.0, 0.66), "Dribbo", 0.34, fill=(255, 120, 40), outline=(120, 30, 10), stroke=0.08)
-    c.text((0.0, 0.44), "put the fires out!", 0.09, fill=(255, 255, 255), outline=(30, 80, 150))
     # Plaque under the world score.
     b = c.box(WORLD_SCORE)
     c.draw.rounded_rectangle(b, 18 * SS, fill=(30, 90, 170, 200), outline=(255, 255, 255, 255), width=3 * SS)
     regions = []
     for command, label, r, colour in MAIN:
         check_screen_region(r, command)
+        assert not overlaps(r, WATER_BAND), command
         button(c, r, label, colour, selected)
         regions.append((command, c.region(r)))
     return c.image().convert("RGB"), regions
+
+
+TITLE = (0.0, 0.64)
+SUBTITLE = (0.0, 0.43)
+
+
+def title(c):
+    """The game's name and its call, over the menu water (the foreground)."""
+    c.text(TITLE, "Dribbo", 0.34, fill=(255, 120, 40), outline=(120, 30, 10), stroke=0.08)
+    c.text(SUBTITLE, "put the fires out!", 0.09, fill=(255, 255, 255), outline=(30, 80, 150))
 
 
 # ------------------------------------------------------------- world pages
@@ -196,7 +213,8 @@ def level_rect(k):
     return (cx - 0.15, cy - 0.13, cx + 0.15, cy + 0.13)
 
 
-WORLD_NAME = (-0.30, -0.74, 0.80, -0.56)
+# A tab on the panel's top left, drawn with the page over the water's edge.
+WORLD_NAME = (-1.14, 0.195, -0.34, 0.335)
 
 
 def world_page(index, selected):
@@ -217,7 +235,7 @@ def world_page(index, selected):
     nb = c.box(WORLD_NAME)
     c.draw.rounded_rectangle(nb, 20 * SS, fill=dark + (220,))
     c.text(((WORLD_NAME[0] + WORLD_NAME[2]) / 2, (WORLD_NAME[1] + WORLD_NAME[3]) / 2),
-           "World %d: %s" % (index + 1, name), 0.09, outline=dark)
+           "World %d: %s" % (index + 1, name), 0.075, outline=dark)
     check_screen_region(WORLD_NAME, "world name")
     return c.image(), regions
 
@@ -386,7 +404,8 @@ def pause_icon(selected):
 
 def locked_image():
     c = Canvas(256, 256, (-0.15, -0.13, 0.15, 0.13))
-    c.draw.rounded_rectangle(c.box((-0.15, -0.13, 0.15, 0.13)), 50 * SS, fill=(40, 40, 60, 190))
+    # Opaque: the level's number under it must not show through.
+    c.draw.rounded_rectangle(c.box((-0.15, -0.13, 0.15, 0.13)), 50 * SS, fill=(40, 40, 60, 255))
     # Padlock in the lower half; the required score sits above it.
     c.draw.arc(c.box((-0.045, -0.06, 0.045, 0.03)), 180, 360, fill=(230, 230, 240, 255), width=9 * SS)
     c.draw.rounded_rectangle(c.box((-0.065, -0.11, 0.065, -0.02)), 12 * SS, fill=(250, 200, 60, 255),
@@ -492,7 +511,8 @@ def button_atlas():
 
 
 def foreground():
-    """Grass along the bottom edge and leaves in the top corners."""
+    """Grass along the bottom edge, leaves in the top corners and the title
+    over the menu water."""
     w, h = 1024 * SS, 768 * SS
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -509,6 +529,9 @@ def foreground():
             ex = cx + (1 if cx == 0 else -1) * math.cos(a) * 90 * SS
             ey = math.sin(a) * 60 * SS
             d.ellipse([ex - 26 * SS, ey - 12 * SS, ex + 26 * SS, ey + 12 * SS], fill=(60, 150, 60, 255))
+    c = Canvas(1024, 768, (-MAX_X, -1.0, MAX_X, 1.0))
+    c.img, c.draw = img, d
+    title(c)
     return img.resize((1024, 768), Image.LANCZOS)
 
 

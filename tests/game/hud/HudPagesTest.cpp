@@ -319,3 +319,119 @@ TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
     frame();
     EXPECT_GT(mHud->pulse, 6.0f);
 }
+
+// The menu water shows the main menu's picture refracted, which scrambles
+// any text under it. Over a long run of the water, no button of the main
+// menu lies where a particle or a drop of spray has been drawn, and the
+// picture there holds no label: nothing as dark as a label's outline,
+// nothing as red as the title or a button.
+TEST_F(HudScreenTest, TheMenuWaterFlowsOverNoLabel)
+{
+    initMenu();
+    float const cell = 0.02f;
+    float const reach = 0.045f; // a drawn particle's half size and stretch
+    int const cols = int(2.0f * gWorldMaxX / cell) + 1;
+    int const rows = int(2.0f / cell) + 1;
+    std::vector<char> wet(size_t(cols) * rows, 0);
+    auto mark = [&](VuVec2 p) {
+        for (float dy = -reach; dy <= reach; dy += cell)
+            for (float dx = -reach; dx <= reach; dx += cell)
+            {
+                int cx = int((p.x + dx - gWorldMinX) / cell), cy = int((p.y + dy + 1.0f) / cell);
+                if (cx >= 0 && cx < cols && cy >= 0 && cy < rows)
+                    wet[size_t(cy) * cols + cx] = 1;
+            }
+    };
+    auto cellCentre = [&](int cx, int cy) { return VuVec2(gWorldMinX + (cx + 0.5f) * cell, -1.0f + (cy + 0.5f) * cell); };
+    Fluid const& water = *mHud->menuFluid;
+    for (int f = 0; f < 500; f++)
+    {
+        frame();
+        for (int i = 0; i < water.count; i++)
+            if (water.particles[i].alive)
+                mark(water.particles[i].pos);
+        for (int i = 0; i < water.maxSpray; i++)
+            if (water.sprays[i].life > 0.0f)
+                mark(water.sprays[i].pos);
+    }
+
+    GuiBox const& menu = mHud->mainBox;
+    for (int i = 0; i < menu.selections.getCount(); i++)
+    {
+        VuVec2 min, max;
+        menu.getSelectBounds(i, min, max);
+        for (int cy = 0; cy < rows; cy++)
+            for (int cx = 0; cx < cols; cx++)
+            {
+                VuVec2 c = cellCentre(cx, cy);
+                EXPECT_FALSE(wet[size_t(cy) * cols + cx] && c.x > min.x && c.x < max.x && c.y > min.y && c.y < max.y)
+                    << hudtest::str(menu.getSelection(i)) << " is under the water at (" << c.x << ", " << c.y << ")";
+            }
+    }
+
+    clearScreen();
+    mHud->mainBox.alpha = 1.0f;
+    mHud->mainBox.input = false;
+    mHud->mainBox.render(&mRenderer, false);
+    std::vector<unsigned char> picture = readScreen();
+    savePng(picture, "menu_water_band");
+    int labelled = 0;
+    for (int cy = 0; cy < rows; cy++)
+        for (int cx = 0; cx < cols; cx++)
+        {
+            if (!wet[size_t(cy) * cols + cx])
+                continue;
+            VuVec2 c = cellCentre(cx, cy);
+            for (float dy = -0.008f; dy <= 0.008f; dy += 0.004f)
+                for (float dx = -0.008f; dx <= 0.008f; dx += 0.004f)
+                {
+                    VuVec2 at = c + VuVec2(dx, dy);
+                    if (at.x <= gWorldMinX || at.x >= gWorldMaxX || at.y <= -1.0f || at.y >= 1.0f)
+                        continue;
+                    Rgba p = pixelAt(picture, at);
+                    bool outline = p.r + p.g + p.b < 280;
+                    bool red = p.r > p.g + 60 && p.r > p.b + 60;
+                    labelled += outline || red;
+                }
+        }
+    EXPECT_EQ(labelled, 0) << "pixels of labels where the water flows";
+}
+
+// A padlock hides the level it locks: two locked levels look the same under
+// their padlocks, whatever their numbers. Their buttons lie on the screen's
+// pixels a little differently, so only the plain inside of each colour is
+// compared, not its edges.
+TEST_F(HudTest, APadlockHidesTheNumberOfTheLevelUnderIt)
+{
+    initMenu();
+    int const upper = 4, lower = 10; // levels 5 and 11
+    ASSERT_FALSE(mProgression->isLevelAvailable(0, upper));
+    ASSERT_FALSE(mProgression->isLevelAvailable(0, lower));
+    std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "padlocks");
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(upper, min, max);
+    VuVec2 a = (min + max) * 0.5f;
+    mHud->worldBoxes[0].getSelectBounds(lower, min, max);
+    VuVec2 b = (min + max) * 0.5f;
+    float const pixel = 2.0f / hudtest::SCREEN_H;
+    auto apart = [](Rgba p, Rgba q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+    // The lower part of the button, where its number is, below the
+    // required score drawn over the padlock's top.
+    int compared = 0, differing = 0;
+    for (float y = -0.11f; y <= 0.01f; y += 0.004f)
+        for (float x = -0.1f; x <= 0.1f; x += 0.004f)
+        {
+            Rgba p = pixelAt(screen, a + VuVec2(x, y));
+            bool plain = true;
+            for (int j = -2; j <= 2 && plain; j++)
+                for (int i = -2; i <= 2 && plain; i++)
+                    plain = apart(p, pixelAt(screen, a + VuVec2(x + i * pixel, y + j * pixel))) <= 12;
+            if (!plain)
+                continue;
+            compared++;
+            differing += apart(p, pixelAt(screen, b + VuVec2(x, y))) > 12;
+        }
+    EXPECT_GT(compared, 500);
+    EXPECT_EQ(differing, 0) << "levels 5 and 11 differ under their padlocks";
+}
