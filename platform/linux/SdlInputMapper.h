@@ -8,11 +8,12 @@ class VuInput;
 
 // The window backend's input: the left mouse button is one touch, the right
 // button held in a level in play another on the spray button (so a mouse can
-// spray and aim at once), each SDL finger another, and keys fill the key table with the codes
-// the game reads (letters as 'a' to 'z', 32 space, 256 escape, 262 to 265 the
-// arrows right, left, down, up). The window shows the portrait framebuffer turned to
-// landscape (portrait top at the window's left, portrait right at its top),
-// so window positions are turned back and scaled to the view's points.
+// spray and aim at once), each SDL finger another, and keys fill the key
+// table with the codes the game reads (letters as 'a' to 'z', 32 space, 256
+// escape, 262 to 265 the arrows right, left, down, up). The window shows the
+// portrait framebuffer turned to landscape (portrait top at the window's
+// left, portrait right at its top), so window positions are turned back and
+// scaled to the view's points.
 class SdlInputMapper
 {
 public:
