@@ -264,6 +264,25 @@ protected:
         return lines.empty() ? "" : words(lines.back()).at(1);
     }
 
+    // Starts the program in a window with a trace and waits until its menu
+    // takes touches: once loading (frames 1 to 19), the two-second wait of
+    // frame 20 and its fade-in are over. False, with the window closed, when
+    // the menu never came.
+    bool startAtTheMenu(Program& window, std::string const& trace, unsigned long& id, int& x, int& y)
+    {
+        window.setEnv("DISPLAY=" + screen->display());
+        if (!window.start({"--workers", "0", "--trace", trace}) || !findWindow(id, x, y))
+        {
+            ADD_FAILURE() << "no window: " << window.standardError();
+            return false;
+        }
+        if (waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU")
+            return true;
+        closeWindow(id);
+        EXPECT_EQ(exitStatus(window), 0);
+        return false;
+    }
+
     TempDir dir;
     std::unique_ptr<VirtualScreen> screen;
 };
@@ -317,20 +336,10 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
 {
     std::string trace = dir.path + "/trace.txt";
     Program window(dir.path);
-    window.setEnv("DISPLAY=" + screen->display());
-    ASSERT_TRUE(window.start({"--workers", "0", "--trace", trace}));
     unsigned long id = 0;
     int x = 0, y = 0;
-    ASSERT_TRUE(findWindow(id, x, y));
-    // The menu takes touches once loading (frames 1 to 19), the two-second
-    // wait of frame 20 and its fade-in are over.
-    bool menu = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU";
-    if (!menu)
-    {
-        closeWindow(id);
-        EXPECT_EQ(exitStatus(window), 0);
+    if (!startAtTheMenu(window, trace, id, x, y))
         GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
-    }
     // Somewhere on the menu a region answers; try a grid of places.
     bool changed = false;
     for (int row = 1; row <= 3 && !changed; ++row)
@@ -405,18 +414,10 @@ TEST_F(WindowProgramTest, ARightClickOnTheMainMenuLeavesItAsItIs)
 {
     std::string trace = dir.path + "/trace.txt";
     Program window(dir.path);
-    window.setEnv("DISPLAY=" + screen->display());
-    ASSERT_TRUE(window.start({ "--workers", "0", "--trace", trace }));
     unsigned long id = 0;
     int x = 0, y = 0;
-    ASSERT_TRUE(findWindow(id, x, y));
-    bool menu = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU";
-    if (!menu)
-    {
-        closeWindow(id);
-        EXPECT_EQ(exitStatus(window), 0);
+    if (!startAtTheMenu(window, trace, id, x, y))
         GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
-    }
     size_t before = Program::readLines(trace).size();
     // Two clicks: the first would open the more page, the second close it.
     for (int click = 0; click < 2; ++click)

@@ -3,6 +3,7 @@
 #include "game/Progression.h"
 
 #include <cmath>
+#include <string>
 
 using gfxtest::Rgba;
 using hudtest::HudTest;
@@ -22,6 +23,11 @@ bool dark(Rgba p)
 bool bright(Rgba p)
 {
     return p.r + p.g + p.b > 500;
+}
+
+std::string text(Rgba p)
+{
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
 // A page's picture under a world point matches its own image (drawn over
@@ -211,19 +217,19 @@ TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
             Rgba p = pixelAt(screen, end - VuVec2(share * length, 0.0f));
             if (share < c.waterFrom)
             {
-                EXPECT_TRUE(water(p)) << c.left << " left, " << share << ": (" << p.r << ", " << p.g << ", " << p.b << ")";
+                EXPECT_TRUE(water(p)) << c.left << " left, " << share << ": " << text(p);
             }
             else if (share > c.emptyFrom)
             {
-                EXPECT_TRUE(empty(p)) << c.left << " left, " << share << ": (" << p.r << ", " << p.g << ", " << p.b << ")";
+                EXPECT_TRUE(empty(p)) << c.left << " left, " << share << ": " << text(p);
             }
         }
         if (c.left == 1)
         {
             Rgba p = pixelAt(screen, end - VuVec2(0.5f * Hud::GAUGE_BAR_MIN_WIDTH, 0.0f));
-            EXPECT_TRUE(water(p)) << "the last particle: (" << p.r << ", " << p.g << ", " << p.b << ")";
+            EXPECT_TRUE(water(p)) << "the last particle: " << text(p);
         }
-        // The alert's red drop, whole, near the gauge's end.
+        // The alert's red drop, near the gauge's end.
         int red = 0;
         for (float y = -0.15f; y < 0.5f; y += 0.005f)
             for (float x = -0.5f; x < 0.2f; x += 0.005f)
@@ -342,7 +348,9 @@ TEST_F(HudScreenTest, TheMenuWaterFlowsOverNoLabel)
                     wet[size_t(cy) * cols + cx] = 1;
             }
     };
-    auto cellCentre = [&](int cx, int cy) { return VuVec2(gWorldMinX + (cx + 0.5f) * cell, -1.0f + (cy + 0.5f) * cell); };
+    auto cellCentre = [&](int cx, int cy) {
+        return VuVec2(gWorldMinX + (cx + 0.5f) * cell, -1.0f + (cy + 0.5f) * cell);
+    };
     Fluid const& water = *mHud->menuFluid;
     for (int f = 0; f < 500; f++)
     {

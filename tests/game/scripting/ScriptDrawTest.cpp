@@ -65,6 +65,33 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         return gfxtest::readFramebuffer();
     }
+
+    // Plays the intro's frames 0 to last, at 60 a second, onto target through
+    // view as the frame driver runs a sequence: the script's frame, its
+    // picture, then the fire. The picture of frame 0 goes into first when
+    // given.
+    void playIntro(support::OffscreenTarget& target, VuViewport& view, int last,
+                   std::vector<unsigned char>* first = nullptr)
+    {
+        gViewport = &view;
+        gState = STATE_SCRIPTED;
+        gWorld->clear();
+        gFire->init();
+        ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
+        for (int f = 0; f <= last; f++)
+        {
+            gWallClock = gTime = f / 60.0f;
+            mHost->tick();
+            mRenderer.resetState();
+            mRenderer.setViewport(view);
+            mRenderer.clear(true, true);
+            mHost->draw(&mRenderer);
+            if (f == 0 && first)
+                *first = target.read();
+            gFire->update();
+        }
+        gViewport = &mViewport;
+    }
 };
 } // namespace
 
@@ -248,22 +275,9 @@ TEST_F(ScriptDrawTest, TheIntroEndsWithTheWholeTruckOnTheScreen)
     const int w = 256, h = 192;
     Frame frame(w, h);
     ASSERT_TRUE(frame.complete());
-    gViewport = &frame.viewport;
-    gState = STATE_SCRIPTED;
-    gWorld->clear();
-    gFire->init();
-    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
-    for (int f = 0; f <= 7 * 60; f++)
-    {
-        gWallClock = gTime = f / 60.0f;
-        mHost->tick();
-        mRenderer.resetState();
-        mRenderer.setViewport(frame.viewport);
-        mRenderer.clear(true, true);
-        mHost->draw(&mRenderer);
-    }
+    playIntro(frame, frame.viewport, 7 * 60);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<unsigned char> rgba = frame.read();
-    gViewport = &mViewport;
 
     // The truck stands left of the town's fires; its paint is the only
     // strong red there.
@@ -289,27 +303,10 @@ TEST_F(ScriptDrawTest, TheIntrosFiresBurnOnTheRoofs)
     const int w = 512, h = 384;
     Frame frame(w, h);
     ASSERT_TRUE(frame.complete());
-    gViewport = &frame.viewport;
-    gState = STATE_SCRIPTED;
-    gWorld->clear();
-    gFire->init();
-    ASSERT_TRUE(mHost->load(VuString("data/movie/intro.lua")));
-    std::vector<unsigned char> first, later;
-    // As the frame driver runs a sequence: the script, the picture, the fire.
-    for (int f = 0; f <= 3 * 60; f++)
-    {
-        gWallClock = gTime = f / 60.0f;
-        mHost->tick();
-        mRenderer.resetState();
-        mRenderer.setViewport(frame.viewport);
-        mRenderer.clear(true, true);
-        mHost->draw(&mRenderer);
-        if (f == 0)
-            first = frame.read();
-        gFire->update();
-    }
-    later = frame.read();
-    gViewport = &mViewport;
+    std::vector<unsigned char> first;
+    playIntro(frame, frame.viewport, 3 * 60, &first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<unsigned char> later = frame.read();
     if (char const* folder = getenv("DRIBBO_SCRIPT_FRAMES"))
         frame.write(std::string(folder) + "/intro-fires.png");
 
