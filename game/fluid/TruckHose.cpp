@@ -28,6 +28,11 @@ void Truck::collideHose(int i)
     VuVec2 ex(cosf(chassis.angle), sinf(chassis.angle));
     VuVec2 ey(-ex.y, ex.x);
     Hose& hose = hoses[i];
+    // The truck stands close to the screen's left edge: the slack of a
+    // folded boom coils there instead of hanging out of sight. The edge
+    // keeps its distance from the truck while it drives in from beyond it,
+    // so that the hose comes in with the truck.
+    float left = gWorldMinX + Hose::HALF_WIDTH + (pos.x - targetPos.x);
     // The last three points hang at the chassis anchor and are left alone.
     for (int k = 0; k <= Hose::POINT_COUNT - 4; k++)
     {
@@ -48,9 +53,6 @@ void Truck::collideHose(int i)
             else
                 p = p + ex * (-0.2f - x);
         }
-        // The truck stands close to the screen's left edge: the slack of a
-        // folded boom coils there instead of hanging out of sight.
-        float left = gWorldMinX + Hose::HALF_WIDTH;
         if (p.x < left)
             p.x = left;
     }

@@ -455,7 +455,8 @@ TEST_F(TruckTest, OneHoseOrTwoByTheFluidConfiguration)
 
 // The truck stands near the screen's left edge; with the boom folded down
 // the hose has more length than it needs and must coil on the screen, not
-// hang out past its edge.
+// hang out past its edge. While the truck drives in from beyond that edge,
+// its hose comes with it rather than waiting on the screen.
 TEST_F(TruckTest, WithTheBoomFoldedTheHoseStaysOnTheScreen)
 {
     for (char const* conf : { "0", "1" })
@@ -463,7 +464,21 @@ TEST_F(TruckTest, WithTheBoomFoldedTheHoseStaysOnTheScreen)
         VU_DELETE(mTruck);
         VU_DELETE(gPhysWorld);
         gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
-        Truck* t = settledTruck(conf);
+        ground(0.0f, -1.0f, 3.0f, 0.5f);
+        Truck* t = makeTruck(conf);
+        for (int i = 0; i < 5; i++)
+            t->update();
+        ASSERT_LT(t->pos.x, gWorldMinX - 0.2f) << conf; // still driving in
+        for (int h = 0; h < (t->twoHoses ? 2 : 1); h++)
+        {
+            for (int k = 0; k < Hose::POINT_COUNT; k++)
+                EXPECT_LT(t->hoses[h].points[k].x, gWorldMinX) << conf << " hose " << h << " point " << k;
+        }
+
+        VU_DELETE(mTruck);
+        VU_DELETE(gPhysWorld);
+        gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+        t = settledTruck(conf);
         t->targetHeight = -1.0f;
         for (int i = 0; i < 300; i++)
             t->update();
