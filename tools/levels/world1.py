@@ -32,7 +32,7 @@ def level01():
     cannon's starting aim: holding the spray button is all it takes."""
     lv = meadow(amountwin=900, amountloose=1800, script="data/worlds/1/level01.lua")
     flat(lv)
-    lv.box(0.55, FLOOR, 1.05, -0.22, material="stone", name="block")
+    lv.box(0.55, FLOOR, 1.05, -0.22, material="Stone", name="block")
     lv.target(0.87, -0.2)
     lv.dude(0.3, FLOOR + 0.1)
     return lv
@@ -43,7 +43,7 @@ def level02():
     starting aim: drag to aim lower."""
     lv = meadow(amountwin=850, amountloose=1700, script="data/worlds/1/level02.lua")
     flat(lv)
-    lv.box(0.05, FLOOR, 0.55, FLOOR + 0.2, material="stone", name="crate")
+    lv.box(0.05, FLOOR, 0.55, FLOOR + 0.2, material="Stone", name="crate")
     lv.target(0.3, FLOOR + 0.22)
     lv.dude(1.0, FLOOR + 0.1)
     return lv
@@ -53,9 +53,9 @@ def level03():
     """Two fires, one near and one far on a ledge: aim twice."""
     lv = meadow(amountwin=900, amountloose=2500, script="data/worlds/1/level03.lua")
     lv.ground([(LEFT, FLOOR), (0.55, FLOOR), (0.75, -0.25), (RIGHT, -0.25)])
-    lv.box(-0.35, FLOOR, -0.15, FLOOR + 0.12, material="stone")
+    lv.box(-0.35, FLOOR, -0.15, FLOOR + 0.12, material="Stone")
     # a kerb at the ledge's end keeps the water on the far fire
-    lv.box(1.17, -0.25, 1.23, -0.17, material="stone")
+    lv.box(1.17, -0.25, 1.23, -0.17, material="Stone")
     lv.target(-0.25, FLOOR + 0.14)
     lv.target(1.05, -0.23)
     lv.dude(0.85, -0.15)
@@ -70,8 +70,8 @@ def level04():
     # the roof, but water running down the slope does
     lv.ground([(LEFT, FLOOR), (-0.6, FLOOR), (-0.45, -0.15), (-0.2, -0.15), (0.3, -0.48),
                (0.75, -0.62), (RIGHT, -0.62)])
-    lv.plank(0.25, -0.33, 1.25, -0.33, 0.05, material="stone", name="roof")
-    lv.box(1.17, -0.62, 1.25, -0.355, material="stone")
+    lv.plank(0.25, -0.33, 1.25, -0.33, 0.05, material="Stone", name="roof")
+    lv.box(1.17, -0.62, 1.25, -0.355, material="Stone")
     lv.target(0.95, -0.6)
     lv.dude(0.0, -0.1)
     return lv
@@ -81,7 +81,7 @@ def level05():
     """A fire in a deep basin: fill it with water."""
     lv = meadow(amountwin=860, amountloose=2200)
     flat(lv)
-    lv.basin(0.5, FLOOR + 0.04, 0.5, 0.35, material="stone", name="basin")
+    lv.basin(0.5, FLOOR + 0.04, 0.5, 0.35, material="Stone", name="basin")
     lv.target(0.5, FLOOR + 0.06)
     lv.target(0.35, FLOOR + 0.06)
     lv.dude(1.1, FLOOR + 0.1)
@@ -115,7 +115,7 @@ def level07():
     lv.plank(0.7, FLOOR + 0.02, 1.25, FLOOR + 0.02, 0.04, material="wood", burnable=1, name="far logs")
     lv.box(1.05, FLOOR + 0.04, 1.2, FLOOR + 0.12, material="wood", burnable=1)
     # a wall at the far end turns water flying over back onto the far pile
-    lv.box(1.26, FLOOR, 1.3, FLOOR + 0.45, material="stone", name="wall")
+    lv.box(1.26, FLOOR, 1.3, FLOOR + 0.45, material="Stone", name="wall")
     lv.target(0.15, FLOOR + 0.14)
     lv.target(1.15, FLOOR + 0.14)
     lv.dude(-0.4, FLOOR + 0.1)
@@ -156,7 +156,7 @@ def level09():
     # a wall behind it that turns water flying over back onto it
     lv.box(1.16, -0.3, 1.25, -0.2, material="wood", burnable=1, name="crate")
     lv.target(1.205, -0.18)
-    lv.box(1.26, -0.3, 1.3, 0.0, material="stone", name="wall")
+    lv.box(1.26, -0.3, 1.3, 0.0, material="Stone", name="wall")
     lv.dude(0.9, -0.5)
     return lv
 
@@ -170,7 +170,7 @@ def level10():
                (0.35, -0.15), (0.35, -0.4), (0.8, -0.4), (0.8, -0.65), (RIGHT, -0.65)])
     # a kerb on the lip of every step holds a pool that spills on down
     for x, y in ((-0.16, 0.1), (0.29, -0.15), (0.74, -0.4), (1.24, -0.65)):
-        lv.box(x, y, x + 0.06, y + 0.06, material="stone")
+        lv.box(x, y, x + 0.06, y + 0.06, material="Stone")
     lv.target(0.12, -0.13)
     lv.target(0.57, -0.38)
     lv.target(1.02, -0.63)
@@ -187,9 +187,9 @@ def level11():
     to the hole and drips onto the burning logs below."""
     lv = meadow(amountwin=900, amountloose=2000)
     flat(lv)
-    lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="stone", name="roof left")
-    lv.plank(0.62, -0.3, 1.28, -0.09, 0.05, material="stone", name="roof right")
-    lv.box(-0.02, FLOOR, 0.05, -0.15, material="stone")
+    lv.plank(0.0, -0.15, 0.52, -0.3, 0.05, material="Stone", name="roof left")
+    lv.plank(0.62, -0.3, 1.28, -0.09, 0.05, material="Stone", name="roof right")
+    lv.box(-0.02, FLOOR, 0.05, -0.15, material="Stone")
     lv.box(0.4, FLOOR, 1.04, FLOOR + 0.06, material="wood", burnable=1, name="logs")
     lv.target(0.57, FLOOR + 0.08)
     lv.hut(1.1, FLOOR)
@@ -203,7 +203,7 @@ def level12():
     lv = meadow(amountwin=1860, amountloose=4000)
     lv.ground([(LEFT, FLOOR), (-0.65, FLOOR), (-0.45, -0.2), (-0.2, -0.2), (0.3, -0.55),
                (RIGHT, -0.55)])
-    lv.basin(0.6, -0.51, 0.4, 0.2, material="stone")
+    lv.basin(0.6, -0.51, 0.4, 0.2, material="Stone")
     lv.target(0.6, -0.49)
     lv.hut(-0.32, -0.2)
     lv.hut(1.08, -0.55)
@@ -212,11 +212,11 @@ def level12():
     lv.box(-0.05, -0.35, 0.08, -0.25, material="wood", burnable=1, dynamic=1, name="crate")
     lv.target(0.0, -0.23)
     # a wood pile burning on a rock behind the far hut, out of the flood's way
-    lv.box(1.17, -0.55, 1.26, -0.35, material="stone", name="rock")
+    lv.box(1.17, -0.55, 1.26, -0.35, material="Stone", name="rock")
     lv.box(1.18, -0.35, 1.25, -0.27, material="wood", burnable=1, name="pile")
     lv.target(1.215, -0.25)
     # a wall behind it sends the water that flies over back onto the pile
-    lv.box(1.26, -0.55, 1.3, -0.1, material="stone", name="wall")
+    lv.box(1.26, -0.55, 1.3, -0.1, material="Stone", name="wall")
     lv.dude(0.95, -0.45)
     lv.dude(-0.8, -0.6)
     return lv
