@@ -5,14 +5,15 @@ fire that creeps along burnable wood and huts that must not burn down.
 
     cd tools && /usr/bin/python3 -m levels.world1
 
-writes data/worlds/1/level01.xml ... level12.xml. The truck stands on the
+writes data/worlds/1/level01.xml ... level12.xml and the hint scripts of
+the first three levels (levels/world1_hints.py). The truck stands on the
 ground at the left edge (x = -1.1), so every level keeps its land there
 between y = 0 and y = -1 and the play to the right of x = -0.85.
 """
 
 import os
 
-from levels import Level
+from levels import Level, world1_hints
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7          # the meadow's ground line under the truck
@@ -229,6 +230,7 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 def main():
     for number, make in enumerate(LEVELS, 1):
         make().write(os.path.join(ROOT, "data", "worlds", "1", "level%02d.xml" % number))
+    world1_hints.write(level03().targets)
 
 
 if __name__ == "__main__":
