@@ -6,7 +6,7 @@
 // phone's screen, and the rocks its script throws find their material. Every piece of music plays for a minute or two and loops
 // without a click, and the intro's lasts the whole intro.
 
-#include "game/ContentFiles.h"
+#include "game/LevelScene.h"
 
 #include "audio/VuVorbisDecoder.h"
 #include "base/VuFileInputStream.h"
@@ -61,27 +61,8 @@ float signedArea(VuArray<VuVec2> const& outline)
     return 0.5f * area;
 }
 
-class ContentCheck : public bodytest::Scene, public ::testing::WithParamInterface<std::string>
+class ContentCheck : public contentfiles::LevelScene
 {
-protected:
-    void SetUp() override
-    {
-        GFX_REQUIRE_GL();
-        Scene::SetUp();
-        mStage.enter();
-        mReady = true;
-    }
-
-    void TearDown() override
-    {
-        if (!mReady)
-            return;
-        mStage.leave();
-        Scene::TearDown();
-    }
-
-    contentfiles::LevelStage mStage;
-    bool mReady = false;
 };
 
 TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
@@ -266,14 +247,6 @@ TEST_P(ContentCheck, RocksFindTheLevelsStone)
         << name << ": its script throws rocks, which find no material of theirs";
 }
 
-std::string testName(::testing::TestParamInfo<std::string> const& info)
-{
-    std::string s = info.param;
-    s = s.substr(std::string("data/worlds/").size());
-    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
-    return s;
-}
-
 // Decodes the whole of a data-relative Ogg Vorbis file into pcm.
 ::testing::AssertionResult decodeWhole(std::string const& name, VuVorbisDecoder& decoder, VuMemoryStream<8>& pcm)
 {
@@ -340,6 +313,6 @@ TEST(ContentMusic, TheIntroMusicLastsTheWholeIntro)
     EXPECT_GE(seconds + 0.05, std::stod(length[1].str())) << "the intro's music ends before the intro";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), contentfiles::levelTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentCheck);
 } // namespace

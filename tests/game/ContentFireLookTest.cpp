@@ -79,22 +79,7 @@ TEST_P(ContentFireLook, FlamesStayOrangeOverTheirBackground)
     }
 }
 
-std::vector<std::string> worldOneLevels()
-{
-    std::vector<std::string> out;
-    for (std::string const& name : contentfiles::levelFiles())
-        if (name.rfind("data/worlds/1/", 0) == 0)
-            out.push_back(name);
-    return out;
-}
-
-std::string testName(::testing::TestParamInfo<std::string> const& info)
-{
-    std::string s = info.param.substr(std::string("data/worlds/").size());
-    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(WorldOne, ContentFireLook, ::testing::ValuesIn(worldOneLevels()), testName);
+INSTANTIATE_TEST_SUITE_P(WorldOne, ContentFireLook, ::testing::ValuesIn(contentfiles::levelFilesOf(1)),
+                         contentfiles::levelTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentFireLook);
 } // namespace

@@ -30,19 +30,30 @@ int processorsFor(int workers)
 }
 } // namespace
 
-class ContentSolutions : public ::testing::TestWithParam<Solved>
+// A level and its recorded run, read before the test plays it.
+class RecordedRun : public ::testing::TestWithParam<Solved>
+{
+protected:
+    void SetUp() override
+    {
+        if (!gfxtest::glContext())
+            GTEST_SKIP() << "no GL context";
+        std::string error;
+        steps = parse(testfiles::readWholeFile(GetParam().solution), error);
+        ASSERT_TRUE(error.empty()) << GetParam().solution << " " << error;
+        ASSERT_FALSE(steps.empty()) << GetParam().solution;
+    }
+
+    std::vector<Step> steps;
+};
+
+class ContentSolutions : public RecordedRun
 {
 };
 
 TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
 {
-    if (!gfxtest::glContext())
-        GTEST_SKIP() << "no GL context";
     Solved const& s = GetParam();
-    std::string error;
-    std::vector<Step> steps = parse(testfiles::readWholeFile(s.solution), error);
-    ASSERT_TRUE(error.empty()) << s.solution << " " << error;
-    ASSERT_FALSE(steps.empty()) << s.solution;
     int frames = lastFrame(steps) + SETTLE_FRAMES;
 
     // A single-core device runs the game without a worker, every other one
@@ -87,7 +98,7 @@ std::vector<Solved> worldOneSolutions()
 }
 } // namespace
 
-class ContentSolutionsOff : public ::testing::TestWithParam<Solved>
+class ContentSolutionsOff : public RecordedRun
 {
 };
 
@@ -95,12 +106,7 @@ class ContentSolutionsOff : public ::testing::TestWithParam<Solved>
 // and sprays a little longer for it, still clears every level there.
 TEST_P(ContentSolutionsOff, ClearsWhenEveryDragEndsALittleOff)
 {
-    if (!gfxtest::glContext())
-        GTEST_SKIP() << "no GL context";
     Solved const& s = GetParam();
-    std::string error;
-    std::vector<Step> steps = parse(testfiles::readWholeFile(s.solution), error);
-    ASSERT_TRUE(error.empty()) << s.solution << " " << error;
     for (float dy : { -FIRST_TRY_OFF, FIRST_TRY_OFF })
     {
         std::vector<Step> played = spraysHeldLonger(dragsEndingOff(steps, dy), FIRST_TRY_LONGER);

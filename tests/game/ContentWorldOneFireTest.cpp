@@ -13,13 +13,12 @@
 // of a few neighbouring aims from one height fly onto it, so that a finger
 // that is a little off, and the stream's own wavering, still put it out.
 
-#include "game/ContentFiles.h"
+#include "game/LevelScene.h"
 
 #include "game/GameState.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Truck.h"
-#include "game/world/BodyTestSupport.h"
 #include "game/world/ClosestPoint.h"
 #include "game/world/Convex.h"
 #include "game/world/Target.h"
@@ -306,28 +305,14 @@ int aimWindow(Spot const& s, size_t heights)
     return best;
 }
 
-class ContentWorldOneFire : public bodytest::Scene, public ::testing::WithParamInterface<std::string>
+class ContentWorldOneFire : public contentfiles::LevelScene
 {
 protected:
     void SetUp() override
     {
-        GFX_REQUIRE_GL();
-        Scene::SetUp();
+        LevelScene::SetUp();
         support::setGamePlayArea();
-        mStage.enter();
-        mReady = true;
     }
-
-    void TearDown() override
-    {
-        if (!mReady)
-            return;
-        mStage.leave();
-        Scene::TearDown();
-    }
-
-    contentfiles::LevelStage mStage;
-    bool mReady = false;
 };
 
 TEST_P(ContentWorldOneFire, GrowsBackSlowlyAfterABurstOfWater)
@@ -385,22 +370,7 @@ TEST_P(ContentWorldOneFire, SpreadsOnlyWhereTheStreamCanBeAimed)
            name.c_str(), starts.c_str(), int(spots.size() - w.targets.getCount()), narrowest);
 }
 
-std::vector<std::string> worldOneLevels()
-{
-    std::vector<std::string> out;
-    for (std::string const& name : contentfiles::levelFiles())
-        if (name.rfind("data/worlds/1/", 0) == 0)
-            out.push_back(name);
-    return out;
-}
-
-std::string testName(::testing::TestParamInfo<std::string> const& info)
-{
-    std::string s = info.param.substr(std::string("data/worlds/").size());
-    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(WorldOne, ContentWorldOneFire, ::testing::ValuesIn(worldOneLevels()), testName);
+INSTANTIATE_TEST_SUITE_P(WorldOne, ContentWorldOneFire, ::testing::ValuesIn(contentfiles::levelFilesOf(1)),
+                         contentfiles::levelTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentWorldOneFire);
 } // namespace
