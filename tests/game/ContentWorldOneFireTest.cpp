@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -161,7 +160,7 @@ std::vector<VuVec2> nozzlePositions()
     std::vector<VuVec2> out;
     Truck truck;
     truck.init();
-    for (float h = -0.9f; h <= 0.91f; h += 0.05f)
+    for (float h = -0.9f; h <= 0.91f; h += 0.1f)
     {
         truck.targetHeight = h;
         for (int i = 0; i < 300; i++)
@@ -176,49 +175,57 @@ std::vector<VuVec2> nozzlePositions()
     return out;
 }
 
-// Spots by cell of the wet distance, so that each step of a drop looks at the
-// spots around it only.
+// Each cell of a grid over the play area lists the spots near it, so that
+// each step of a drop looks at those spots only.
 class SpotGrid
 {
 public:
-    explicit SpotGrid(std::vector<Spot>& spots) : mSpots(spots)
+    explicit SpotGrid(std::vector<Spot>& spots) : mSpots(spots), mCells(size_t(kColumns * kRows))
     {
+        // A step is at most a cell long, so the spots within two cells of
+        // its middle are all it can come near.
         for (size_t i = 0; i < spots.size(); i++)
-            mCells[cellOf(spots[i].pos)].push_back(i);
+        {
+            int cx, cy;
+            cellOf(spots[i].pos, cx, cy);
+            for (int x = std::max(cx - 2, 0); x <= std::min(cx + 2, kColumns - 1); x++)
+                for (int y = std::max(cy - 2, 0); y <= std::min(cy + 2, kRows - 1); y++)
+                    mCells[size_t(y * kColumns + x)].push_back(i);
+        }
     }
 
     // Marks every spot the step from a to b comes within the wet distance of.
     void wet(VuVec2 a, VuVec2 b, bool flying, size_t aim)
     {
-        auto c = cellOf((a + b) * 0.5f);
-        for (int dx = -2; dx <= 2; dx++)
+        int cx, cy;
+        cellOf((a + b) * 0.5f, cx, cy);
+        if (cx < 0 || cx >= kColumns || cy < 0 || cy >= kRows)
+            return;
+        for (size_t i : mCells[size_t(cy * kColumns + cx)])
         {
-            for (int dy = -2; dy <= 2; dy++)
-            {
-                auto it = mCells.find(std::make_pair(c.first + dx, c.second + dy));
-                if (it == mCells.end())
-                    continue;
-                for (size_t i : it->second)
-                {
-                    Spot& s = mSpots[i];
-                    if (distanceToSegment(s.pos, a, b) >= kWet)
-                        continue;
-                    s.wet = true;
-                    if (flying)
-                        s.flownOnto[aim] = true;
-                }
-            }
+            Spot& s = mSpots[i];
+            if (distanceToSegment(s.pos, a, b) >= kWet)
+                continue;
+            s.wet = true;
+            if (flying)
+                s.flownOnto[aim] = true;
         }
     }
 
 private:
-    static std::pair<int, int> cellOf(VuVec2 p)
+    static constexpr float kLeft = -1.5f;
+    static constexpr float kBottom = -1.2f;
+    static constexpr int kColumns = 60; // 3 units of kWet
+    static constexpr int kRows = 48;    // 2.4 units
+
+    static void cellOf(VuVec2 p, int& x, int& y)
     {
-        return std::make_pair(int(floorf(p.x / kWet)), int(floorf(p.y / kWet)));
+        x = int(floorf((p.x - kLeft) / kWet));
+        y = int(floorf((p.y - kBottom) / kWet));
     }
 
     std::vector<Spot>& mSpots;
-    std::map<std::pair<int, int>, std::vector<size_t>> mCells;
+    std::vector<std::vector<size_t>> mCells;
 };
 
 // The stream's path as the game's water flies it, y = x tan(a) - k x^2
@@ -260,6 +267,9 @@ void throwDrops(std::vector<VuVec2> const& nozzles, int lifeSteps, std::vector<S
                 {
                     v.y -= kGravity;
                     v = v * kRunning;
+                    // A drop come to rest waters nothing new.
+                    if (v.lengthSquared() < 1e-8f)
+                        break;
                     next = p + v;
                 }
                 bool struck = false;

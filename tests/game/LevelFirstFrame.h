@@ -32,8 +32,8 @@ namespace contentfiles
 class LevelFirstFrame : public bodytest::RenderScene
 {
 protected:
-    static const int kWidth = 1024;
-    static const int kHeight = 768;
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 768;
 
     void SetUp() override
     {
