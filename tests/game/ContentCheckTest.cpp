@@ -3,8 +3,9 @@
 // huts, dudes and fires find the ground they stand on, its loose bodies
 // come to rest inside the view instead of falling out of it, its fires
 // and the bodies a player deals with lie inside both the tablet's and the
-// phone's screen, and the rocks its script throws find their material. Every piece of music plays for a minute or two and loops
-// without a click, and the intro's lasts the whole intro.
+// phone's screen, and the rocks its script throws find their material.
+// Every piece of music plays for a minute or two and loops without a
+// click, and the intro's lasts the whole intro.
 
 #include "game/LevelScene.h"
 

@@ -15,6 +15,7 @@
 
 #include "game/LevelScene.h"
 
+#include "game/FixedStep.h"
 #include "game/GameState.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
@@ -40,7 +41,6 @@ const float kSurfaceOffset = 0.005f; // a new point sits this far off the surfac
 const float kFlameGap = 0.035f;      // no new point this near a burning one
 const float kDropSpeed = 0.05f;      // the nozzle's full pressure, per step
 const float kGravity = 0.001f;       // added to a drop's fall every step
-const float kFixedStep = 0.016f;
 const float kKillMargin = 0.019f;    // a particle this far past the side of the play area dies
 // A fire takes water from a particle this near; the check asks for a little
 // less, so that a stream that only brushes past does not count.
@@ -342,8 +342,8 @@ TEST_P(ContentWorldOneFire, GrowsBackSlowlyAfterABurstOfWater)
         fire->update();
         steps++;
     }
-    EXPECT_GE(float(steps) * kFixedStep, kGrowBack)
-        << name << ": a fire at half strength burns at full strength again after " << float(steps) * kFixedStep
+    EXPECT_GE(float(steps) * FIXED_STEP, kGrowBack)
+        << name << ": a fire at half strength burns at full strength again after " << float(steps) * FIXED_STEP
         << " s";
     gFire = nullptr;
     VU_DELETE(fire);
@@ -356,14 +356,15 @@ TEST_P(ContentWorldOneFire, SpreadsOnlyWhereTheStreamCanBeAimed)
     World& w = *gWorld;
     std::vector<Spot> spots = fireSpots(w, w.properties.getString("firespeed").toFloat());
     std::vector<VuVec2> nozzles = nozzlePositions();
-    throwDrops(nozzles, int(gFluid->particleLife / kFixedStep), spots);
+    throwDrops(nozzles, int(gFluid->particleLife / FIXED_STEP), spots);
 
     int narrowest = kAims;
     std::string starts;
     for (Spot const& s : spots)
     {
         char where[96];
-        snprintf(where, sizeof where, "(%.3f %.3f) on %s", s.pos.x, s.pos.y, s.body ? s.body->name.getCString() : "nothing");
+        snprintf(where, sizeof where, "(%.3f %.3f) on %s", s.pos.x, s.pos.y,
+                 s.body ? s.body->name.getCString() : "nothing");
         int window = aimWindow(s, nozzles.size());
         if (s.start)
         {
