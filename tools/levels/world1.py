@@ -332,7 +332,8 @@ def level12():
     # the boards' fire threatens the far hut once it has crept to their end
     lying(lv, land, 0.88, 1.0, material="wood", name="boards", burnable=1)
     lv.target(0.93, -0.51)
-    # the crate on the slope burns on top; the flood may push it down
+    # the crate on the slope burns on top, where the stream finds it, and
+    # its fire creeps no further; the flood may push it down
     lv.box(-0.05, -0.43, 0.08, -0.33, material="wood", dynamic=1, name="crate")
     lv.target(0.0, -0.31)
     # a wood pile burning on a rock behind the far hut, out of the flood's
