@@ -25,6 +25,8 @@ static const float RADIUS = 0.04f;
 static const float FLAME_OFFSET = 0.048f;
 static const float CRASH_SHAKE = 1.3f;
 
+char const* const Rock::MATERIAL = "Stone";
+
 static VuAudioBuffer* sSndFall = nullptr;
 static VuAudioBuffer* sSndCrash = nullptr;
 
@@ -133,7 +135,7 @@ void Rock::buildBody(bool dynamic)
     body->properties.add("z", VuString() + -0.02f);
     body->properties.add("density", VuString() + 3.0f);
     body->properties.add("restitution", VuString() + 0.1f);
-    body->properties.add("material", "Stone");
+    body->properties.add("material", MATERIAL);
     body->loadFromProperties();
     body->updatePhysics();
     body->updateMesh();

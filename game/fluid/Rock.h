@@ -40,6 +40,10 @@ public:
     // rock still flies.
     static void sInit();
 
+    // The material a rock's body names; a level that throws rocks defines
+    // it, or the rock takes the level's first material.
+    static char const* const MATERIAL;
+
     Body* body;
     VuVec2 from;
     VuVec2 to;

@@ -1,25 +1,29 @@
 // The content the game ships. Every level file loads without a word in the
 // log, every file it names is there, its outlines run counter-clockwise, its
 // huts, dudes and fires find the ground they stand on, its loose bodies
-// come to rest inside the view instead of falling out of it, and its fires
+// come to rest inside the view instead of falling out of it, its fires
 // and the bodies a player deals with lie inside both the tablet's and the
-// phone's screen. Every piece of music plays for a minute or two and loops
-// without a click, and the intro's lasts the whole intro.
+// phone's screen, and the rocks its script throws find their material.
+// Every piece of music plays for a minute or two and loops without a
+// click, and the intro's lasts the whole intro.
 
-#include "game/ContentFiles.h"
+#include "game/LevelScene.h"
 
 #include "audio/VuVorbisDecoder.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
+#include "game/fluid/Rock.h"
 #include "game/world/ClosestPoint.h"
+#include "game/world/Material.h"
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
@@ -58,27 +62,8 @@ float signedArea(VuArray<VuVec2> const& outline)
     return 0.5f * area;
 }
 
-class ContentCheck : public bodytest::Scene, public ::testing::WithParamInterface<std::string>
+class ContentCheck : public contentfiles::LevelScene
 {
-protected:
-    void SetUp() override
-    {
-        GFX_REQUIRE_GL();
-        Scene::SetUp();
-        mStage.enter();
-        mReady = true;
-    }
-
-    void TearDown() override
-    {
-        if (!mReady)
-            return;
-        mStage.leave();
-        Scene::TearDown();
-    }
-
-    contentfiles::LevelStage mStage;
-    bool mReady = false;
 };
 
 TEST_P(ContentCheck, LoadsNamesOnlyFilesThatExistAndSettles)
@@ -232,12 +217,35 @@ TEST_P(ContentCheck, FiresAndTheBodiesThatMatterLieInsideBothScreens)
     }
 }
 
-std::string testName(::testing::TestParamInfo<std::string> const& info)
+// A burning rock's body names its material exactly, as every body does, and
+// takes the level's first material when the level has none of that name:
+// mud or ice instead of stone, while its impact sounds still pick stone's.
+// So the levels name their stone as the rocks do, and a level whose script
+// throws rocks lists it.
+TEST_P(ContentCheck, RocksFindTheLevelsStone)
 {
-    std::string s = info.param;
-    s = s.substr(std::string("data/worlds/").size());
-    std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
-    return s;
+    std::string const& name = GetParam();
+    ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
+    World& w = *gWorld;
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    for (int i = 0; i < w.materials.getCount(); i++)
+    {
+        std::string material = w.materials[i]->name.getCString();
+        if (lower(material) == lower(Rock::MATERIAL))
+        {
+            EXPECT_EQ(material, Rock::MATERIAL) << name << ": its stone is not named as the rocks name theirs";
+        }
+    }
+    std::string script = w.properties.getString("script").getCString();
+    if (script.empty() || !dataFileExists(script))
+        return;
+    if (testfiles::readWholeFile(contentfiles::fs::path(dataRoot()) / script).find("spawnRock") == std::string::npos)
+        return;
+    EXPECT_STREQ(w.findMaterial(Rock::MATERIAL)->name.getCString(), Rock::MATERIAL)
+        << name << ": its script throws rocks, which find no material of theirs";
 }
 
 // Decodes the whole of a data-relative Ogg Vorbis file into pcm.
@@ -306,6 +314,6 @@ TEST(ContentMusic, TheIntroMusicLastsTheWholeIntro)
     EXPECT_GE(seconds + 0.05, std::stod(length[1].str())) << "the intro's music ends before the intro";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Levels, ContentCheck, ::testing::ValuesIn(levelFiles()), contentfiles::levelTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentCheck);
 } // namespace

@@ -12,6 +12,9 @@
 #include "game/world/World.h"
 
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <regex>
@@ -56,6 +59,27 @@ inline std::vector<std::string> levelFiles()
         }
     }
     return std::vector<std::string>(names.begin(), names.end());
+}
+
+// The level files of one world, as levelFiles lists them.
+inline std::vector<std::string> levelFilesOf(int world)
+{
+    std::string folder = "data/worlds/" + std::to_string(world) + "/";
+    std::vector<std::string> out;
+    for (std::string const& name : levelFiles())
+        if (name.rfind(folder, 0) == 0)
+            out.push_back(name);
+    return out;
+}
+
+// A test's name made of its level file's name below data/worlds/.
+inline std::string levelTestName(::testing::TestParamInfo<std::string> const& info)
+{
+    std::string s = info.param.substr(std::string("data/worlds/").size());
+    for (char& c : s)
+        if (!isalnum((unsigned char)c))
+            c = '_';
+    return s;
 }
 
 inline bool dataFileExists(std::string const& name)

@@ -1,6 +1,8 @@
 // Every level's recorded solution clears it with five drops without a
 // worker and with two, at the same frame with the same water, and the same
-// level left alone is not cleared.
+// level left alone is not cleared. The first world's also clear when every
+// drag ends a little off and every spray is held longer, as a player new to
+// the game plays them.
 //
 // To try a level by hand: DRIBBO_TRY_LEVEL=data/worlds/2/level03.xml and,
 // optionally, DRIBBO_TRY_SOLUTION=<file> (DRIBBO_TRY_FRAMES, default 3000;
@@ -28,19 +30,30 @@ int processorsFor(int workers)
 }
 } // namespace
 
-class ContentSolutions : public ::testing::TestWithParam<Solved>
+// A level and its recorded run, read before the test plays it.
+class RecordedRun : public ::testing::TestWithParam<Solved>
+{
+protected:
+    void SetUp() override
+    {
+        if (!gfxtest::glContext())
+            GTEST_SKIP() << "no GL context";
+        std::string error;
+        steps = parse(testfiles::readWholeFile(GetParam().solution), error);
+        ASSERT_TRUE(error.empty()) << GetParam().solution << " " << error;
+        ASSERT_FALSE(steps.empty()) << GetParam().solution;
+    }
+
+    std::vector<Step> steps;
+};
+
+class ContentSolutions : public RecordedRun
 {
 };
 
 TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
 {
-    if (!gfxtest::glContext())
-        GTEST_SKIP() << "no GL context";
     Solved const& s = GetParam();
-    std::string error;
-    std::vector<Step> steps = parse(testfiles::readWholeFile(s.solution), error);
-    ASSERT_TRUE(error.empty()) << s.solution << " " << error;
-    ASSERT_FALSE(steps.empty()) << s.solution;
     int frames = lastFrame(steps) + SETTLE_FRAMES;
 
     // A single-core device runs the game without a worker, every other one
@@ -66,6 +79,47 @@ TEST_P(ContentSolutions, ClearsWithFiveDropsAndNotWithoutTouches)
 INSTANTIATE_TEST_SUITE_P(Levels, ContentSolutions, ::testing::ValuesIn(solvedLevels()),
                          [](::testing::TestParamInfo<Solved> const& info) { return testName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentSolutions);
+
+namespace
+{
+// A new player's drags end this far off either way (world units: at the
+// aim drags' distance from the nozzle, about two and a half degrees), and
+// the sprays last this much longer.
+const float FIRST_TRY_OFF = 0.04f;
+const float FIRST_TRY_LONGER = 1.5f;
+
+std::vector<Solved> worldOneSolutions()
+{
+    std::vector<Solved> out;
+    for (Solved const& s : solvedLevels())
+        if (s.level.rfind("data/worlds/1/", 0) == 0)
+            out.push_back(s);
+    return out;
+}
+} // namespace
+
+class ContentSolutionsOff : public RecordedRun
+{
+};
+
+// World 1 is where a player learns the game: a run that is a little off,
+// and sprays a little longer for it, still clears every level there.
+TEST_P(ContentSolutionsOff, ClearsWhenEveryDragEndsALittleOff)
+{
+    Solved const& s = GetParam();
+    for (float dy : { -FIRST_TRY_OFF, FIRST_TRY_OFF })
+    {
+        std::vector<Step> played = spraysHeldLonger(dragsEndingOff(steps, dy), FIRST_TRY_LONGER);
+        Outcome o = play(s.level, played, lastFrame(played) + SETTLE_FRAMES);
+        EXPECT_GE(o.clearedFrame, 0) << s.level << " with every drag " << dy << " off: not cleared, state "
+                                     << o.endState << ", " << o.used << " particles used";
+        printf("%s, drags %+.2f off: %d drops with %d particles\n", s.level.c_str(), dy, o.score, o.used);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ContentSolutionsOff, ::testing::ValuesIn(worldOneSolutions()),
+                         [](::testing::TestParamInfo<Solved> const& info) { return testName(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentSolutionsOff);
 
 TEST(ContentSolutionFile, ReadsStepsAndRefusesBrokenLines)
 {

@@ -100,4 +100,50 @@ inline Outcome play(std::string const& level, std::vector<Step> const& steps, in
     out.score = gHud->lastScore;
     return out;
 }
+// The run of a player who is a little off, as tools/levels/tolerance.py
+// plays it: every drag (a press followed by moves) ends dy higher, the shift
+// growing along the drag so that it stays one smooth stroke.
+inline std::vector<Step> dragsEndingOff(std::vector<Step> steps, float dy)
+{
+    for (size_t i = 0; i < steps.size(); i++)
+    {
+        if (steps[i].action != "down")
+            continue;
+        size_t j = i + 1;
+        while (j < steps.size() && steps[j].action == "move" && steps[j].slot == steps[i].slot)
+            j++;
+        size_t moves = j - i - 1;
+        for (size_t k = 1; k <= moves; k++)
+            steps[i + k].y += dy * float(k) / float(moves);
+        if (moves > 0 && j < steps.size() && steps[j].action == "up" && steps[j].slot == steps[i].slot)
+            steps[j].y += dy;
+        i = j - 1;
+    }
+    return steps;
+}
+
+// And who keeps spraying while a shot misses: every press without moves (of
+// the spray button) is held factor times as long, the later steps moving on
+// by the frames added.
+inline std::vector<Step> spraysHeldLonger(std::vector<Step> const& steps, float factor)
+{
+    std::vector<Step> out;
+    int delay = 0;
+    for (size_t i = 0; i < steps.size(); i++)
+    {
+        Step s = steps[i];
+        s.frame += delay;
+        out.push_back(s);
+        bool press = s.action == "down" && i + 1 < steps.size() && steps[i + 1].action == "up" &&
+                     steps[i + 1].slot == s.slot;
+        if (!press)
+            continue;
+        delay += int(float(steps[i + 1].frame - steps[i].frame) * (factor - 1.0f));
+        Step up = steps[i + 1];
+        up.frame += delay;
+        out.push_back(up);
+        i++;
+    }
+    return out;
+}
 } // namespace levelsolution

@@ -1,3 +1,3 @@
 """Compact level descriptions that write Dribbo's level files."""
 
-from .level import MATERIALS, Level, fmt  # noqa: F401
+from .level import MATERIALS, ROCK_MATERIAL, Level, fmt  # noqa: F401

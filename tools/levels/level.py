@@ -10,15 +10,20 @@ import math
 import os
 from xml.sax.saxutils import quoteattr
 
-# name: texture, density, friction, restitution
+# name: texture, density, friction, restitution. Bodies find their material
+# by its exact name.
 MATERIALS = {
     "grass": ("data/gfx/materials/grass.jpg", 1.0, 0.7, 0.0),
     "mud": ("data/gfx/materials/mud.jpg", 1.0, 0.9, 0.0),
     "wood": ("data/gfx/materials/wood.jpg", 0.6, 0.5, 0.1),
-    "stone": ("data/gfx/materials/stone.jpg", 2.4, 0.8, 0.05),
+    "Stone": ("data/gfx/materials/stone.jpg", 2.4, 0.8, 0.05),
     "ice": ("data/gfx/materials/ice.jpg", 0.9, 0.02, 0.05),
     "steel": ("data/gfx/materials/steel.jpg", 4.0, 0.3, 0.2),
 }
+
+# What the burning rocks that level scripts throw are made of: a level that
+# throws them lists it.
+ROCK_MATERIAL = "Stone"
 
 LEVEL_KEYS = ("background", "foreground", "script", "firespeed", "firegrow", "fluidconf",
               "amountwin", "amountloose")

@@ -6,16 +6,19 @@ is played again in the game tests' harness, and the table shows whether it
 still clears and with how many drops. A level that only clears with the
 recorded touch to the hundredth is too fussy for a finger.
 
-    /usr/bin/python3 tools/levels/tolerance.py BUILD_DIR [world/levelNN ...]
+    /usr/bin/python3 tools/levels/tolerance.py [--offsets A,B,...] [--jobs N] BUILD_DIR [world/levelNN ...]
 
-BUILD_DIR holds game_tests (a Release build); the levels default to all.
+BUILD_DIR holds game_tests (a Release build); the levels default to all,
+the offsets to -0.04,-0.02,0.02,0.04 (about two and a half degrees of aim
+at the most), the runs at once to the processor count. The game tests
+replay world 1's runs with drags 0.04 off either way as a level proof.
 """
 
+import argparse
 import concurrent.futures
 import os
 import re
 import subprocess
-import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -102,23 +105,29 @@ def play(build, level, steps):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    build = os.path.abspath(sys.argv[1])
-    names = sys.argv[2:] or sorted("%s/%s" % (w, f[:-4]) for w in os.listdir(SOLUTIONS)
-                                   for f in os.listdir(os.path.join(SOLUTIONS, w)) if f.endswith(".txt"))
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--offsets", default=",".join("%g" % dy for dy in OFFSETS),
+                        help="where the drags end, world units off, comma-separated")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="levels played at once")
+    parser.add_argument("build")
+    parser.add_argument("levels", nargs="*")
+    options = parser.parse_args()
+    offsets = [float(dy) for dy in options.offsets.split(",")]
+    build = os.path.abspath(options.build)
+    names = options.levels or sorted("%s/%s" % (w, f[:-4]) for w in os.listdir(SOLUTIONS)
+                                     for f in os.listdir(os.path.join(SOLUTIONS, w)) if f.endswith(".txt"))
     jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         for name in names:
             steps = read_steps(os.path.join(SOLUTIONS, name + ".txt"))
             level = "data/worlds/%s.xml" % name
-            for dy in OFFSETS:
+            for dy in offsets:
                 jobs[(name, dy)] = pool.submit(play, build, level, held_longer(shifted(steps, dy), LONGER))
         print("drops when every drag ends off by (world units) and sprays are held %.1f times as long;"
               " F failed, - still burning at the end" % LONGER)
-        print("%-10s" % "level" + "".join("%7.2f" % dy for dy in OFFSETS))
+        print("%-10s" % "level" + "".join("%7.2f" % dy for dy in offsets))
         for name in names:
-            print("%-10s" % name + "".join("%7s" % jobs[(name, dy)].result() for dy in OFFSETS))
+            print("%-10s" % name + "".join("%7s" % jobs[(name, dy)].result() for dy in offsets))
 
 
 if __name__ == "__main__":

@@ -216,8 +216,8 @@ def flap(lv, x0, y0, x1, y1, pivot, handle, thickness=0.05, name="flap", dynamic
 
 def shed(lv, x0, x1, roof, bottom=FLOOR):
     """A stone roof from x0 to a back wall at x1, open at the front."""
-    lv.plank(x0 - 0.02, roof, x1 + 0.04, roof, 0.06, material="stone", name="roof")
-    lv.box(x1 - 0.02, bottom, x1 + 0.04, roof, material="stone", name="back wall")
+    lv.plank(x0 - 0.02, roof, x1 + 0.04, roof, 0.06, material="Stone", name="roof")
+    lv.box(x1 - 0.02, bottom, x1 + 0.04, roof, material="Stone", name="back wall")
 
 
 def level01():
@@ -226,7 +226,7 @@ def level01():
     lv = farm(amountwin=1150, amountloose=3000, script="data/worlds/2/level01.lua")
     flat(lv)
     shed(lv, 0.30, 1.1, -0.25)
-    lv.box(0.55, FLOOR, 0.8, FLOOR + 0.12, material="stone", name="bale")
+    lv.box(0.55, FLOOR, 0.8, FLOOR + 0.12, material="Stone", name="bale")
     lv.target(0.67, FLOOR + 0.14)
     door, handle, pivot = barn_door(lv, 0.24, -0.285)
     lv.dude(-0.4, FLOOR + 0.1)
@@ -240,11 +240,11 @@ def level02():
     roof hatch swings up on a hinge, then the water goes in from above."""
     lv = farm(amountwin=720, amountloose=2000, script="data/worlds/2/level02.lua")
     flat(lv)
-    lv.box(0.1, FLOOR, 0.16, -0.2, material="stone", name="front wall")
-    lv.box(0.9, FLOOR, 0.96, -0.2, material="stone", name="back wall")
-    lv.box(0.16, -0.25, 0.3, -0.2, material="stone", name="eave")
+    lv.box(0.1, FLOOR, 0.16, -0.2, material="Stone", name="front wall")
+    lv.box(0.9, FLOOR, 0.96, -0.2, material="Stone", name="back wall")
+    lv.box(0.16, -0.25, 0.3, -0.2, material="Stone", name="eave")
     hatch, handle = flap(lv, 0.3, -0.175, 0.9, -0.175, (0.31, -0.175), (0.8, -0.175), name="hatch")
-    lv.box(0.35, FLOOR, 0.75, FLOOR + 0.1, material="stone", name="trough")
+    lv.box(0.35, FLOOR, 0.75, FLOOR + 0.1, material="Stone", name="trough")
     lv.target(0.55, FLOOR + 0.12)
     lv.dude(1.15, FLOOR + 0.1)
     # flipped right over onto the eave, the hatch no longer stands in the
@@ -273,7 +273,7 @@ def level04():
     lid that stays where it is put. Lift it off, then fill the trough."""
     lv = farm(amountwin=1050, amountloose=2800)
     flat(lv)
-    lv.basin(0.35, FLOOR + 0.04, 0.5, 0.22, material="stone", name="trough")
+    lv.basin(0.35, FLOOR + 0.04, 0.5, 0.22, material="Stone", name="trough")
     lv.box(0.12, FLOOR + 0.04, 0.58, FLOOR + 0.08, material="wood", burnable=1, name="hay")
     lv.target(0.35, FLOOR + 0.1)
     lid = lv.box(0.05, FLOOR + 0.265, 0.65, FLOOR + 0.325, material="wood", dynamic=2, name="lid")
@@ -293,7 +293,7 @@ def level05():
     shed(lv, -0.3, 0.15, -0.38)
     shed(lv, 0.72, 1.28, -0.25)
     lv.target(-0.05, FLOOR + 0.02)
-    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.05, material="stone", name="bale")
+    lv.box(0.9, FLOOR, 1.1, FLOOR + 0.05, material="Stone", name="bale")
     lv.target(1.0, FLOOR + 0.07)
     _, h1, p1 = barn_door(lv, -0.36, -0.415, name="left door")
     _, h2, p2 = barn_door(lv, 0.66, -0.285, name="right door")
@@ -312,9 +312,9 @@ def level06():
     hut through the straw."""
     lv = farm(amountwin=900, amountloose=2500)
     flat(lv)
-    lv.box(-0.2, FLOOR, -0.14, -0.3, material="stone", name="front wall")
-    lv.box(0.5, FLOOR, 0.56, -0.25, material="stone", name="back wall")
-    lv.box(-0.14, -0.3, -0.05, -0.25, material="stone", name="eave")
+    lv.box(-0.2, FLOOR, -0.14, -0.3, material="Stone", name="front wall")
+    lv.box(0.5, FLOOR, 0.56, -0.25, material="Stone", name="back wall")
+    lv.box(-0.14, -0.3, -0.05, -0.25, material="Stone", name="eave")
     hatch, handle = flap(lv, -0.05, -0.225, 0.5, -0.225, (-0.04, -0.225), (0.4, -0.225), name="hatch")
     lv.box(-0.14, FLOOR, 0.5, FLOOR + 0.05, material="wood", burnable=1, name="straw")
     lv.target(0.1, FLOOR + 0.07)
@@ -332,8 +332,8 @@ def level07():
     lv = farm(amountwin=2300, amountloose=4600, fluidconf=3, firegrow=2.2, firespeed=2.0)
     lv.ground([(LEFT, FLOOR), (-0.7, FLOOR), (-0.6, -0.3), (-0.35, -0.3), (-0.1, -0.5),
                (-0.1, -1.0), (0.25, -1.0), (0.25, -0.55), (RIGHT, -0.55)])
-    lv.plank(0.45, -0.3, 1.3, -0.3, 0.06, material="stone", name="roof")
-    lv.box(0.5, -0.55, 0.62, -0.45, material="stone", name="bale")
+    lv.plank(0.45, -0.3, 1.3, -0.3, 0.06, material="Stone", name="roof")
+    lv.box(0.5, -0.55, 0.62, -0.45, material="Stone", name="bale")
     lv.target(0.56, -0.43)
     # the far fire runs along the straw towards the hut at the back of the
     # shed: a single hose's trickle arrives there too late
@@ -365,11 +365,11 @@ def level09():
     """A long barn with two roof hatches over two fires."""
     lv = farm(amountwin=720, amountloose=2000)
     flat(lv)
-    lv.box(-0.4, FLOOR, -0.34, -0.3, material="stone", name="front wall")
-    lv.box(0.29, FLOOR, 0.35, -0.3, material="stone", name="middle wall")
-    lv.box(0.98, FLOOR, 1.04, -0.3, material="stone", name="back wall")
-    lv.box(-0.34, -0.35, -0.26, -0.3, material="stone", name="front eave")
-    lv.box(0.35, -0.35, 0.43, -0.3, material="stone", name="middle eave")
+    lv.box(-0.4, FLOOR, -0.34, -0.3, material="Stone", name="front wall")
+    lv.box(0.29, FLOOR, 0.35, -0.3, material="Stone", name="middle wall")
+    lv.box(0.98, FLOOR, 1.04, -0.3, material="Stone", name="back wall")
+    lv.box(-0.34, -0.35, -0.26, -0.3, material="Stone", name="front eave")
+    lv.box(0.35, -0.35, 0.43, -0.3, material="Stone", name="middle eave")
     _, h1 = flap(lv, -0.26, -0.275, 0.29, -0.275, (-0.25, -0.275), (0.2, -0.275), name="left hatch")
     # the right hatch hangs from the back wall: opened, it stands behind its
     # opening as a backstop instead of over the left one
@@ -391,7 +391,7 @@ def level10():
     lv = farm(amountwin=2000, amountloose=4000, fluidconf=2, firegrow=2.0)
     flat(lv)
     shed(lv, 0.25, 0.95, -0.05)
-    lv.basin(0.6, FLOOR + 0.04, 0.4, 0.18, material="stone", name="trough")
+    lv.basin(0.6, FLOOR + 0.04, 0.4, 0.18, material="Stone", name="trough")
     lv.box(0.42, FLOOR + 0.04, 0.78, FLOOR + 0.08, material="wood", burnable=1, name="hay")
     lv.target(0.6, FLOOR + 0.1)
     lid = lv.box(0.35, FLOOR + 0.225, 0.85, FLOOR + 0.28, material="wood", dynamic=2, name="lid")
@@ -429,13 +429,13 @@ def level12():
     shed(lv, -0.2, 0.15, -0.3)
     lv.target(-0.02, FLOOR + 0.02)
     _, dh, pivot = barn_door(lv, -0.26, -0.335)
-    lv.box(0.55, FLOOR, 0.61, -0.3, material="stone", name="barn front")
-    lv.box(1.2, FLOOR, 1.26, -0.3, material="stone", name="barn back")
-    lv.box(0.61, -0.35, 0.69, -0.3, material="stone", name="eave")
+    lv.box(0.55, FLOOR, 0.61, -0.3, material="Stone", name="barn front")
+    lv.box(1.2, FLOOR, 1.26, -0.3, material="Stone", name="barn back")
+    lv.box(0.61, -0.35, 0.69, -0.3, material="Stone", name="eave")
     # hung from the back wall, the opened hatch stands clear of the trough
     _, hh = flap(lv, 0.69, -0.275, 1.2, -0.275, (1.19, -0.275), (0.79, -0.275), name="hatch")
     lv.target(0.9, FLOOR + 0.02)
-    lv.basin(0.37, FLOOR + 0.04, 0.2, 0.14, material="stone", name="trough")
+    lv.basin(0.37, FLOOR + 0.04, 0.2, 0.14, material="Stone", name="trough")
     lid = lv.box(0.23, FLOOR + 0.185, 0.51, FLOOR + 0.235, material="wood", dynamic=2, name="lid")
     lh = grip(lv, lid, (0.37, FLOOR + 0.21))
     lv.target(0.37, FLOOR + 0.06)

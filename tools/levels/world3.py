@@ -16,7 +16,7 @@ import inspect
 import math
 import os
 
-from levels import Level
+from levels import ROCK_MATERIAL, Level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
@@ -252,7 +252,7 @@ def mountain(number, **settings):
     return Level(3, **settings)
 
 
-def snow(level, profile=None, material="stone"):
+def snow(level, profile=None, material="Stone"):
     return level.ground(profile or [(LEFT, FLOOR), (RIGHT, FLOOR)], material=material, name="ground")
 
 
@@ -262,8 +262,8 @@ def level01():
     do. Spray the hollow."""
     lv = mountain(1, amountwin=1050, amountloose=2300)
     snow(lv)
-    lv.box(0.1, FLOOR, 0.5, -0.5, material="stone", name="ledge")
-    lv.basin(0.3, -0.5, 0.36, 0.05, material="stone", name="hollow")
+    lv.box(0.1, FLOOR, 0.5, -0.5, material="Stone", name="ledge")
+    lv.basin(0.3, -0.5, 0.36, 0.05, material="Stone", name="hollow")
     lv.box(0.13, -0.5, 0.2, -0.47, material="wood", burnable=1, name="twigs")
     lv.target(0.165, -0.45)
     lv.liana(0.7, 1.0, 0.6, 1)
@@ -284,8 +284,8 @@ def level02():
     deck out before the fire reaches the hut."""
     lv = mountain(2, amountwin=750, amountloose=1900)
     snow(lv)
-    lv.box(-0.2, FLOOR, -0.1, -0.35, material="stone")
-    lv.box(0.9, FLOOR, 1.0, -0.35, material="stone")
+    lv.box(-0.2, FLOOR, -0.1, -0.35, material="Stone")
+    lv.box(0.9, FLOOR, 1.0, -0.35, material="Stone")
     lv.box(-0.25, -0.4, 1.05, -0.35, material="steel", name="girder")
     lv.box(-0.2, -0.35, 0.75, -0.32, material="wood", burnable=1, name="deck")
     lv.hut(0.88, -0.35)
@@ -304,7 +304,7 @@ def level03():
     on it. Spray where it passes."""
     lv = mountain(3, amountwin=600, amountloose=1500)
     snow(lv)
-    lv.basin(0.45, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
+    lv.basin(0.45, 0.0, 0.28, 0.05, wall=0.02, material="Stone", name="lift")
     lv.box(0.61, FLOOR, 0.64, 0.45, material="steel", name="rail", layer=0)
     lv.target(0.45, 0.02)
     lv.liana(1.0, 1.0, 0.8, 4)
@@ -341,7 +341,7 @@ def level05():
     the fire burns in the alcove behind. Spray through the gap."""
     lv = mountain(5, amountwin=900, amountloose=2000)
     snow(lv)
-    lv.box(0.31, -0.52, 1.5, 0.1, material="stone", name="cliff")
+    lv.box(0.31, -0.52, 1.5, 0.1, material="Stone", name="cliff")
     gate = lv.box(0.25, -0.69, 0.31, -0.53, material="steel", dynamic=1, name="gate")
     lv.joint(gate, None, (0.0, 0.08), (0.28, -0.53))
     lv.box(0.7, FLOOR, 0.85, -0.6, material="wood", burnable=1, name="logs")
@@ -373,10 +373,10 @@ def level06():
     lv.plank(0.3, -0.5, 0.75, -0.5, 0.03, material="wood", burnable=1, name="roof")
     lv.box(0.3, FLOOR, 0.33, -0.515, material="wood")
     lv.box(0.72, FLOOR, 0.75, -0.515, material="wood")
-    lv.box(-0.2, FLOOR, 0.0, -0.55, material="stone", name="boulder")
-    lv.basin(-0.1, -0.55, 0.16, 0.04, wall=0.02, material="stone")
-    lv.box(1.0, FLOOR, 1.2, -0.45, material="stone", name="crag")
-    lv.basin(1.1, -0.45, 0.16, 0.04, wall=0.02, material="stone")
+    lv.box(-0.2, FLOOR, 0.0, -0.55, material="Stone", name="boulder")
+    lv.basin(-0.1, -0.55, 0.16, 0.04, wall=0.02, material="Stone")
+    lv.box(1.0, FLOOR, 1.2, -0.45, material="Stone", name="crag")
+    lv.basin(1.1, -0.45, 0.16, 0.04, wall=0.02, material="Stone")
     lv.box(1.03, -0.45, 1.08, -0.42, material="wood", burnable=1, name="kindling")
     lv.target(1.055, -0.4)
     lv.dude(-0.5, FLOOR + 0.1)
@@ -438,8 +438,8 @@ def level09():
     handle, then spray into the cave."""
     lv = mountain(9, amountwin=700, amountloose=1800)
     snow(lv)
-    lv.box(0.2, -0.45, 1.5, 0.0, material="stone", name="cave roof")
-    lv.box(0.9, FLOOR, 1.5, -0.45, material="stone", name="cave back")
+    lv.box(0.2, -0.45, 1.5, 0.0, material="Stone", name="cave roof")
+    lv.box(0.9, FLOOR, 1.5, -0.45, material="Stone", name="cave back")
     block = lv.box(0.2, FLOOR, 0.34, -0.46, material="ice", dynamic=2, name="ice block")
     lv.handle(block, (0.0, 0.0))
     lv.box(0.6, FLOOR, 0.75, -0.62, material="wood", burnable=1, name="firewood")
@@ -481,12 +481,12 @@ def level11():
     lv = mountain(11, amountwin=1250, amountloose=3000)
     snow(lv, [(LEFT, FLOOR), (0.2, FLOOR), (0.2, -0.2), (0.5, -0.2), (1.3, -0.5), (RIGHT, -0.5)])
     lv.plank(0.5, -0.2, 1.3, -0.5, 0.02, material="ice", name="slope")
-    lv.box(-0.17, FLOOR, -0.13, -0.22, material="stone", name="hub post", layer=0)
+    lv.box(-0.17, FLOOR, -0.13, -0.22, material="Stone", name="hub post", layer=0)
     beam = lv.box(-0.45, -0.24, 0.15, -0.2, material="steel", dynamic=1, name="beam")
     lv.joint(beam, None, (0.0, 0.0), (-0.15, -0.22))
     lv.box(0.25, -0.2, 0.45, -0.12, material="wood", burnable=1, name="logs")
     lv.target(0.35, -0.1)
-    lv.box(1.12, -0.48, 1.18, -0.28, material="stone", name="curb")
+    lv.box(1.12, -0.48, 1.18, -0.28, material="Stone", name="curb")
     lv.box(1.18, -0.5, 1.23, -0.46, material="wood", burnable=1, name="bench")
     lv.hut(1.24, -0.475)
     lv.dude(-0.6, FLOOR + 0.1)
@@ -510,7 +510,7 @@ def level12():
     lv.box(0.35, -0.45, 0.5, -0.38, material="wood", burnable=1, name="woodpile")
     lv.target(0.42, -0.36)
     lv.hut(0.53, -0.45)
-    lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="stone", name="lift")
+    lv.basin(0.9, 0.0, 0.28, 0.05, wall=0.02, material="Stone", name="lift")
     lv.box(1.06, FLOOR, 1.09, 0.4, material="steel", name="rail", layer=0)
     lv.target(0.9, 0.02)
     lv.hut(1.22, FLOOR)
@@ -534,6 +534,8 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 def main():
     for number, make in enumerate(LEVELS, 1):
         lv, plan, script = make()
+        if "spawnRock" in script:
+            lv.material(ROCK_MATERIAL)
         lv.write(os.path.join(ROOT, "data", "worlds", "3", "level%02d.xml" % number))
         with open(os.path.join(ROOT, "data", "worlds", "3", "level%02d.lua" % number), "w") as f:
             f.write(script)

@@ -1,10 +1,12 @@
--- Level 3 has two fires: arrows over both and a label until the player
--- first sprays, so that no one stops after the near one.
+-- Level 3 has two fires: an arrow over each for as long as it burns, and a
+-- label until water first leaves the nozzle, so that no one stops after the
+-- near one.
 
 local n = 0
 local sprayed = false
 local fade = 0
 local FIRES = { { -0.25, -0.56 }, { 1.05, -0.23 } }
+local arrows = { 0, 0 }
 
 function init()
     loadTexture("down", "data/gfx/worlds/1/hint_down.png", false)
@@ -15,37 +17,39 @@ local function toPixels(x, y)
     return 512 + 384 * x, 384 - 384 * y
 end
 
-local function touchNear(x, y, radius)
-    for i = 0, 4 do
-        local down, tx, ty = getTouch(i)
-        if down and (tx - x) ^ 2 + (ty - y) ^ 2 < radius * radius then
-            return true
-        end
+-- A hint fades in while it is wanted and out once it is not.
+local function follow(alpha, shown)
+    if shown then
+        return math.min(1, alpha + 0.05)
     end
-    return false
+    return math.max(0, alpha - 0.05)
 end
 
 function frame()
     n = n + 1
-    local bx, by = getButtonPos()
-    if touchNear(bx, by, 0.3) then
+    -- However the spray is held (the button, a key), the water shows it.
+    local ex, ey = getEmitterPos()
+    if inFluid(ex, ey, 0.15) then
         sprayed = true
     end
-    if sprayed then
-        fade = math.max(0, fade - 0.02)
-    else
-        fade = math.min(1, fade + 0.05)
+    local burning = false
+    for i, f in ipairs(FIRES) do
+        local lit = inFlames(f[1], f[2], 0.1)
+        burning = burning or lit
+        arrows[i] = follow(arrows[i], lit)
     end
+    fade = follow(fade, burning and not sprayed)
 end
 
 function draw()
-    if fade <= 0 then
-        return
-    end
     local bob = 12 * math.sin(n * 0.12)
-    for _, f in ipairs(FIRES) do
-        local x, y = toPixels(f[1], f[2])
-        drawTexture("down", fade, x, y - 150 + bob, 0, 1)
+    for i, f in ipairs(FIRES) do
+        if arrows[i] > 0 then
+            local x, y = toPixels(f[1], f[2])
+            drawTexture("down", arrows[i], x, y - 150 + bob, 0, 1)
+        end
     end
-    drawTexture("every", fade, 512, 150, 0, 1)
+    if fade > 0 then
+        drawTexture("every", fade, 512, 150, 0, 1)
+    end
 end

@@ -1,5 +1,6 @@
 #include "game/scripting/ScriptTestSupport.h"
 
+#include "game/ContentFiles.h"
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fire.h"
 #include "support/OffscreenTarget.h"
@@ -351,4 +352,61 @@ TEST_F(ScriptDrawTest, TheAboutPagesFlowersRiseIntoView)
         }
     }
     EXPECT_GT(highest, -0.5f) << "the flowers stay at the bottom edge";
+}
+
+// Level 3 of the first world points an arrow at each of its two fires, and
+// each arrow goes once its own fire is out, however the water got there.
+TEST_F(ScriptDrawTest, TheThirdLevelsArrowsGoWithTheirFires)
+{
+    const int w = 256, h = 192;
+    Frame frame(w, h);
+    ASSERT_TRUE(frame.complete());
+    gViewport = &frame.viewport;
+    ASSERT_TRUE(contentfiles::LevelStage::load("data/worlds/1/level03.xml"));
+    gFire->init();
+    ASSERT_EQ(gFire->pointCount, 2);
+    ASSERT_TRUE(mHost->load(VuString("data/worlds/1/level03.lua")));
+
+    // The arrow's warm yellow in the frame's column over each fire, from the
+    // fire up to where the arrow bobs (script pixels are four frame pixels).
+    auto arrows = [&](int frames) {
+        for (int f = 0; f < frames; f++)
+            mHost->tick();
+        mRenderer.resetState();
+        mRenderer.setViewport(frame.viewport);
+        mRenderer.clear(true, true);
+        mHost->draw(&mRenderer);
+        std::vector<unsigned char> rgba = frame.read();
+        std::vector<int> seen;
+        for (int i = 0; i < gFire->pointCount; i++)
+        {
+            VuVec2 p = Fire::getWorldPos(gFire->points[i]);
+            int cx = int((p.x * 0.75f + 1.0f) * 0.5f * w);
+            int fy = int((p.y + 1.0f) * 0.5f * h);
+            int yellow = 0;
+            for (int y = std::max(fy, 0); y < std::min(fy + 60, h); y++)
+                for (int x = std::max(cx - 12, 0); x < std::min(cx + 12, w); x++)
+                {
+                    unsigned char const* c = &rgba[(size_t(y) * w + x) * 4];
+                    yellow += c[0] > 200 && c[1] > 150 && c[2] < 120 ? 1 : 0;
+                }
+            seen.push_back(yellow);
+        }
+        return seen;
+    };
+
+    std::vector<int> burning = arrows(60);
+    EXPECT_GT(burning[0], 20) << "no arrow over the near fire";
+    EXPECT_GT(burning[1], 20) << "no arrow over the far fire";
+
+    gFire->points[1].intensity = 0.0f;
+    std::vector<int> farOut = arrows(60);
+    EXPECT_GT(farOut[0], 20) << "the near fire's arrow went with the far fire";
+    EXPECT_EQ(farOut[1], 0) << "the far fire is out, its arrow stays";
+
+    gFire->points[0].intensity = 0.0f;
+    std::vector<int> allOut = arrows(60);
+    EXPECT_EQ(allOut[0], 0) << "the near fire is out, its arrow stays";
+    EXPECT_EQ(allOut[1], 0) << "the far fire is out, its arrow stays";
+    gViewport = &mViewport;
 }
