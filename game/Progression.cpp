@@ -5,6 +5,7 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
+#include "base/VuMoveWithoutReplacing.h"
 #include "base/VuReplaceFile.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,23 +208,6 @@ VuString Progression::getFilePath()
     return home + FILE_NAME;
 }
 
-// Renames from to to unless to exists; errno EEXIST when it does.
-static bool moveWithoutReplacing(VuString const& from, VuString const& to)
-{
-    if (::renameat2(AT_FDCWD, from.getCString(), AT_FDCWD, to.getCString(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: look first.
-    struct stat st;
-    if (::lstat(to.getCString(), &st) == 0)
-    {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.getCString(), to.getCString()) == 0;
-}
-
 void Progression::setAside(VuString const& path, char const* why)
 {
     for (int copy = 1; copy <= MAX_DAMAGED_COPIES; ++copy)
@@ -232,7 +215,7 @@ void Progression::setAside(VuString const& path, char const* why)
         VuString aside = path + DAMAGED_SUFFIX;
         if (copy > 1)
             aside = aside + "-" + copy;
-        if (moveWithoutReplacing(path, aside))
+        if (VuMoveWithoutReplacing(path.getCString(), aside.getCString()))
         {
             logLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside +
                     ", progress starts afresh");

@@ -3,6 +3,9 @@
 # every step checks first and does nothing when its work is already done.
 #   tools/setup.sh [build-dir] [extra cmake arguments...]
 # DRIBBO_BUILD_TARGETS="a b" builds only those targets (and what they need).
+# With -DCMAKE_TOOLCHAIN_FILE=.../aarch64-linux-gnu.cmake among the arguments
+# it also installs Debian's ARM64 cross compiler, user-mode QEMU and the
+# arm64 packages of the dependencies (multiarch), and cross-builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +30,29 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# The ARM64 cross build: what links the libraries and their test suites for
+# arm64 and runs them (Mesa's arm64 driver draws for the tests that need GL).
+# The window backend stays out of that build, and SDL with it.
+cross=0
+for arg in "$@"; do
+  case "$arg" in -DCMAKE_TOOLCHAIN_FILE=*aarch64-linux-gnu.cmake) cross=1 ;; esac
+done
+cross_missing=()
+if [ "$cross" -eq 1 ]; then
+  cross_packages=(g++-aarch64-linux-gnu qemu-user-static)
+  for p in zlib1g-dev libtinyxml-dev libjpeg62-turbo-dev libpng-dev liblua5.1-0-dev libogg-dev libvorbis-dev \
+      libopenal-dev libgles-dev libegl-dev libgl1-mesa-dri libgtest-dev; do
+    cross_packages+=("$p:arm64")
+  done
+  for p in "${cross_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || cross_missing+=("$p")
+  done
+  if [ "${#cross_missing[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "setup: adding arm64 to dpkg's architectures"
+    sudo_ dpkg --add-architecture arm64
+  fi
+fi
+
 src_list=/etc/apt/sources.list.d/dribbo-deb-src.sources
 need_src=0
 [ -f "$deps/box2d/src/dynamics/b2_world.cpp" ] || need_src=1
@@ -41,13 +67,19 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
   sudo_ apt-get update -q
-elif [ "${#missing[@]}" -gt 0 ]; then
+elif [ "${#missing[@]}" -gt 0 ] || [ "${#cross_missing[@]}" -gt 0 ]; then
   sudo_ apt-get update -q
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+# Without what the arm64 packages merely recommend: those are programs, and
+# an arm64 program would take the place of the machine's own.
+if [ "${#cross_missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${cross_missing[*]}"
+  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${cross_missing[@]}"
 fi
 
 # Box2D 2.4.1 from Debian's source package, patched to the game's settings.

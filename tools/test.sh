@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs every test: sets the machine up, builds, runs the suites (each test in
-# a process of its own, then each test binary whole), then runs them again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, runs the threaded
-# parts under ThreadSanitizer, fuzzes the loaders, and finally gives the
+# Runs every test: sets the machine up, builds, checks that the libraries
+# call nothing only Linux has, runs the suites (each test in a process of its
+# own, then each test binary whole), then runs them again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs the threaded parts
+# under ThreadSanitizer, cross-builds for ARM64 and runs the suites that need
+# no GL there under emulation, fuzzes the loaders, and finally gives the
 # benchmarks a short run for the report. Which tests run where is chosen by
-# the CTest labels that CMakeLists.txt gives them ("threads", "proof").
+# the CTest labels that CMakeLists.txt gives them ("threads", "gl", "proof").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +24,16 @@ stage() {
 stage "Release build"
 # No two files of ours may need each other, but an owner and what it owns.
 python3 "$root/tools/include_cycles.py"
+# What builds for the device calls nothing that only Linux has; the probe,
+# which does, shows that the check still sees such calls.
+python3 "$root/tools/check_symbols.py" "$root"/build/lib{engine,game,link}.a
+probe_log="$root/build/symbol_probe.log"
+if python3 "$root/tools/check_symbols.py" "$root/build/libsymbol_probe.a" >"$probe_log" 2>&1 ||
+  ! grep -q "renameat2" "$probe_log" || ! grep -q "eglGetProcAddress" "$probe_log"; then
+  echo "test.sh: the symbol check did not report the probe's Linux-only calls:" >&2
+  cat "$probe_log" >&2
+  exit 1
+fi
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | tee "$root/build/ctest.log"
 stage "Release tests"
 # ctest gives every test a process of its own; run each test binary once more
@@ -54,10 +66,11 @@ fi
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE proof
 stage "sanitizer tests"
 
-# The threaded code under ThreadSanitizer: every suite whose code starts
-# threads of its own is declared so in CMakeLists.txt, which labels its tests
-# "threads" and makes it part of the target threaded_tests (the level proofs
-# aside, as above).
+# The threaded code under ThreadSanitizer: every test suite whose tests start
+# threads of ours is declared so in CMakeLists.txt, which labels its tests
+# "threads" and builds its binary in the target threaded_tests (the level
+# proofs aside, as above); a test that starts a thread outside them has
+# already failed above.
 DRIBBO_BUILD_TARGETS="threaded_tests" \
   "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
 stage "ThreadSanitizer build"
@@ -65,6 +78,21 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
   -L threads -LE proof
 stage "ThreadSanitizer tests"
+
+# ---- ARM64 ---------------------------------------------------------------------
+# The device's processor: the libraries and their suites cross-compiled with
+# Debian's compiler and the arm64 packages of the dependencies, without the
+# window. Their symbols are checked as above, and the tests that need no GL
+# run under user-mode QEMU (drawing there takes minutes a test), with the
+# fluid's bit-for-bit checks, the settled pool among them.
+DRIBBO_BUILD_TARGETS="engine game link engine_tests link_tests game_tests thirdparty_tests" \
+  "$root/tools/setup.sh" "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DDRIBBO_WINDOW=OFF -DDRIBBO_BENCH=OFF
+stage "ARM64 build"
+python3 "$root/tools/check_symbols.py" "$root"/build-arm64/lib{engine,game,link}.a
+ctest --test-dir "$root/build-arm64" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -LE "gl|proof"
+stage "ARM64 tests under emulation"
+# ---- End of ARM64 --------------------------------------------------------------
 
 # ---- Fuzzing -------------------------------------------------------------------
 # Every loader of outside data under libFuzzer (clang, ASan, UBSan): the saved

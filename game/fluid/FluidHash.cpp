@@ -1,12 +1,11 @@
 #include "game/fluid/FluidHash.h"
 
 #include "game/fluid/Fluid.h"
+#include "game/fluid/FluidLanes.h"
 
 #include "base/VuMemory.h"
 
 #include <cstring>
-
-#include <emmintrin.h>
 
 namespace
 {
@@ -26,11 +25,11 @@ inline uint32_t slotKey(int cx, int cy)
 
 // The pairs of one particle a with the partners that passed the byte
 // pre-test, in order. The arithmetic of every pair is done four at a time
-// (packed single precision is the same IEEE arithmetic as scalar, lane by
-// lane), then the records are appended one by one in the original order.
-// Only one list is full-capped: a particle whose list is full still gets
-// recorded by its partner. Positions and running sums come from the compact
-// working copy; only the records go to the particles.
+// (the same IEEE arithmetic as one at a time, lane by lane), then the
+// records are appended one by one in the original order. Only one list is
+// full-capped: a particle whose list is full still gets recorded by its
+// partner. Positions and running sums come from the compact working copy;
+// only the records go to the particles.
 void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* partners, int found)
 {
     alignas(16) float dx[kPartnerCapacity];
@@ -54,32 +53,22 @@ void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* 
     // Zero lanes up to the next multiple of four: one store each, where a
     // loop would become a library call.
     const int padded = (found + 3) & ~3;
-    _mm_storeu_ps(dx + found, _mm_setzero_ps());
-    _mm_storeu_ps(dy + found, _mm_setzero_ps());
+    const FluidLanes zero = {};
+    memcpy(dx + found, &zero, sizeof(zero));
+    memcpy(dy + found, &zero, sizeof(zero));
 
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 threeHalves = _mm_set1_ps(1.5f);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 invReach = _mm_set1_ps(26.31579f);
-    const __m128 restGap = _mm_set1_ps(0.0171f);
-    const __m128i magic = _mm_set1_epi32(0x5f3759df);
     for (int k = 0; k < padded; k += 4)
     {
-        __m128 x = _mm_load_ps(dx + k);
-        __m128 y = _mm_load_ps(dy + k);
-        __m128 sq = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
-        __m128 r = _mm_castsi128_ps(_mm_sub_epi32(magic, _mm_srli_epi32(_mm_castps_si128(sq), 1)));
-        // r * (1.5 - 0.5 * d2 * r * r), evaluated left to right as written.
-        r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, sq), r), r)));
-        __m128 d = _mm_div_ps(one, r);
-        __m128 q = _mm_mul_ps(d, invReach);
-        __m128 u = _mm_sub_ps(one, _mm_mul_ps(q, q));
-        _mm_store_ps(d2 + k, sq);
-        _mm_store_ps(dist + k, d);
-        _mm_store_ps(nx + k, _mm_mul_ps(x, r));
-        _mm_store_ps(ny + k, _mm_mul_ps(y, r));
-        _mm_store_ps(weight + k, _mm_mul_ps(_mm_mul_ps(u, u), u));
-        _mm_store_ps(gap + k, _mm_mul_ps(_mm_sub_ps(d, restGap), half));
+        FluidLanes x, y;
+        memcpy(&x, dx + k, sizeof(x));
+        memcpy(&y, dy + k, sizeof(y));
+        FluidPairMath<FluidLanes> m = fluidPairMath<FluidLanes, FluidLaneBits>(x, y);
+        memcpy(d2 + k, &m.d2, sizeof(m.d2));
+        memcpy(dist + k, &m.dist, sizeof(m.dist));
+        memcpy(nx + k, &m.nx, sizeof(m.nx));
+        memcpy(ny + k, &m.ny, sizeof(m.ny));
+        memcpy(weight + k, &m.weight, sizeof(m.weight));
+        memcpy(gap + k, &m.halfGap, sizeof(m.halfGap));
     }
 
     // a's own sums stay in registers; no partner is a itself.
@@ -126,40 +115,33 @@ void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* 
     sa.count = countA;
 }
 
-// In-cell bytes packed as two 16-bit lanes (x low, y high), so that one
-// multiply-add gives dx * dx + dy * dy for four candidates at once.
-inline int32_t packBytes(int x, int y)
-{
-    return int32_t(uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
-}
-
 // Far enough from any real entry to fail the pre-test; pads candidate runs
 // to a multiple of four.
 const int32_t kFarAway = 0x40004000;
 
 // Writes to partners the indices of the candidates [begin, end) whose packed
 // bytes lie within the pre-test distance of me, in order, and returns how
-// many. Every lane is written and the count advanced by its test bit, so no
+// many. Every lane is written and the count advanced by its test, so no
 // branch depends on the data; lanes past the last partner are overwritten
 // later or ignored.
-inline int preTest(__m128i me, const int32_t* packed, const int* index, int begin, int end, __m128i limit,
+inline int preTest(int32_t me, const int32_t* packed, const int* index, int begin, int end, int32_t limit,
                    int* partners)
 {
+    const FluidLaneBytes mine = fluidBitCast<FluidLaneBytes>(FluidLaneInts{me, me, me, me});
     int found = 0;
     for (int k = begin; k < end; k += 4)
     {
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
-        __m128i diff = _mm_sub_epi16(me, c);
-        __m128i sq = _mm_madd_epi16(diff, diff);
-        int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(sq, limit)));
+        FluidLaneBytes candidates;
+        memcpy(&candidates, packed + k, sizeof(candidates));
+        FluidLaneInts near = fluidBytesNear(mine, candidates, limit);
         partners[found] = index[k];
-        found += bits & 1;
+        found -= near[0];
         partners[found] = index[k + 1];
-        found += (bits >> 1) & 1;
+        found -= near[1];
         partners[found] = index[k + 2];
-        found += (bits >> 2) & 1;
+        found -= near[2];
         partners[found] = index[k + 3];
-        found += bits >> 3;
+        found -= near[3];
     }
     return found;
 }
@@ -321,7 +303,7 @@ void FluidHash::selfCollide(Fluid* fluid)
     FluidParticle* particles = fluid->particles;
     FluidPairSums* sums = fluid->pairSums;
     const int particleCount = fluid->count;
-    const __m128i limit = _mm_set1_epi32(neighborDistSq);
+    const int32_t limit = neighborDistSq;
 
     // The particles' positions and sums go into the compact working copy
     // and come back once all pairs are recorded.
@@ -355,7 +337,7 @@ void FluidHash::selfCollide(Fluid* fluid)
         for (int m = 0; m < n; m++)
         {
             uint32_t entry = A.entries[m];
-            int32_t packed = packBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
+            int32_t packed = fluidPackBytes(int(entry & 0xff), int((entry >> 8) & 0xff));
             int index = fluidEntryIndex(entry);
             for (int q = 0; q < 4; q++)
             {
@@ -392,7 +374,7 @@ void FluidHash::selfCollide(Fluid* fluid)
                 for (int e = 0; e < B.count; e++)
                 {
                     uint32_t entry = B.entries[e];
-                    runPacked[q0][len0] = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                    runPacked[q0][len0] = fluidPackBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
                     runIndex[q0][len0] = fluidEntryIndex(entry);
                     len0 += (entry & mask) == want;
                 }
@@ -403,7 +385,7 @@ void FluidHash::selfCollide(Fluid* fluid)
                 for (int e = 0; e < B.count; e++)
                 {
                     uint32_t entry = B.entries[e];
-                    int32_t packed = packBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
+                    int32_t packed = fluidPackBytes(int(entry & 0xff) + ox, int((entry >> 8) & 0xff) + oy);
                     int index = fluidEntryIndex(entry);
                     int take = (entry & mask) == want;
                     runPacked[q0][len0] = packed;
@@ -429,8 +411,7 @@ void FluidHash::selfCollide(Fluid* fluid)
         for (int m = 0; m < n; m++)
         {
             const int q = int(A.entries[m] >> 30);
-            const __m128i me = _mm_set1_epi32(runPacked[q][m]);
-            int found = preTest(me, runPacked[q], runIndex[q], m + 1, runLength[q], limit, partners);
+            int found = preTest(runPacked[q][m], runPacked[q], runIndex[q], m + 1, runLength[q], limit, partners);
             testPairs(particles, sums, runIndex[q][m], partners, found);
         }
     }

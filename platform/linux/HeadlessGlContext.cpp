@@ -139,6 +139,9 @@ bool HeadlessGlContext::create(int width, int height)
         destroy();
         return false;
     }
+    // The engine reaches GL's extension functions through the platform: here
+    // EGL looks them up.
+    VuGlExtensions::setLookup(eglGetProcAddress);
 
     // Eight bits a channel when the driver offers it, so pixel checks see the
     // values that were drawn; RGBA4 is all plain ES2 guarantees.

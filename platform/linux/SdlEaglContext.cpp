@@ -5,9 +5,12 @@
 #include "platform/linux/Foundation.h"
 #include "platform/linux/SystemLibraries.h"
 
+#include "gfx/VuGlExtensions.h"
+
 #include "base/VuMemory.h"
 #include "base/VuString.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -80,6 +83,9 @@ EaglContext* SdlEaglContext::make()
     // SDL_Quit closes the GL driver and the window system's libraries again,
     // and with them the names the leak check needs for the blocks they keep.
     keepSystemLibrariesLoaded();
+    // The engine reaches GL's extension functions through the platform: here
+    // EGL looks them up, which Mesa answers for SDL's contexts as well.
+    VuGlExtensions::setLookup(eglGetProcAddress);
     SdlEaglContext* context = new (VU_MEM_DEFAULT) SdlEaglContext(sWindow, game, present);
     if (!context->buildPresenter())
     {

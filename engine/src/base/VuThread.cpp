@@ -8,6 +8,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+static std::atomic<unsigned> sStartedCount(0);
+
 VuThread::VuThread()
     : mThread(0)
     , mQuit(false)
@@ -36,7 +38,14 @@ void VuThread::start(unsigned long stackSize)
     {
         mThread = 0;
         mRunning = false;
+        return;
     }
+    sStartedCount++;
+}
+
+unsigned VuThread::getStartedCount()
+{
+    return sStartedCount;
 }
 
 void VuThread::signalQuit()

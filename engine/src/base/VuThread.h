@@ -21,6 +21,10 @@ public:
     static void sleep(float seconds);
     static pthread_t getCurrentThreadId();
 
+    // Threads started in this process so far: the tests tell by it which of
+    // them start threads, and so must run under ThreadSanitizer.
+    static unsigned getStartedCount();
+
 protected:
     virtual void run() = 0;
 

@@ -1,7 +1,5 @@
 #include "gfx/VuGlExtensions.h"
 
-#include <EGL/egl.h>
-
 #include <cstring>
 
 namespace
@@ -16,14 +14,16 @@ struct Extensions
 };
 
 Extensions sExtensions;
+VuGlExtensions::Lookup sLookup = nullptr;
 
-// EGL may hand out a stub for any name, so the extension list decides first.
+// A lookup may hand out a stub for any name, so the extension list decides
+// first.
 template <class T>
 T fetch(char const* list, char const* extension, char const* function)
 {
-    if (!VuGlExtensions::listHas(list, extension))
+    if (!sLookup || !VuGlExtensions::listHas(list, extension))
         return nullptr;
-    return reinterpret_cast<T>(eglGetProcAddress(function));
+    return reinterpret_cast<T>(sLookup(function));
 }
 
 Extensions const& resolve()
@@ -46,6 +46,17 @@ Extensions const& resolve()
     sExtensions.resolved = true;
     return sExtensions;
 }
+}
+
+void VuGlExtensions::setLookup(Lookup lookup)
+{
+    sLookup = lookup;
+    sExtensions = Extensions();
+}
+
+VuGlExtensions::Lookup VuGlExtensions::getLookup()
+{
+    return sLookup;
 }
 
 PFNGLMAPBUFFEROESPROC VuGlExtensions::getMapBuffer()

@@ -1,6 +1,7 @@
 #include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuFileOutputStream.h"
+#include "base/VuMoveWithoutReplacing.h"
 #include "base/VuPath.h"
 #include "base/VuReplaceFile.h"
 
@@ -241,4 +242,71 @@ TEST_F(VuFileTest, ReplaceOfANameWithoutAFolderWritesInTheWorkingFolder)
     ASSERT_EQ(chdir(before), 0);
     EXPECT_TRUE(ok);
     EXPECT_EQ(readText(path("bare.bin")), "here");
+}
+
+// A file, a folder and a symbolic link each move to a free name, and to no
+// name that a file, a folder or a dangling link already has.
+TEST_F(VuFileTest, MoveWithoutReplacingTakesOnlyAFreeName)
+{
+    enum Kind
+    {
+        FILE_,
+        FOLDER,
+        LINK
+    };
+    // What each kind looks like from outside, to see that it is untouched.
+    auto make = [](std::string const& p, Kind kind, std::string const& mark) {
+        if (kind == FILE_)
+            std::ofstream(p, std::ios::binary) << mark;
+        else if (kind == FOLDER)
+            ASSERT_TRUE(mkdir(p.c_str(), 0755) == 0 && mkdir((p + "/" + mark).c_str(), 0755) == 0);
+        else
+            ASSERT_EQ(symlink(mark.c_str(), p.c_str()), 0);
+    };
+    auto looksLike = [](std::string const& p, Kind kind, std::string const& mark) -> bool {
+        if (kind == FILE_)
+            return readText(p) == mark;
+        if (kind == FOLDER)
+            return exists(p + "/" + mark);
+        char target[256] = {};
+        return readlink(p.c_str(), target, sizeof target - 1) > 0 && mark == target;
+    };
+    Kind const kinds[] = {FILE_, FOLDER, LINK};
+    int n = 0;
+    for (Kind from : kinds)
+    {
+        std::string source = path(("from" + std::to_string(n)).c_str());
+        std::string free = path(("free" + std::to_string(n)).c_str());
+        make(source, from, "moved");
+        EXPECT_TRUE(VuMoveWithoutReplacing(source.c_str(), free.c_str())) << from;
+        EXPECT_TRUE(looksLike(free, from, "moved")) << from;
+        struct stat st;
+        EXPECT_NE(lstat(source.c_str(), &st), 0) << from << ": the old name stays";
+
+        for (Kind taken : kinds)
+        {
+            n++;
+            std::string again = path(("again" + std::to_string(n)).c_str());
+            std::string other = path(("taken" + std::to_string(n)).c_str());
+            make(again, from, "mine");
+            // A link to nothing still takes its name.
+            make(other, taken, taken == LINK ? "nothing-there" : "theirs");
+            errno = 0;
+            EXPECT_FALSE(VuMoveWithoutReplacing(again.c_str(), other.c_str())) << from << " onto " << taken;
+            EXPECT_EQ(errno, EEXIST) << from << " onto " << taken;
+            EXPECT_TRUE(looksLike(again, from, "mine")) << from << " onto " << taken;
+            EXPECT_TRUE(looksLike(other, taken, taken == LINK ? "nothing-there" : "theirs")) << from << " onto " << taken;
+        }
+        n++;
+    }
+
+    // Nothing to move: nothing made.
+    errno = 0;
+    EXPECT_FALSE(VuMoveWithoutReplacing(path("none").c_str(), path("made").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(exists(path("made")));
+    EXPECT_FALSE(VuMoveWithoutReplacing(nullptr, path("made").c_str()));
+    EXPECT_FALSE(VuMoveWithoutReplacing("", path("made").c_str()));
+    EXPECT_FALSE(VuMoveWithoutReplacing(path("free0").c_str(), ""));
+    EXPECT_TRUE(exists(path("free0")));
 }
