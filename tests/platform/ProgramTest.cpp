@@ -64,6 +64,11 @@ TEST_F(ProgramTest, HeadlessRunsSixHundredFramesFromLaunchWithZeroAndTwoWorkers)
         int status = program.run({"--headless", "--frames", "600", "--workers", workers, "--trace", run + "/trace.txt",
                                   "--out", run + "/frames", "--every", "300", "--audio", run + "/mix.wav"});
         ASSERT_EQ(status, 0) << workers << " workers: " << program.standardError();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Each frame's drawing is finished when it is presented: left queued,
+        // the driver's memory grows by about half a megabyte a frame.
+        EXPECT_LT(program.peakKilobytes(), 300L * 1024) << workers << " workers";
+#endif
 
         std::vector<std::string> lines = Program::readLines(run + "/trace.txt");
         ASSERT_EQ(lines.size(), 600u) << workers;

@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char** environ;
 
@@ -83,12 +86,39 @@ public:
         int status = 0;
         if (mPid <= 0)
             return -1;
-        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+        rusage usage = {};
+        while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR)
         {
         }
         mPid = -1;
+        mPeakKilobytes = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // As wait, but a program still running after the given seconds is
+    // killed and -2 returned.
+    int waitAtMost(double seconds)
+    {
+        for (double waited = 0.0; mPid > 0 && waited < seconds; waited += 0.02)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            timespec pause = {0, 20000000};
+            nanosleep(&pause, nullptr);
+        }
+        if (mPid <= 0)
+            return -1;
+        kill(mPid, SIGKILL);
+        wait();
+        return -2;
+    }
+
+    // The most memory the program held, after wait.
+    long peakKilobytes() const { return mPeakKilobytes; }
 
     int run(std::vector<std::string> const& args, char const* program = DRIBBO_PROGRAM)
     {
@@ -114,6 +144,7 @@ private:
     std::string mScratch;
     std::vector<std::string> mEnv;
     pid_t mPid;
+    long mPeakKilobytes = 0;
 };
 
 inline std::vector<std::string> words(std::string const& line)
