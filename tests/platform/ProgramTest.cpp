@@ -301,3 +301,23 @@ TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
     EXPECT_EQ(last[2], "0") << lines.back(); // world 1
     EXPECT_EQ(last[3], "1") << lines.back(); // its second button
 }
+
+// SDL falls back to a driver that draws nowhere when it reaches no display:
+// the window run says so and ends rather than play unseen.
+TEST_F(ProgramTest, AWindowRunWithoutADisplayEndsWithOneLine)
+{
+    int number = 4711;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    Program program(dir.path);
+    program.setEnv("DISPLAY=:" + std::to_string(number));
+    program.setEnv("WAYLAND_DISPLAY=");
+    program.setEnv("XDG_RUNTIME_DIR=" + dir.path);
+    program.setEnv("SDL_VIDEODRIVER=");
+    ASSERT_TRUE(program.start({"--frames", "30", "--workers", "0"}));
+    EXPECT_EQ(program.waitAtMost(20.0), 1) << "the window run went on with nothing shown";
+    std::string err = program.standardError();
+    EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
+    EXPECT_NE(err.find("dribbo: no display to open a window on ("), std::string::npos) << err;
+    EXPECT_NE(err.find("dribbo --headless --out DIR renders the frames as PNG instead"), std::string::npos) << err;
+}
