@@ -141,6 +141,13 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
         SDL_Quit();
         return 1;
     }
+    VuString broken;
+    if (!checkProgramShaders(broken))
+    {
+        reportProgramError(broken.getCString());
+        sView = view; // kept to the end of the process, as below
+        return 1;
+    }
     SdlInputMapper mapper;
     updateGeometry(window, mapper);
     printf("%s\n", MOUSE_HINT);

@@ -147,6 +147,37 @@ private:
     long mPeakKilobytes = 0;
 };
 
+// A data folder root/data of links to the game's own files, but for the
+// given data-relative paths ("data/game.xml"), which the caller writes or
+// leaves out. The folders above those paths are folders of their own.
+inline void linkDataFolder(std::string const& root, std::vector<std::string> const& own)
+{
+    namespace fs = std::filesystem;
+    struct Linker
+    {
+        std::vector<std::string> const& own;
+        void link(fs::path const& from, fs::path const& to, std::string const& name)
+        {
+            fs::create_directories(to);
+            for (fs::directory_entry const& entry : fs::directory_iterator(from))
+            {
+                std::string inner = name + "/" + entry.path().filename().string();
+                bool mine = false, above = false;
+                for (std::string const& path : own)
+                {
+                    mine = mine || path == inner;
+                    above = above || path.compare(0, inner.size() + 1, inner + "/") == 0;
+                }
+                if (above)
+                    link(entry.path(), to / entry.path().filename(), inner);
+                else if (!mine)
+                    fs::create_symlink(entry.path(), to / entry.path().filename());
+            }
+        }
+    } linker{own};
+    linker.link(fs::path(DRIBBO_SOURCE_DIR) / "data", fs::path(root) / "data", "data");
+}
+
 inline std::vector<std::string> words(std::string const& line)
 {
     std::vector<std::string> out;
