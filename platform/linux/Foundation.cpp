@@ -193,16 +193,17 @@ void Foundation::setProcessorCount(int count)
 
 void Foundation::log(char const* line)
 {
+    size_t length = strlen(line);
+    bool ended = length > 0 && line[length - 1] == '\n';
     if (sLogStream)
     {
-        size_t length = strlen(line);
-        if (length > 0 && line[length - 1] == '\n')
+        if (ended)
             sLogStream->print(line);
         else
             sLogStream->print((VuString(line) + "\n").getCString());
         return;
     }
-    fprintf(stderr, "Dribbo: %s\n", line);
+    fprintf(stderr, ended ? "Dribbo: %s" : "Dribbo: %s\n", line);
 }
 
 void Foundation::setLogStream(VuDebugStream* stream)
