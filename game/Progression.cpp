@@ -27,9 +27,15 @@ char const* const Progression::DAMAGED_SUFFIX = ".damaged";
 
 Progression::WriteFunction Progression::sWriteFunction = nullptr;
 
+// Every line here is about the player's own progress file, so it goes where
+// the platform puts what the player must hear (the error stream), and to
+// the print stream where there is no such place.
 static void logLine(VuString const& text)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
+    VuDebugStream* s = VuDebug::getErrorStream();
+    if (!s)
+        s = VuDebug::getPrintStream();
+    if (s)
         s->print((text + "\n").getCString());
 }
 
@@ -248,7 +254,10 @@ void Progression::save()
     memcpy(bytes, document.getCString(), n);
     scramble(bytes, n);
     if (!VuReplaceFile(path.getCString(), bytes, (unsigned long)n, sWriteFunction))
-        logLine(VuString("Couldn't save progress ") + path);
+    {
+        int why = errno; // before the line's own allocations
+        logLine(VuString("Couldn't save progress ") + path + ": " + strerror(why));
+    }
     VuFree(bytes);
 }
 
@@ -258,6 +267,9 @@ void Progression::load()
     VuString path = getFilePath();
     if (path.getLength() == 0)
         return;
+    // A save cut short by a kill leaves its temporary file beside a whole
+    // progress file; nothing else removes it.
+    VuRemoveReplaceLeftover(path.getCString());
     // No file yet is no damage: the player has not cleared a level.
     struct stat st;
     bool there = ::stat(path.getCString(), &st) == 0;

@@ -39,10 +39,13 @@ public:
     // Records a cleared level; saves when it improves on the record.
     void registerScore(int w, int l, int newScore, int newParticles);
 
+    // A save that fails is logged with the system's reason; the old file
+    // stays as it was.
     void save();
     // A file that is there but cannot be read is logged and set aside
     // beside itself (see DAMAGED_SUFFIX) before anything is saved, so that
-    // no save replaces what the player had.
+    // no save replaces what the player had. What a save cut short left
+    // beside the file is removed.
     void load();
 
     // Appended to a damaged file's name when it is set aside; later copies

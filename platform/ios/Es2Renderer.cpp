@@ -142,4 +142,6 @@ void Es2Renderer::render()
     glBindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
     mContext->presentRenderbuffer();
     ++mFrameCount;
+    if (mGame.presented)
+        mGame.presented();
 }

@@ -12,6 +12,9 @@ struct GameHooks
     void (*init)(Device& device, VuInput& input, VuViewport& viewport);
     void (*frame)(Device& device);
     void (*stop)();
+    // After each frame is presented, its drawing finished; none for the game
+    // itself, the program's trace takes the frame's time here.
+    void (*presented)() = nullptr;
 
     // gameInit, gameFrame, and the stop of the worker threads and the audio.
     static GameHooks game();

@@ -5,6 +5,7 @@
 #include "platform/ios/IosDevice.h"
 #include "platform/ios/ShellObjects.h"
 #include "platform/linux/CaDisplayLink.h"
+#include "platform/linux/NsLogStream.h"
 #include "platform/linux/NsRunLoop.h"
 #include "platform/linux/NsTimer.h"
 #include "platform/linux/UiDevice.h"
@@ -38,7 +39,7 @@ GlView* GlView::create(GameHooks const& game)
 
     VuDebug::setPrintStream(&gDebugStream);
     VuDebug::setWarningStream(&gDebugStream);
-    VuDebug::setErrorStream(&gDebugStream);
+    VuDebug::setErrorStream(&gErrorStream);
     return view;
 }
 

@@ -23,6 +23,7 @@ char sResourcePath[PATH_SIZE];
 char sDocumentsPath[PATH_SIZE];
 int sProcessorCount = 0;
 VuDebugStream* sLogStream = nullptr;
+bool sToldHomeless = false;
 
 bool isFolder(char const* path)
 {
@@ -81,6 +82,27 @@ char const* userHome()
     if (pw && pw->pw_dir && pw->pw_dir[0] == '/')
         return pw->pw_dir;
     return nullptr;
+}
+
+// Without a home the player's files go into the working folder, which they
+// would not look for: they are told once where.
+int homelessFolder(char* path, size_t size)
+{
+    char cwd[PATH_SIZE];
+    int n = getcwd(cwd, sizeof(cwd)) ? snprintf(path, size, "%s/dribbo", cwd) : -1;
+    if (n < 0 || n >= (int)size)
+        n = snprintf(path, size, "./dribbo");
+    if (!sToldHomeless)
+    {
+        sToldHomeless = true;
+        char line[PATH_SIZE + 160];
+        snprintf(line, sizeof(line),
+                 "No home folder (no absolute HOME or XDG_DATA_HOME, and no password entry for the user): "
+                 "progress is kept in %s",
+                 path);
+        Foundation::log(line);
+    }
+    return n;
 }
 
 void logFailure(char const* what, char const* path)
@@ -147,7 +169,7 @@ VuString Foundation::getDocumentsPath()
         else if (home)
             n = snprintf(path, sizeof(path), "%s/.local/share/dribbo", home);
         else
-            n = snprintf(path, sizeof(path), "./dribbo");
+            n = homelessFolder(path, sizeof(path));
         if (n < 0 || n >= (int)sizeof(path))
             snprintf(path, sizeof(path), "./dribbo");
         size_t length = strlen(path);
@@ -193,16 +215,17 @@ void Foundation::setProcessorCount(int count)
 
 void Foundation::log(char const* line)
 {
+    size_t length = strlen(line);
+    bool ended = length > 0 && line[length - 1] == '\n';
     if (sLogStream)
     {
-        size_t length = strlen(line);
-        if (length > 0 && line[length - 1] == '\n')
+        if (ended)
             sLogStream->print(line);
         else
             sLogStream->print((VuString(line) + "\n").getCString());
         return;
     }
-    fprintf(stderr, "Dribbo: %s\n", line);
+    fprintf(stderr, ended ? "Dribbo: %s" : "Dribbo: %s\n", line);
 }
 
 void Foundation::setLogStream(VuDebugStream* stream)
@@ -216,4 +239,5 @@ void Foundation::reset()
     sDocumentsPath[0] = 0;
     sProcessorCount = 0;
     sLogStream = nullptr;
+    sToldHomeless = false;
 }

@@ -19,7 +19,8 @@ public:
 
     // The writable folder for the player's files, without a trailing "/":
     // $XDG_DATA_HOME/dribbo, by default ~/.local/share/dribbo. Created when
-    // missing; never "".
+    // missing; never "". With no home at all, "dribbo" in the working
+    // folder, which the log says once.
     static VuString getDocumentsPath();
     static void setDocumentsPath(char const* path);
 
@@ -36,6 +37,6 @@ public:
     static void log(char const* line);
     static void setLogStream(VuDebugStream* stream);
 
-    // Forgets every pinned answer.
+    // Forgets every pinned answer, and that the log told of a missing home.
     static void reset();
 };

@@ -126,6 +126,12 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
         reportProgramError("no OpenGL ES 2.0 context (EGL on Mesa's surfaceless platform)");
         return 1;
     }
+    VuString broken;
+    if (!checkProgramShaders(broken))
+    {
+        reportProgramError(broken.getCString());
+        return 1;
+    }
     Es2Renderer& renderer = *view->getRenderer();
 
     delegate.didFinishLaunching();

@@ -16,8 +16,8 @@ class HeadlessBackend
 public:
     // The exit status: 0 for a run that ended; 1, with one line on standard
     // error, when no GL context, no complete framebuffer or an output file
-    // could be had. Tests may give other game hooks and another maker of
-    // contexts than EGL's.
+    // could be had, or the game's shaders do not build. Tests may give other
+    // game hooks and another maker of contexts than EGL's.
     static int run(ProgramOptions const& options, GameHooks const& game, EaglContext::Maker maker = nullptr);
 
     // The PNG file of the frame drawn at refresh tick in folder.

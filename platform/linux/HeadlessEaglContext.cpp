@@ -59,5 +59,10 @@ bool HeadlessEaglContext::renderbufferStorage(CaEaglLayer const& layer)
 
 bool HeadlessEaglContext::presentRenderbuffer()
 {
+    // Nothing is shown, but the frame ends here as a swap ends it: its
+    // drawing is done before the next frame starts. Left queued, the driver
+    // keeps frame after frame of commands and buffers, grows by about a
+    // megabyte a frame and then stalls for seconds at a time.
+    glFinish();
     return true;
 }

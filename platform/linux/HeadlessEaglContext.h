@@ -4,8 +4,9 @@
 #include "platform/linux/HeadlessGlContext.h"
 
 // The headless backend's context: EGL on Mesa's surfaceless platform. The
-// layer's drawable is an offscreen renderbuffer; there is nothing to
-// present, and the backend reads the frame back when it wants it.
+// layer's drawable is an offscreen renderbuffer; presenting shows nothing
+// but finishes the frame's drawing, and the backend reads the frame back
+// when it wants it.
 class HeadlessEaglContext : public EaglContext
 {
 public:

@@ -16,17 +16,24 @@ void frame(Device& device)
     if (sLevelStart)
         sLevelStart->beforeFrame();
     sGame.frame(device);
+}
+
+// The line is written once the frame is presented, so that its time holds
+// the frame's drawing too.
+void presented()
+{
     if (sTrace)
         sTrace->write();
 }
 } // namespace
 
-GameHooks ProgramGame::hooks(LevelStart* levelStart, FrameTrace* trace)
+GameHooks ProgramGame::hooks(LevelStart* levelStart, FrameTrace* trace, GameHooks const& game)
 {
-    sGame = GameHooks::game();
+    sGame = game;
     sLevelStart = levelStart;
     sTrace = trace;
     GameHooks hooks = sGame;
     hooks.frame = frame;
+    hooks.presented = presented;
     return hooks;
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/ProgramSetup.h"
 
+#include "platform/linux/DataCheck.h"
 #include "platform/linux/DataFolder.h"
 #include "platform/linux/Foundation.h"
 #include "platform/linux/LevelStart.h"
@@ -41,7 +42,12 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
         error = VuString("no level file ") + options.level + " in " + folder;
         return false;
     }
-    return true;
+    return checkDataFiles(VuString(folder), error);
+}
+
+bool checkProgramShaders(VuString& error)
+{
+    return checkDataShaders(Foundation::getResourcePath(), error);
 }
 
 void reportProgramError(char const* line)

@@ -49,6 +49,29 @@ void updateGeometry(SDL_Window* window, SdlInputMapper& mapper)
     mapper.setGeometry(width, height, UiScreen::getModeWidth(), UiScreen::getModeHeight(), gContentScale);
 }
 
+// SDL's video drivers that draw nowhere: every other one shows its windows
+// on a screen (X11, Wayland, the console's KMS).
+char const* const INVISIBLE_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool showsWindows(char const* driver)
+{
+    if (!driver)
+        return false;
+    for (char const* invisible : INVISIBLE_DRIVERS)
+    {
+        if (SDL_strcasecmp(driver, invisible) == 0)
+            return false;
+    }
+    return true;
+}
+
+void reportNoDisplay(char const* why)
+{
+    reportProgramError((VuString("no display to open a window on (") + why +
+                        "); dribbo --headless --out DIR renders the frames as PNG instead")
+                           .getCString());
+}
+
 // Waits for the next 1/60 s mark so the game never runs faster than the
 // device's display.
 void pace(Uint64& deadline)
@@ -72,9 +95,16 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
-        reportProgramError((VuString("no display to open a window on (") + SDL_GetError() +
-                            "); dribbo --headless --out DIR renders the frames as PNG instead")
-                               .getCString());
+        reportNoDisplay(SDL_GetError());
+        return 1;
+    }
+    // With no display server to reach, SDL settles for a driver that draws
+    // nowhere: the game would run unseen until killed. SDL stays up, as at
+    // the end of a run, until the process ends.
+    char const* driver = SDL_GetCurrentVideoDriver();
+    if (!showsWindows(driver))
+    {
+        reportNoDisplay((VuString("SDL found only its \"") + (driver ? driver : "") + "\" video driver").getCString());
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -108,6 +138,13 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
         reportProgramError("no OpenGL ES 2.0 context for the window");
         SDL_DestroyWindow(window);
         SDL_Quit();
+        return 1;
+    }
+    VuString broken;
+    if (!checkProgramShaders(broken))
+    {
+        reportProgramError(broken.getCString());
+        sView = view; // kept to the end of the process, as below
         return 1;
     }
     SdlInputMapper mapper;

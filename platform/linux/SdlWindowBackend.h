@@ -14,6 +14,7 @@ class SdlWindowBackend
 {
 public:
     // The exit status: 0 when the window was closed; 1, with one line on
-    // standard error, when no window or GL context could be had.
+    // standard error, when no window or GL context could be had, or when
+    // SDL reaches no display and would draw nowhere.
     static int run(ProgramOptions const& options, GameHooks const& game);
 };

@@ -396,7 +396,7 @@ TEST_F(ProgressionTest, FailedSaveIsLoggedAndKeepsTheOldFile)
     };
     LogCapture log;
     p.registerScore(3, 0, 5, 10);
-    EXPECT_EQ(log.all(), "Couldn't save progress " + file() + "\n");
+    EXPECT_EQ(log.all(), "Couldn't save progress " + file() + ": " + strerror(ENOSPC) + "\n");
     EXPECT_EQ(fileBytes(), old);
     EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0);
 
@@ -406,7 +406,27 @@ TEST_F(ProgressionTest, FailedSaveIsLoggedAndKeepsTheOldFile)
     gDevice = &lost;
     LogCapture log2;
     p.save();
-    EXPECT_EQ(log2.all(), "Couldn't save progress " + mDir.file("gone") + "/dribbo-data.bin\n");
+    EXPECT_EQ(log2.all(),
+              "Couldn't save progress " + mDir.file("gone") + "/dribbo-data.bin: " + strerror(ENOENT) + "\n");
+}
+
+// What the player must hear of their progress goes to the error stream
+// where the platform gives one, and not to the print stream as well.
+TEST_F(ProgressionTest, ProgressLinesGoToTheErrorStreamWhenThereIsOne)
+{
+    Progression::sWriteFunction = [](int, void const*, unsigned long) -> long {
+        errno = EROFS;
+        return -1;
+    };
+    LogCapture errors;  // made first: each capture takes the print stream
+    LogCapture printed; // and this one keeps it
+    VuDebugStream* before = VuDebug::getErrorStream();
+    VuDebug::setErrorStream(&errors);
+    Progression p;
+    p.save();
+    VuDebug::setErrorStream(before);
+    EXPECT_EQ(errors.all(), "Couldn't save progress " + file() + ": " + strerror(EROFS) + "\n");
+    EXPECT_EQ(printed.all(), "");
 }
 
 TEST_F(ProgressionTest, SaveInterruptedMidWriteKeepsTheOldProgress)
@@ -438,8 +458,10 @@ TEST_F(ProgressionTest, SaveInterruptedMidWriteKeepsTheOldProgress)
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
     EXPECT_EQ(fileBytes(), old);
+    EXPECT_EQ(access((file() + ".tmp").c_str(), F_OK), 0) << "the cut-short save left its temporary file";
     Progression loaded;
     loaded.load();
+    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0) << "the next start removes it";
     EXPECT_EQ(loaded.getLevelScore(0, 0), 5);
     EXPECT_EQ(loaded.particles[0][1], 4100);
     EXPECT_EQ(loaded.getLevelScore(2, 5), 0);

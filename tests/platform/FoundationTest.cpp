@@ -1,6 +1,8 @@
 #include "PlatformTestSupport.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace platformtest;
 
@@ -70,6 +72,45 @@ TEST_F(FoundationTest, DocumentsFolderFollowsXdgAndIsCreated)
         EXPECT_EQ(std::string(Foundation::getDocumentsPath().getCString()), fallback);
         EXPECT_TRUE(isFolder(fallback));
     }
+}
+
+// No absolute HOME or XDG_DATA_HOME and no password entry: the player's
+// files go into the working folder, and the log says where, once.
+TEST_F(FoundationTest, WithoutAnyHomeTheDocumentsFolderIsNamedOnce)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // A user the machine has no entry for, which only root can become.
+        uid_t stranger = 54321;
+        while (getpwuid(stranger))
+            ++stranger;
+        if (chdir(dir.path.c_str()) != 0 || setuid(stranger) != 0)
+            _exit(77);
+        setenv("HOME", "relative/home", 1);
+        unsetenv("XDG_DATA_HOME");
+        LogCapture log;
+        Foundation::setLogStream(&log);
+        std::string first = Foundation::getDocumentsPath().getCString();
+        std::string again = Foundation::getDocumentsPath().getCString();
+        if (first != dir.path + "/dribbo" || again != first)
+            _exit(1);
+        if (!isFolder(first))
+            _exit(2);
+        if (log.lines.size() != 1 || !log.contains(("progress is kept in " + first).c_str()))
+            _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "only root can run as a user without a password entry";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the working folder's dribbo, 2: not made, 3: not said once";
 }
 
 TEST_F(FoundationTest, DocumentsFolderCanBePinnedAndIsNeverEmpty)

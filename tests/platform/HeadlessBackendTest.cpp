@@ -1,7 +1,10 @@
+#include "ProgramTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "platform/ios/ShellObjects.h"
+#include "platform/linux/FrameTrace.h"
 #include "platform/linux/HeadlessBackend.h"
+#include "platform/linux/ProgramGame.h"
 #include "platform/linux/ProgramOptions.h"
 
 #include "gfx/VuViewport.h"
@@ -75,6 +78,21 @@ void drawMarker(Device&)
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 }
+
+// The headless context whose present takes a while, as a frame's drawing
+// does on a real driver.
+class SlowPresentContext : public AlteredContext
+{
+public:
+    static constexpr int PRESENT_MS = 30;
+    using AlteredContext::AlteredContext;
+    static EaglContext* make() { return AlteredContext::make<SlowPresentContext>(); }
+    bool presentRenderbuffer() override
+    {
+        usleep(PRESENT_MS * 1000);
+        return AlteredContext::presentRenderbuffer();
+    }
+};
 
 bool isRed(unsigned char const* p)
 {
@@ -167,4 +185,23 @@ TEST_F(HeadlessBackendTest, NoContextEndsTheRun)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "dribbo: no OpenGL ES 2.0 context (EGL on Mesa's surfaceless platform)\n");
     EXPECT_TRUE(RecordingGame::calls().empty());
+}
+
+// Each line of the trace is written once its frame is presented, so that
+// the frame's time holds its drawing, the first frame's too.
+TEST_F(HeadlessBackendTest, TheTracesFrameTimeHoldsThePresent)
+{
+    std::string path = dir.path + "/trace.txt";
+    FrameTrace trace;
+    ASSERT_TRUE(trace.open(path.c_str()));
+    hooks = ProgramGame::hooks(nullptr, &trace, RecordingGame::hooks());
+    maker = SlowPresentContext::make;
+    int status = run({"--frames", "3"});
+    ProgramGame::hooks(nullptr, nullptr, RecordingGame::hooks()); // the trace goes with this test
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(trace.close());
+    std::vector<std::string> lines = Program::readLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::string const& line : lines)
+        EXPECT_GE(atof(words(line).back().c_str()), double(SlowPresentContext::PRESENT_MS)) << line;
 }

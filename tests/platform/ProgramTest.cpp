@@ -64,6 +64,11 @@ TEST_F(ProgramTest, HeadlessRunsSixHundredFramesFromLaunchWithZeroAndTwoWorkers)
         int status = program.run({"--headless", "--frames", "600", "--workers", workers, "--trace", run + "/trace.txt",
                                   "--out", run + "/frames", "--every", "300", "--audio", run + "/mix.wav"});
         ASSERT_EQ(status, 0) << workers << " workers: " << program.standardError();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Each frame's drawing is finished when it is presented: left queued,
+        // the driver's memory grows by about half a megabyte a frame.
+        EXPECT_LT(program.peakKilobytes(), 300L * 1024) << workers << " workers";
+#endif
 
         std::vector<std::string> lines = Program::readLines(run + "/trace.txt");
         ASSERT_EQ(lines.size(), 600u) << workers;
@@ -136,6 +141,7 @@ TEST_F(ProgramTest, DataIsFoundInTheEnvironmentThenBesideTheInstalledProgram)
     for (char const* folder : {"", "/bin", "/share", "/share/dribbo", "/share/dribbo/data"})
         ASSERT_EQ(mkdir((prefix + folder).c_str(), 0700), 0);
     ASSERT_TRUE(copyFile(DRIBBO_PROGRAM, prefix + "/bin/dribbo"));
+    linkDataFolder(prefix + "/share/dribbo", {});
     std::ofstream(prefix + "/share/dribbo/data/only-installed.xml") << "<level/>";
     std::vector<std::string> const args = {"--headless", "--frames", "1", "--level", "data/only-installed.xml"};
 
@@ -268,14 +274,8 @@ TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
 TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
 {
     // A data folder of links to the game's own, but for world 1's file.
-    std::string source = std::string(DRIBBO_SOURCE_DIR) + "/data";
     std::string data = dir.path + "/root/data";
-    ASSERT_EQ(system(("mkdir -p '" + data + "/worlds/1' && cd '" + source + "' && for f in *; do [ $f = worlds ] || " +
-                      "ln -s \"$PWD/$f\" '" + data + "/'; done && for f in worlds/*; do [ $f = worlds/1 ] || " +
-                      "ln -s \"$PWD/$f\" '" + data + "/worlds/'; done && for f in worlds/1/*; do " +
-                      "[ $f = worlds/1/world.xml ] || ln -s \"$PWD/$f\" '" + data + "/worlds/1/'; done")
-                         .c_str()),
-              0);
+    linkDataFolder(dir.path + "/root", {"data/worlds/1/world.xml"});
     std::ofstream(data + "/worlds/1/world.xml")
         << "<world>\n"
            "    <!-- <level file=\"data/worlds/1/level02.xml\" region=\"0 0 1 1\" unlock=\"0\" /> -->\n"
@@ -295,4 +295,61 @@ TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
     ASSERT_GE(last.size(), 4u) << lines.back();
     EXPECT_EQ(last[2], "0") << lines.back(); // world 1
     EXPECT_EQ(last[3], "1") << lines.back(); // its second button
+}
+
+// The data folder is the game's own bundle: a file the game cannot run
+// without that is missing or broken there stops the program at start, with
+// one line naming the file, before anything is drawn.
+TEST_F(ProgramTest, ADamagedDataFolderStopsTheStartNamingTheFile)
+{
+    struct Case
+    {
+        char const* file;    // data-relative, written by the case
+        char const* content; // null: the file is missing
+        char const* named;   // the file the line names, with what it says of it
+    } const cases[] = {
+        {"data/game.xml", nullptr, "data/game.xml is missing"},
+        {"data/game.xml", "<game><menu/></game>", "data/game.xml is not a menu file"},
+        {"data/worlds/3/world.xml",
+         "<world><level file='data/worlds/3/level99.xml' region='0 0 9 9' unlock='0'/></world>",
+         "data/worlds/3/level99.xml is missing"},
+        {"data/about/about.lua", nullptr, "data/about/about.lua is missing"},
+        {"data/shaders/2dtex.glsl", "", "data/shaders/2dtex.glsl is empty"},
+        {"data/shaders/fluid.glsl", "#ifdef VERTEX\nvoid main() { gl_Position = nowhere; }\n#endif\n",
+         "data/shaders/fluid.glsl does not build into a shader"},
+    };
+    for (Case const& c : cases)
+    {
+        TempDir root;
+        linkDataFolder(root.path, {c.file});
+        if (c.content)
+            std::ofstream(root.path + "/" + c.file) << c.content;
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + root.path);
+        EXPECT_EQ(program.run({"--headless", "--frames", "30", "--workers", "0"}), 1) << c.named;
+        std::string err = program.standardError();
+        EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << c.named << "\n" << err;
+        EXPECT_NE(err.find("dribbo: the data folder is damaged: " + root.path + "/" + c.named), std::string::npos)
+            << err;
+    }
+}
+
+// SDL falls back to a driver that draws nowhere when it reaches no display:
+// the window run says so and ends rather than play unseen.
+TEST_F(ProgramTest, AWindowRunWithoutADisplayEndsWithOneLine)
+{
+    int number = 4711;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    Program program(dir.path);
+    program.setEnv("DISPLAY=:" + std::to_string(number));
+    program.setEnv("WAYLAND_DISPLAY=");
+    program.setEnv("XDG_RUNTIME_DIR=" + dir.path);
+    program.setEnv("SDL_VIDEODRIVER=");
+    ASSERT_TRUE(program.start({"--frames", "30", "--workers", "0"}));
+    EXPECT_EQ(program.waitAtMost(20.0), 1) << "the window run went on with nothing shown";
+    std::string err = program.standardError();
+    EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
+    EXPECT_NE(err.find("dribbo: no display to open a window on ("), std::string::npos) << err;
+    EXPECT_NE(err.find("dribbo --headless --out DIR renders the frames as PNG instead"), std::string::npos) << err;
 }

@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char** environ;
 
@@ -83,12 +86,39 @@ public:
         int status = 0;
         if (mPid <= 0)
             return -1;
-        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+        rusage usage = {};
+        while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR)
         {
         }
         mPid = -1;
+        mPeakKilobytes = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // As wait, but a program still running after the given seconds is
+    // killed and -2 returned.
+    int waitAtMost(double seconds)
+    {
+        for (double waited = 0.0; mPid > 0 && waited < seconds; waited += 0.02)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            timespec pause = {0, 20000000};
+            nanosleep(&pause, nullptr);
+        }
+        if (mPid <= 0)
+            return -1;
+        kill(mPid, SIGKILL);
+        wait();
+        return -2;
+    }
+
+    // The most memory the program held, after wait.
+    long peakKilobytes() const { return mPeakKilobytes; }
 
     int run(std::vector<std::string> const& args, char const* program = DRIBBO_PROGRAM)
     {
@@ -114,7 +144,39 @@ private:
     std::string mScratch;
     std::vector<std::string> mEnv;
     pid_t mPid;
+    long mPeakKilobytes = 0;
 };
+
+// A data folder root/data of links to the game's own files, but for the
+// given data-relative paths ("data/game.xml"), which the caller writes or
+// leaves out. The folders above those paths are folders of their own.
+inline void linkDataFolder(std::string const& root, std::vector<std::string> const& own)
+{
+    namespace fs = std::filesystem;
+    struct Linker
+    {
+        std::vector<std::string> const& own;
+        void link(fs::path const& from, fs::path const& to, std::string const& name)
+        {
+            fs::create_directories(to);
+            for (fs::directory_entry const& entry : fs::directory_iterator(from))
+            {
+                std::string inner = name + "/" + entry.path().filename().string();
+                bool mine = false, above = false;
+                for (std::string const& path : own)
+                {
+                    mine = mine || path == inner;
+                    above = above || path.compare(0, inner.size() + 1, inner + "/") == 0;
+                }
+                if (above)
+                    link(entry.path(), to / entry.path().filename(), inner);
+                else if (!mine)
+                    fs::create_symlink(entry.path(), to / entry.path().filename());
+            }
+        }
+    } linker{own};
+    linker.link(fs::path(DRIBBO_SOURCE_DIR) / "data", fs::path(root) / "data", "data");
+}
 
 inline std::vector<std::string> words(std::string const& line)
 {

@@ -237,3 +237,18 @@ TEST_F(ShellOrderTest, TheTouchPassWrapsTheFrame)
     EXPECT_FLOAT_EQ(gIosDevice.input.accel[1], 0.5f);
     EXPECT_FLOAT_EQ(view->getLocationX(), 100.0f);
 }
+
+// What the player must hear (a save that failed) goes to the platform's
+// log, standard error, not among the print stream's lines on standard
+// output; the print stream stays there.
+TEST_F(ShellOrderTest, TheErrorChannelGoesToThePlatformLog)
+{
+    ASSERT_NE(makeView(), nullptr);
+    testing::internal::CaptureStdout();
+    VuDebug::getErrorStream()->print("Couldn't save progress /home/p/dribbo-data.bin: No space left on device\n");
+    VuDebug::getPrintStream()->print("Init world...\n");
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Couldn't save progress /home/p/dribbo-data.bin: No space left on device\n");
+    EXPECT_EQ(out, "Init world...\n");
+}

@@ -73,25 +73,36 @@ struct RecordingGame
     }
 };
 
-// A context whose layer gives no storage: the framebuffer stays incomplete.
-class NoStorageContext : public EaglContext
+// The headless context with one of its calls changed by a subclass.
+class AlteredContext : public EaglContext
 {
 public:
-    static EaglContext* make()
-    {
-        EaglContext* inner = HeadlessEaglContext::make();
-        return inner ? new (VU_MEM_DEFAULT) NoStorageContext(inner) : nullptr;
-    }
-    ~NoStorageContext() override { VU_DELETE(mInner); }
+    explicit AlteredContext(EaglContext* inner) : mInner(inner) {}
+    ~AlteredContext() override { VU_DELETE(mInner); }
     bool setCurrent() override { return mInner->setCurrent(); }
     bool isCurrent() const override { return mInner->isCurrent(); }
     void clearCurrent() override { mInner->clearCurrent(); }
-    bool renderbufferStorage(CaEaglLayer const&) override { return false; }
-    bool presentRenderbuffer() override { return true; }
+    bool renderbufferStorage(CaEaglLayer const& layer) override { return mInner->renderbufferStorage(layer); }
+    bool presentRenderbuffer() override { return mInner->presentRenderbuffer(); }
+
+    // A maker of the subclass, as EaglContext::setMaker takes it.
+    template <class Altered> static EaglContext* make()
+    {
+        EaglContext* inner = HeadlessEaglContext::make();
+        return inner ? new (VU_MEM_DEFAULT) Altered(inner) : nullptr;
+    }
 
 private:
-    explicit NoStorageContext(EaglContext* inner) : mInner(inner) {}
     EaglContext* mInner;
+};
+
+// A context whose layer gives no storage: the framebuffer stays incomplete.
+class NoStorageContext : public AlteredContext
+{
+public:
+    using AlteredContext::AlteredContext;
+    static EaglContext* make() { return AlteredContext::make<NoStorageContext>(); }
+    bool renderbufferStorage(CaEaglLayer const&) override { return false; }
 };
 
 inline EaglContext* noContext()
@@ -117,6 +128,9 @@ protected:
     {
         for (GlView* view : views)
             VU_DELETE(view);
+        // The frames drew through the shell's device: the next suite finds
+        // its input block as the program starts with it.
+        gIosDevice.input = Device::Input();
         EaglContext::setMaker(nullptr);
         VuDebug::setPrintStream(nullptr);
         VuDebug::setWarningStream(nullptr);

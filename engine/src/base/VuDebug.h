@@ -11,6 +11,7 @@ public:
     static void setWarningStream(VuDebugStream* stream) { sWarningStream = stream; }
     static void setErrorStream(VuDebugStream* stream) { sErrorStream = stream; }
     static VuDebugStream* getPrintStream() { return sPrintStream; }
+    static VuDebugStream* getErrorStream() { return sErrorStream; }
 
     static VuDebugStream* sPrintStream;
     static VuDebugStream* sWarningStream;

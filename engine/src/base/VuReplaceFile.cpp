@@ -21,6 +21,8 @@ static bool writeAll(int fd, char const* bytes, unsigned long size, VuWriteFunct
         long w = write(fd, bytes + done, size - done);
         if (w < 0 && errno == EINTR)
             continue;
+        if (w == 0)
+            errno = EIO; // nothing taken, and no reason given
         if (w <= 0)
             return false;
         done += (unsigned long)w;
@@ -39,11 +41,20 @@ static VuString folderOf(char const* path)
     return VuString(path).substring(0, int(slash - path));
 }
 
+// Where the new bytes wait until they replace the file.
+static VuString temporaryOf(char const* path)
+{
+    return VuString(path) + ".tmp";
+}
+
 bool VuReplaceFile(char const* path, void const* data, unsigned long size, VuWriteFunction write)
 {
     if (!path || !path[0])
+    {
+        errno = EINVAL;
         return false;
-    VuString temp = VuString(path) + ".tmp";
+    }
+    VuString temp = temporaryOf(path);
     int fd = ::open(temp.getCString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -53,7 +64,11 @@ bool VuReplaceFile(char const* path, void const* data, unsigned long size, VuWri
     ok = ok && ::rename(temp.getCString(), path) == 0;
     if (!ok)
     {
+        // The caller is told why the replacement failed, not how the
+        // clean-up went.
+        int why = errno;
         ::unlink(temp.getCString());
+        errno = why;
         return false;
     }
 
@@ -65,4 +80,10 @@ bool VuReplaceFile(char const* path, void const* data, unsigned long size, VuWri
         ::close(dir);
     }
     return true;
+}
+
+void VuRemoveReplaceLeftover(char const* path)
+{
+    if (path && path[0])
+        ::unlink(temporaryOf(path).getCString());
 }

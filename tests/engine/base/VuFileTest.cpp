@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -190,10 +191,11 @@ TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
     {
         char const* name;
         VuWriteFunction write;
+        int why; // errno afterwards
     } cases[] = {
-        { "fails at once", failAtOnce },
-        { "fails after half", failAfterHalf },
-        { "accepts nothing", acceptNothing },
+        { "fails at once", failAtOnce, ENOSPC },
+        { "fails after half", failAfterHalf, EIO },
+        { "accepts nothing", acceptNothing, EIO },
     };
     std::string p = path("save.bin");
     std::string old = "the old progress, every byte of it";
@@ -201,10 +203,26 @@ TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
     for (Case const& k : cases)
     {
         sCalls = 0;
+        errno = 0;
         EXPECT_FALSE(replace(p, "new progress that never arrives", k.write)) << k.name;
+        EXPECT_EQ(errno, k.why) << k.name << ": " << strerror(errno);
         EXPECT_EQ(readText(p), old) << k.name;
         EXPECT_FALSE(exists(p + ".tmp")) << k.name;
     }
+}
+
+TEST_F(VuFileTest, ALeftoverOfAReplacementCutShortIsRemovedAndNothingElse)
+{
+    std::string p = path("save.bin");
+    ASSERT_TRUE(replace(p, "whole"));
+    std::ofstream(p + ".tmp") << "half of the n";
+    VuRemoveReplaceLeftover(p.c_str());
+    EXPECT_FALSE(exists(p + ".tmp"));
+    EXPECT_EQ(readText(p), "whole");
+    VuRemoveReplaceLeftover(p.c_str()); // none left: nothing happens
+    EXPECT_EQ(readText(p), "whole");
+    VuRemoveReplaceLeftover(nullptr);
+    VuRemoveReplaceLeftover("");
 }
 
 TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
@@ -212,6 +230,7 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
     // No folder to write in.
     std::string lost = path("missing/save.bin");
     EXPECT_FALSE(replace(lost, "text"));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists(lost));
 
     // The temporary name is taken by a folder: the old file stays.
@@ -231,6 +250,7 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
 
     EXPECT_FALSE(VuReplaceFile(nullptr, "x", 1));
     EXPECT_FALSE(VuReplaceFile("", "x", 1));
+    EXPECT_EQ(errno, EINVAL);
 }
 
 TEST_F(VuFileTest, ReplaceOfANameWithoutAFolderWritesInTheWorkingFolder)
