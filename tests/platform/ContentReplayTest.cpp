@@ -20,9 +20,10 @@ const int LEVEL_START_FRAME = 20;
 // (1-3 clears 222 frames after its last touch). Each frame here is a full
 // software-rendered tablet screen, the bulk of CI's Release run.
 const int AFTER_LAST_TOUCH = 450;
-// The run with workers is the same game as the one without, so it stops a
-// second after the clear that one saw: the trace has the score from the
-// clear's frame on, and the cleared page has begun to count its drops.
+// Both runs end a second after the clear: the trace has the score from the
+// clear's frame on, and the cleared page has begun to count its drops. The
+// run without workers is stopped once its trace shows that second; the run
+// with workers is the same game, so it is given frames up to there.
 const int AFTER_CLEAR = 60;
 
 // What one run of the program showed.
@@ -42,12 +43,23 @@ Replay replay(std::string const& dir, std::vector<Step> const& steps, std::strin
     Replay r;
     std::string script = dir + "/touches.txt";
     std::ofstream(script) << scriptOf(steps, LEVEL_START_FRAME);
+    std::string tracePath = dir + "/trace.txt";
     platformtest::Program program(dir);
-    r.status = program.run({ "--headless", "--workers", std::to_string(workers), "--level", level, "--frames",
-                             std::to_string(frames), "--script", script, "--trace", dir + "/trace.txt" });
+    if (program.start({ "--headless", "--workers", std::to_string(workers), "--level", level, "--frames",
+                        std::to_string(frames), "--script", script, "--trace", tracePath }))
+    {
+        r.status = program.waitUntil([&] {
+            std::vector<TraceLine> trace = readTrace(tracePath);
+            int cleared = firstFrameIn(trace, "CLEARED");
+            return cleared >= 0 && trace.back().frame >= cleared + AFTER_CLEAR;
+        });
+    }
+    // Stopped once it had shown the clear, the run did all that was asked.
+    if (r.status == platformtest::Program::STOPPED)
+        r.status = 0;
     r.error = program.standardError();
     r.faults = faultLines(program.standardOutput());
-    r.trace = readTrace(dir + "/trace.txt");
+    r.trace = readTrace(tracePath);
     r.cleared = firstFrameIn(r.trace, "CLEARED");
     for (TraceLine const& t : r.trace)
         if (t.frame == r.cleared)

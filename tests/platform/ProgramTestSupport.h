@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -115,6 +116,31 @@ public:
         kill(mPid, SIGKILL);
         wait();
         return -2;
+    }
+
+    // As wait, but the program is stopped as soon as enough() says that it
+    // has shown what was asked of it: STOPPED is returned then.
+    static const int STOPPED = -3;
+    int waitUntil(std::function<bool()> const& enough)
+    {
+        while (mPid > 0)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (enough())
+            {
+                kill(mPid, SIGKILL);
+                wait();
+                return STOPPED;
+            }
+            timespec pause = {0, 50000000};
+            nanosleep(&pause, nullptr);
+        }
+        return -1;
     }
 
     // The most memory the program held, after wait.
