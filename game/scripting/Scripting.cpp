@@ -48,11 +48,13 @@ bool Scripting::load(VuString const& path)
     unload();
     mReported = 0;
     mOutOfBudget = 0;
+    quota.reset();
     if (!init())
         return false;
     userData = this;
     if (path.getLength() == 0)
         return true;
+    setLogName(path);
 
     VuFileInputStream file;
     if (!file.open(getPath(path).getCString()))
@@ -130,6 +132,7 @@ void Scripting::runDraw(int entry, VuRenderer* r)
     if (!loaded)
         return;
     renderer = r;
+    quota.startDrawing();
     cameraX = 0.0f;
     cameraY = 0.0f;
     cameraZoom = 1.0f;
@@ -165,5 +168,5 @@ void Scripting::run(int entry)
     if (mReported & bit)
         return;
     mReported |= bit;
-    print((VuString("Script error in ") + name + " of " + mPath + ": " + error).getCString());
+    log(VuString("Script error in ") + name + " of " + mPath + ": " + error);
 }
