@@ -4,6 +4,7 @@
 #include "game/resources/Snd.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -288,4 +289,21 @@ TEST_F(ScriptingTest, SequencesEndThemselvesAndNeverTouchSlotZero)
         EXPECT_EQ(gState, STATE_MENU) << c.path;
         EXPECT_GT(frames, 60) << c.path;
     }
+}
+
+// A texture behind a link in the script's folder that leads out of the data
+// folder is refused like any path that leaves it.
+TEST_F(ScriptingTest, AResourceBehindALinkOutOfTheDataFolderIsRefused)
+{
+    gametest::ScratchDir outside;
+    ASSERT_EQ(system(("cp '" + std::string(DRIBBO_SOURCE_DIR) + "/data/about/drop.png' '" + outside.path() + "/'")
+                         .c_str()),
+              0);
+    mDir.write("level/here.txt", "");
+    ASSERT_EQ(symlink(outside.path().c_str(), mDir.file("level/out").c_str()), 0);
+    run("function init() end");
+    LogCapture log;
+    exec("loadTexture('drop', 'scratch/level/out/drop.png', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 0);
+    EXPECT_EQ(log.all(), "Script resource outside the data folder refused: scratch/level/out/drop.png\n");
 }
