@@ -203,3 +203,52 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     EXPECT_EQ(gState, STATE_MENU);
     EXPECT_EQ(gFrame, frameBefore + 51);
 }
+
+// A level script that switches the player's controls off and holds a touch
+// of its own on the first slot in every frame still leaves the player the
+// pause button, the pause page's way back to the menu, and the keys P and
+// Escape: the controls it may take are aiming, spraying and dragging only.
+TEST_F(ScriptBudgetGameTest, APlayerIsNeverLockedInALevel)
+{
+    gameloop::GameLoopHarness game(1);
+    game.pickTouches = true;
+    game.boot();
+    std::string level = gameloop::smallLevel();
+    level.replace(0, 7, "<level script=\"tests/game/scripting/lockout.lua\" ");
+    auto tap = [&](VuVec2 at) {
+        game.press(0, at);
+        game.frame();
+        game.release(0);
+        game.frame();
+        game.frame();
+    };
+    auto centreOf = [](GuiBox const& box, char const* command) {
+        VuVec2 min, max;
+        box.getSelectBounds(box.getIndex(VuString(command)), min, max);
+        return (min + max) * 0.5f;
+    };
+
+    game.playLevel(level);
+    game.frames(5);
+    ASSERT_EQ(gState, STATE_PLAY);
+    EXPECT_FALSE(gControlsEnabled);
+    tap(gHud->pauseBox.center);
+    ASSERT_EQ(gState, STATE_PAUSE);
+    // The page eases in before it takes touches.
+    game.frames(40);
+    tap(centreOf(gHud->pauseMenu, "mainmenu"));
+    EXPECT_EQ(gState, STATE_MENU);
+
+    game.playLevel(level);
+    game.frames(5);
+    game.tapKey(KEY_P);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_PAUSE);
+    game.frames(40);
+    tap(centreOf(gHud->pauseMenu, "resume"));
+    EXPECT_EQ(gState, STATE_PLAY);
+    game.frames(3);
+    game.tapKey(KEY_ESCAPE);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_MENU);
+}
