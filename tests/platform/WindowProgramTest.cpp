@@ -304,11 +304,12 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     // The menu takes touches once loading (frames 1 to 19), the two-second
     // wait of frame 20 and its fade-in are over.
     bool menu = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) && lastState(trace) == "MENU";
+    // A run that cannot reach the menu fails: a skip would pass in CI.
     if (!menu)
     {
         closeWindow(id);
         EXPECT_EQ(exitStatus(window), 0);
-        GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
+        FAIL() << "the game never showed its menu (state " << lastState(trace) << ")";
     }
     // Somewhere on the menu a region answers; try a grid of places.
     bool changed = false;
@@ -349,11 +350,12 @@ TEST_F(WindowProgramTest, TheRightMouseButtonSpraysWhileThePointerIsElsewhere)
         std::vector<std::string> lines = Program::readLines(trace);
         return lines.empty() ? -1 : std::stoi(words(lines.back()).at(4));
     };
+    // A run that cannot reach the level fails: a skip would pass in CI.
     if (!playing || used() != 0)
     {
         closeWindow(id);
         EXPECT_EQ(exitStatus(window), 0);
-        GTEST_SKIP() << "the level never started (state " << lastState(trace) << ")";
+        FAIL() << "the level never started (state " << lastState(trace) << ")";
     }
     // The pointer in the middle of the sky, far from the spray button.
     size_t before = Program::readLines(trace).size();

@@ -101,6 +101,7 @@ TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
             mHost->tick();
             EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->drawFirst(&mRenderer);
+            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->draw(&mRenderer);
             EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->drawOnTop(&mRenderer);
@@ -152,13 +153,18 @@ std::vector<std::string> scriptLines(LogCapture const& log)
     return lines;
 }
 
-double drawn()
+double scriptGlobal(char const* name)
 {
     lua_State* L = gScripting->getState();
-    lua_getglobal(L, "drawn");
+    lua_getglobal(L, name);
     double n = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return n;
+}
+
+double drawn()
+{
+    return scriptGlobal("drawn");
 }
 } // namespace
 
@@ -178,6 +184,9 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     EXPECT_EQ(gFrame, frameBefore + 30);
     EXPECT_EQ(gState, STATE_PLAY);
     EXPECT_EQ(drawn(), 30.0);
+    // Stopped once, each is left out for the rest of the run.
+    EXPECT_EQ(scriptGlobal("inits"), 1.0);
+    EXPECT_EQ(scriptGlobal("frames"), 1.0);
     std::vector<std::string> lines = scriptLines(log);
     ASSERT_EQ(lines.size(), 2u) << log.all();
     EXPECT_EQ(lines[0], "Script error in init of tests/game/scripting/endless.lua: instruction budget of 1000000 spent\n");
@@ -195,6 +204,7 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     game.frames(10);
     EXPECT_EQ(scriptLines(log).size(), 4u) << log.all();
     EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_EQ(scriptGlobal("frames"), 1.0);
     // The restart comes at the end of its frame, after that frame's drawing.
     EXPECT_EQ(drawn(), 9.0);
 
