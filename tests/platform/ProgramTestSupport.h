@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -83,9 +84,11 @@ public:
         int status = 0;
         if (mPid <= 0)
             return -1;
-        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+        rusage usage = {};
+        while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR)
         {
         }
+        mPeakKilobytes = usage.ru_maxrss;
         mPid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -96,6 +99,8 @@ public:
     }
 
     bool running() const { return mPid > 0; }
+    // The most memory the program held, once it has been waited for.
+    long peakKilobytes() const { return mPeakKilobytes; }
     pid_t pid() const { return mPid; }
     std::string standardError() const { return testfiles::readWholeFile(mScratch + "/stderr.txt"); }
     std::string standardOutput() const { return testfiles::readWholeFile(mScratch + "/stdout.txt"); }
@@ -114,6 +119,7 @@ private:
     std::string mScratch;
     std::vector<std::string> mEnv;
     pid_t mPid;
+    long mPeakKilobytes = 0;
 };
 
 inline std::vector<std::string> words(std::string const& line)
