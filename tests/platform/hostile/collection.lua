@@ -2,20 +2,21 @@
 -- string table far larger than what it holds, so that the host's own
 -- collection before the next entry is refused memory.
 local names = {}
-for i = 1, 100000 do
+for i = 1, 60000 do
     names[i] = "name" .. i
 end
-names = nil
-collectgarbage("collect")
 
 hoard = {}
 
+function init()
+    names = nil
+    collectgarbage("collect")
+end
+
 function frame()
     collectgarbage("stop")
-    local size = 1e6
-    while size >= 16 do
-        while pcall(function() hoard[#hoard + 1] = string.rep("h", size) end) do
+    for _, size in ipairs({ 1e5, 1e3 }) do
+        while pcall(function() hoard[#hoard + 1] = string.rep("h", size) .. #hoard end) do
         end
-        size = size / 4
     end
 end
