@@ -100,6 +100,23 @@ bool alreadyLoaded(Scripting* host, VuString const& name, VuString const& path, 
     return false;
 }
 
+// Whether a texture or sound of that name and path is to be made: a path
+// inside the data folder, not loaded already, within the script's quota of
+// its kind and with something left of what that kind may decode.
+bool mayLoad(Scripting* host, VuString const& name, VuString const& path, int type)
+{
+    if (!acceptResource(host, name, path) || alreadyLoaded(host, name, path, type))
+        return false;
+    bool texture = type == Scripting::Resource::TEXTURE;
+    ScriptQuota& quota = host->quota;
+    long left = texture ? quota.pixelsLeft() : quota.soundBytesLeft();
+    ScriptQuota::Kind kind = texture ? ScriptQuota::TEXTURES : ScriptQuota::SOUNDS;
+    if (left > 0 && quota.take(kind))
+        return true;
+    scriptRefuse(host, kind, texture ? "texture" : "sound");
+    return false;
+}
+
 int clampIndex(int i, int lowest, int highest)
 {
     return i < lowest ? lowest : (i > highest ? highest : i);
@@ -165,19 +182,13 @@ SCRIPT_NATIVE(scriptLoadSound)
     Scripting* host = hostOf(script);
     VuString name = args.asString(0);
     VuString path = args.asString(1);
-    if (!acceptResource(host, name, path) || alreadyLoaded(host, name, path, Scripting::Resource::SOUND))
+    if (!mayLoad(host, name, path, Scripting::Resource::SOUND))
         return;
-    ScriptQuota& quota = host->quota;
-    if (quota.soundBytesLeft() <= 0 || !quota.take(ScriptQuota::SOUNDS))
-    {
-        scriptRefuse(host, ScriptQuota::SOUNDS, "sound");
-        return;
-    }
-    Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path, quota.soundBytesLeft());
+    Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path, host->quota.soundBytesLeft());
     if (!sound)
         return;
     // A sound refused for its length has taken what it decoded.
-    quota.addSoundBytes(sound->decodedBytes);
+    host->quota.addSoundBytes(sound->decodedBytes);
     host->resources.add(sound);
 }
 
@@ -186,19 +197,13 @@ SCRIPT_NATIVE(scriptLoadTexture)
     Scripting* host = hostOf(script);
     VuString name = args.asString(0);
     VuString path = args.asString(1);
-    if (!acceptResource(host, name, path) || alreadyLoaded(host, name, path, Scripting::Resource::TEXTURE))
+    if (!mayLoad(host, name, path, Scripting::Resource::TEXTURE))
         return;
-    ScriptQuota& quota = host->quota;
-    if (quota.pixelsLeft() <= 0 || !quota.take(ScriptQuota::TEXTURES))
-    {
-        scriptRefuse(host, ScriptQuota::TEXTURES, "texture");
-        return;
-    }
     Scripting::Texture* texture =
-        new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2), quota.pixelsLeft());
+        new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2), host->quota.pixelsLeft());
     if (!texture)
         return;
-    quota.addPixels(long(texture->rect.texture.getWidth()) * texture->rect.texture.getHeight());
+    host->quota.addPixels(long(texture->rect.texture.getWidth()) * texture->rect.texture.getHeight());
     host->resources.add(texture);
 }
 

@@ -27,34 +27,31 @@ double relative(double pos, size_t length)
     return pos >= 0 ? pos : 0;
 }
 
-double costByte(lua_State* L)
+// The bytes from position i to j of the subject, as byte and sub read
+// them: j defaults to i for byte and to the end for sub.
+double sliceLength(lua_State* L, bool toStart)
 {
     size_t length = 0;
     if (!lua_isstring(L, 1))
-        return 1.0;
+        return 0.0;
     lua_tolstring(L, 1, &length);
     double i = relative(VuScriptClampInt(L, 2, 1.0), length);
-    double j = relative(VuScriptClampInt(L, 3, i), length);
+    double j = relative(VuScriptClampInt(L, 3, toStart ? i : -1.0), length);
     if (i < 1)
         i = 1;
     if (j > double(length))
         j = double(length);
-    return 1.0 + (j >= i ? j - i + 1.0 : 0.0);
+    return j >= i ? j - i + 1.0 : 0.0;
+}
+
+double costByte(lua_State* L)
+{
+    return 1.0 + sliceLength(L, true);
 }
 
 double costSub(lua_State* L)
 {
-    size_t length = 0;
-    if (!lua_isstring(L, 1))
-        return 1.0;
-    lua_tolstring(L, 1, &length);
-    double i = relative(VuScriptClampInt(L, 2, 1.0), length);
-    double j = relative(VuScriptClampInt(L, 3, -1.0), length);
-    if (i < 1)
-        i = 1;
-    if (j > double(length))
-        j = double(length);
-    return 1.0 + (j >= i ? (j - i + 1.0) / COPIED_BYTES_PER_UNIT : 0.0);
+    return 1.0 + sliceLength(L, false) / COPIED_BYTES_PER_UNIT;
 }
 
 double costChar(lua_State* L)
