@@ -200,10 +200,13 @@ int guardedGmatch(lua_State* L)
     return results;
 }
 
+// Each match may copy the replacement text once more.
 double costGsub(lua_State* L)
 {
     VuScriptClampInt(L, 4, 0.0);
-    return patternCost(L, false, false, true) + VuScriptLength(L, 1) / READ_BYTES_PER_UNIT;
+    double subject = VuScriptLength(L, 1);
+    double replacement = lua_type(L, 3) == LUA_TSTRING ? double(lua_objlen(L, 3)) : 0.0;
+    return patternCost(L, false, false, true) + subject * (1.0 + replacement) / READ_BYTES_PER_UNIT;
 }
 
 double costRep(lua_State* L)

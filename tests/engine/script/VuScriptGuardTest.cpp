@@ -92,10 +92,12 @@ TEST_F(VuScriptGuardTest, RangesLua51CannotCountAreRefusedOrPulledIntoRange)
         {"table.remove({1, 2}, -2^40)", "number out of range"},
         {"table.concat({}, '', -2^31, 2^31 - 1)", "too costly"},
         {"table.concat({'a'}, separator, 1, 1e5)", "too costly"},
+        // Every match copies the replacement again.
+        {"string.gsub(subject, '.', expansion)", "too costly"},
         {"string.rep('x', 2^31)", "too costly"},
         {"math.random(-2^31, 2^31 - 1)", "interval is too large"},
     };
-    ASSERT_TRUE(run("separator = string.rep('x', 1e6)"));
+    ASSERT_TRUE(run("separator = string.rep('x', 1e6) subject = string.rep('a', 1e5) expansion = string.rep('%0', 1000)"));
     for (Refused const& r : refused)
     {
         capture.lines.clear();
