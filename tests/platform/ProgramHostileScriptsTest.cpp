@@ -44,7 +44,7 @@ Hostile const sHostile[] = {
     {"costly", "Script error in frame of hostile/costly.lua: "},
     {"collection", nullptr},
     {"output", "further output of hostile/output.lua suppressed"},
-    {"apiflood", "Script texture past its quota refused, in hostile/apiflood.lua"},
+    {"apiflood", "Script rock past its quota refused, in hostile/apiflood.lua"},
     {"lockout", nullptr},
     {"ordinary", nullptr},
     {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
