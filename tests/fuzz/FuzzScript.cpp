@@ -66,7 +66,24 @@ struct Scene
         gState = STATE_PLAY;
     }
 };
+
+// Made on the first call, gone at exit.
+Scene& scene()
+{
+    static Scene sScene;
+    return sScene;
+}
 } // namespace
+
+// The level is built before the fuzzing starts, out of the first input's
+// time: decoding the game's sounds under the sanitizers takes seconds on a
+// busy machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::quiet();
+    scene();
+    return 0;
+}
 
 // A level script as the game runs it: loaded by the host (its chunk and its
 // init run), then a frame of play and the three draw entry points. Whatever
@@ -77,16 +94,16 @@ struct Scene
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     fuzz::quiet();
-    static Scene sScene;
-    sScene.file.write(data, size);
+    Scene& level = scene();
+    level.file.write(data, size);
 
     gState = STATE_PLAY;
     gScripting->load(VuString("scratch/fuzz.lua"));
     gScripting->tick();
     applyPhysicsChanges();
-    gScripting->drawFirst(&sScene.renderer);
-    gScripting->draw(&sScene.renderer);
-    gScripting->drawOnTop(&sScene.renderer);
+    gScripting->drawFirst(&level.renderer);
+    gScripting->draw(&level.renderer);
+    gScripting->drawOnTop(&level.renderer);
     // What the script made goes with it, as at a restart.
     gScripting->load(VuString(""));
     gWorld->clear();
