@@ -29,13 +29,15 @@ double const TIME_FENCE = 0.05;
 
 // A level in play as the game's host sees it: the world with its physics,
 // fire, water, the truck, the HUD, a sound manager and the shared render
-// resources, and the checkout's data, so that the script's loads find
-// files. The script itself lies in a scratch folder as "scratch/fuzz.lua".
+// resources. The script lies in a scratch folder as "scratch/fuzz.lua";
+// there is no other data but the game's shaders, so that every image and
+// sound the script loads falls back at once and the time goes to the host,
+// its sandbox and its API (the decoders have fuzzers of their own).
 struct Scene
 {
     HeadlessGlContext gl;
     fuzz::ScratchFile file{"fuzz.lua"};
-    support::TestDevice device;
+    support::TestDevice device = support::fixtureDataDevice(file.folder());
     Snd snd;
     support::SharedResources resources;
     VuViewport viewport;
