@@ -23,7 +23,7 @@ char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOn
 
 Scripting::Scripting(Registrar registrar)
     : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mRegistrar(registrar),
-      mReported(0), mOutOfBudget(0)
+      mReported(0), mOutOfBudget(0), mFenceEntries(0)
 {
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
     {
@@ -52,6 +52,9 @@ bool Scripting::load(VuString const& path)
     if (!init())
         return false;
     userData = this;
+    // The chunk and init share a fence; the next entry begins a frame's.
+    startFenceWindow();
+    mFenceEntries = ~0u;
     if (path.getLength() == 0)
         return true;
     setLogName(path);
@@ -98,6 +101,7 @@ void Scripting::tick()
     }
     if (!loaded)
         return;
+    shareFence(ENTRY_FRAME);
     setGlobalFloat(VuString("time"), gWallClock);
     run(ENTRY_FRAME);
 }
@@ -131,6 +135,7 @@ void Scripting::runDraw(int entry, VuRenderer* r)
 {
     if (!loaded)
         return;
+    shareFence(entry);
     renderer = r;
     quota.startDrawing();
     cameraX = 0.0f;
@@ -138,6 +143,17 @@ void Scripting::runDraw(int entry, VuRenderer* r)
     cameraZoom = 1.0f;
     run(entry);
     renderer = nullptr;
+}
+
+void Scripting::shareFence(int entry)
+{
+    unsigned bit = 1u << entry;
+    if (mFenceEntries & bit)
+    {
+        startFenceWindow();
+        mFenceEntries = 0;
+    }
+    mFenceEntries |= bit;
 }
 
 void Scripting::run(int entry)

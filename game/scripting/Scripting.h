@@ -70,9 +70,13 @@ private:
     // called again until the next load.
     void run(int entry);
     void runDraw(int entry, VuRenderer* renderer);
+    // A frame's entries share one fence of processor time: an entry point
+    // that comes round again begins the next frame's.
+    void shareFence(int entry);
 
     Registrar mRegistrar;
     VuString mPath;
     unsigned mReported;    // one bit per entry point whose error was printed
     unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
+    unsigned mFenceEntries; // one bit per entry point run in the fence's window
 };

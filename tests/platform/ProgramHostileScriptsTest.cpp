@@ -17,7 +17,7 @@ using programreplay::TraceLine;
 
 const int FRAMES = 150;
 // From this frame on the level plays.
-const int PLAY_FRAME = 21;
+const int PLAY_FRAME = 20;
 
 // What a sanitized build takes is far from what the game takes.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -108,6 +108,17 @@ namespace
         }
     }
 
+    // An entry into script code: its budget from construction, its time
+    // counted into the fence's window at the end.
+    struct Entry
+    {
+        explicit Entry(VuScriptImpl* impl) : mImpl(impl) { arm(impl); }
+        ~Entry() { mImpl->mBudget.finish(); }
+        Entry(Entry const&) = delete;
+        Entry& operator=(Entry const&) = delete;
+        VuScriptImpl* mImpl;
+    };
+
     // Lua 5.1 takes any chunk whose first byte is the signature's as
     // bytecode, which it does not verify: such a chunk could corrupt memory.
     bool isText(char const* data, size_t size)
@@ -209,7 +220,7 @@ bool VuScript::init()
         return false;
     lua_atpanic(L, luaPanic);
     mImpl->mState = L;
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, VuScriptOpenLibraries, nullptr) != 0)
     {
         logError(mImpl);
@@ -235,7 +246,7 @@ bool VuScript::load(VuString const& name, void const* data, int size)
     }
     if (name.getLength() > 0)
         setLogName(name);
-    arm(mImpl);
+    Entry entry(mImpl);
     if (luaL_loadbuffer(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
     {
@@ -273,7 +284,7 @@ bool VuScript::execute(VuString const& text)
         return false;
     }
     int top = lua_gettop(L);
-    arm(mImpl);
+    Entry entry(mImpl);
     if (luaL_loadstring(L, chunk) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
     {
         logError(mImpl);
@@ -290,7 +301,7 @@ void VuScript::registerFunction(VuString const& name, VuScriptFunction function,
     if (!L)
         return;
     Store store = {name.getCString(), 0.0f, function, this, cost};
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, storeFunction, &store) != 0)
         logError(mImpl);
 }
@@ -301,7 +312,7 @@ bool VuScript::hasFunction(VuString const& name)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, lookupFunction, &lookup) != 0)
     {
         lua_pop(L, 1);
@@ -322,7 +333,7 @@ bool VuScript::call(VuString const& name, VuString& error)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
-    arm(mImpl);
+    Entry entry(mImpl);
     int result = lua_cpcall(L, lookupAndCall, &lookup);
     if (!lookup.isFunction)
     {
@@ -344,7 +355,7 @@ void VuScript::setGlobalFloat(VuString const& name, float value)
     if (!L)
         return;
     Store store = {name.getCString(), value, nullptr, this, 0};
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, storeFloat, &store) != 0)
         logError(mImpl);
 }
@@ -352,6 +363,11 @@ void VuScript::setGlobalFloat(VuString const& name, float value)
 void VuScript::setTimeFence(double seconds)
 {
     mImpl->mBudget.setTimeFence(seconds);
+}
+
+void VuScript::startFenceWindow()
+{
+    mImpl->mBudget.startFenceWindow();
 }
 
 void VuScript::setMemoryCap(unsigned long bytes)

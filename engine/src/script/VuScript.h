@@ -77,6 +77,12 @@ public:
     // native should then do nothing, and the entry stops as it returns.
     bool spend(double cost);
 
+    // The entries from now until the next call share one fence: a host that
+    // enters the script several times a frame calls it once a frame, so
+    // that together they hold the frame no longer than the fence. Without
+    // a call, each entry has a fence of its own.
+    void startFenceWindow();
+
     // Test seam: the processor time an entry may take (a second unless
     // set), for a test that must meet another limit first on a slow,
     // sanitized build.

@@ -24,7 +24,7 @@ const double TIME_FENCE = 1.0;
 VuScriptBudget::VuScriptBudget()
     : mLeft(UNITS), mSinceClock(0.0), mMemoryUsed(0), mMemoryCap(MEMORY), mUncharged(0), mRanOut(false),
       mOverdrawn(false), mStarved(false), mInNative(false), mWallStart(0.0), mCpuStart(0.0), mTimeFence(TIME_FENCE),
-      mScratch(nullptr)
+      mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mScratch(nullptr)
 {
 }
 
@@ -99,7 +99,22 @@ void VuScriptBudget::arm(lua_State* L)
     mInNative = false;
     mWallStart = clockSeconds(CLOCK_MONOTONIC);
     mCpuStart = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    mAllowance = mTimeFence;
+    if (mWindowOpen)
+        mAllowance = mTimeFence > mWindowSpent ? mTimeFence - mWindowSpent : 0.0;
     lua_sethook(L, hook, LUA_MASKCOUNT, step());
+}
+
+void VuScriptBudget::finish()
+{
+    if (mWindowOpen)
+        mWindowSpent += clockSeconds(CLOCK_THREAD_CPUTIME_ID) - mCpuStart;
+}
+
+void VuScriptBudget::startFenceWindow()
+{
+    mWindowOpen = true;
+    mWindowSpent = 0.0;
 }
 
 void VuScriptBudget::watch(lua_State* thread)
@@ -110,9 +125,9 @@ void VuScriptBudget::watch(lua_State* thread)
 bool VuScriptBudget::late()
 {
     mSinceClock = 0.0;
-    if (clockSeconds(CLOCK_MONOTONIC) - mWallStart < mTimeFence)
+    if (clockSeconds(CLOCK_MONOTONIC) - mWallStart < mAllowance)
         return false;
-    return clockSeconds(CLOCK_THREAD_CPUTIME_ID) - mCpuStart >= mTimeFence;
+    return clockSeconds(CLOCK_THREAD_CPUTIME_ID) - mCpuStart >= mAllowance;
 }
 
 void VuScriptBudget::stop(lua_State* L, bool wasLate)

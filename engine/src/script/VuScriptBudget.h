@@ -50,8 +50,12 @@ public:
     // The count hook every thread of the state runs under.
     static void hook(lua_State* L, lua_Debug* ar);
 
-    // A fresh budget for an entry into the main thread L.
+    // A fresh budget for an entry into the main thread L, and its end.
     void arm(lua_State* L);
+    void finish();
+    // The entries from now until the next call share one fence of
+    // processor time. Without a call, each entry has a fence of its own.
+    void startFenceWindow();
     // Puts a new thread under the budget's hook.
     void watch(lua_State* thread);
 
@@ -120,5 +124,8 @@ private:
     double mWallStart;
     double mCpuStart;
     double mTimeFence;
+    double mAllowance; // what the running entry may take of the fence
+    bool mWindowOpen;
+    double mWindowSpent; // processor time the window's entries took
     char* mScratch;
 };

@@ -101,6 +101,31 @@ TEST_F(VuScriptBudgetTest, TheFenceSeesSlowInstructionsSoon)
     EXPECT_LT(number("n"), 50.0);
 }
 
+// A host that enters a script several times a frame shares one fence among
+// those entries: together they hold the frame no longer than the fence, and
+// the next window has a fence of its own.
+TEST_F(VuScriptBudgetTest, TheEntriesOfAFenceWindowShareOneFence)
+{
+    ASSERT_TRUE(run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
+                    "function compare() n = 0 while true do local z = a < b n = n + 1 end end"));
+    script.setTimeFence(0.1);
+    double turns[3] = {};
+    for (int i = 0; i < 3; i++)
+    {
+        // The first and the third begin a window.
+        if (i != 1)
+            script.startFenceWindow();
+        VuString error;
+        EXPECT_FALSE(script.call("compare", error)) << i;
+        EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
+            << i << ": " << error.getCString();
+        turns[i] = number("n");
+    }
+    EXPECT_GT(turns[0], 20.0);
+    EXPECT_LT(turns[1], 20.0);
+    EXPECT_GT(turns[2], 20.0);
+}
+
 // At the cap, the collection that starts the next entry can be refused the
 // string table it shrinks into; outside a protected call Lua would end the
 // process for it.

@@ -68,6 +68,26 @@ TEST_F(ScriptBudgetTest, AnEntryPointThatNeverReturnsIsStoppedAndLeftOut)
     }
 }
 
+// Each entry point had a second's fence of its own, so that a script whose
+// frame and draws all ran to it held one frame for seconds. A frame's
+// entries share one fence.
+TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
+{
+    run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
+        "local function compare(name) _G[name] = 0 while true do local z = a < b _G[name] = _G[name] + 1 end end\n"
+        "function frame() compare('inFrame') end\n"
+        "function draw() compare('inDraw') end");
+    mHost->setTimeFence(0.1);
+    LogCapture log;
+    mHost->tick();
+    mHost->draw(&mRenderer);
+    EXPECT_GT(number("inFrame"), 20.0);
+    EXPECT_LT(number("inDraw"), 20.0);
+    ASSERT_EQ(log.mLines.size(), 2u) << log.all();
+    EXPECT_EQ(log.mLines[1].rfind("Script error in draw of scratch/test.lua: ", 0), 0u) << log.mLines[1];
+    EXPECT_NE(log.mLines[1].find("script ran for over 100 ms"), std::string::npos) << log.mLines[1];
+}
+
 TEST_F(ScriptBudgetTest, APrecompiledLevelScriptIsRefusedAsItsCompileError)
 {
     LogCapture log;

@@ -35,3 +35,11 @@ function draw()
         pcall(function() return big < other end)
     end
 end
+
+-- Two long strings compared: one instruction whose work no count sees.
+function drawFirst()
+    local a, b = big, other
+    while true do
+        local z = a < b
+    end
+end
