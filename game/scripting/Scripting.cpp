@@ -52,9 +52,11 @@ bool Scripting::load(VuString const& path)
     if (!init())
         return false;
     userData = this;
-    // The chunk and init share a fence; the next entry begins a frame's.
+    // The chunk and init share a fence with the entries that follow until
+    // an entry point comes round again: a load and the frame it falls in
+    // hold it no longer than a fence.
     startFenceWindow();
-    mFenceEntries = ~0u;
+    mFenceEntries = 0;
     if (path.getLength() == 0)
         return true;
     setLogName(path);
