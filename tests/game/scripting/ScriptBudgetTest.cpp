@@ -76,9 +76,14 @@ TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
     run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
         "local function compare(name) _G[name] = 0 while true do local z = a < b _G[name] = _G[name] + 1 end end\n"
         "function frame() compare('inFrame') end\n"
-        "function draw() compare('inDraw') end");
+        "function draw() compare('inDraw') end\n"
+        "function drawOnTop() end");
     mHost->setTimeFence(0.1);
     LogCapture log;
+    // The load's fence goes on into the frame it falls in; an entry point
+    // that comes round again begins the next frame's.
+    mHost->drawOnTop(&mRenderer);
+    mHost->drawOnTop(&mRenderer);
     mHost->tick();
     mHost->draw(&mRenderer);
     EXPECT_GT(number("inFrame"), 20.0);
