@@ -35,8 +35,8 @@ const int kMarginSteps = 10;
 } // namespace
 
 GuiBox::GuiBox()
-    : current(-1), input(true), playerTouches(false), center(0.0f, 0.0f), halfSize(1.0f, 1.0f), scale(1.0f), drawSelect(false),
-      alpha(1.0f)
+    : current(-1), input(true), playerTouches(false), center(0.0f, 0.0f), halfSize(1.0f, 1.0f), scale(1.0f),
+      drawSelect(false), alpha(1.0f)
 {
 }
 

@@ -29,7 +29,9 @@ TEST_F(VuScriptBudgetTest, EveryCoroutineCountsIntoTheEntrysBudget)
 {
     script.setTimeFence(600.0);
     ASSERT_TRUE(load("coroutines.lua",
-                     "function stream() for i = 1, 20000 do coroutine.wrap(function() for j = 1, 300 do end end)() end end\n"
+                     "function stream()\n"
+                     "  for i = 1, 20000 do coroutine.wrap(function() for j = 1, 300 do end end)() end\n"
+                     "end\n"
                      "function tree(depth) if depth == 0 then for j = 1, 300 do end return end\n"
                      "  for k = 1, 2 do coroutine.resume(coroutine.create(tree), depth - 1) end end\n"
                      "function forest() tree(15) end\n"
@@ -66,7 +68,8 @@ TEST_F(VuScriptBudgetTest, EachLibraryCallPaysForItsWorkBeforeItRuns)
         {"stepping the collector", "t = {} for i = 1, 100000 do t[i] = {} end", "collectgarbage('step', 1e6)", 20},
         {"changing case", "s = string.rep('x', 2e6)", "local u = s:upper()", 80},
         {"formatting", "s = string.rep('x', 4e6)", "local u = string.format('%s', s)", 40},
-        {"joining", "t = {} for i = 1, 1000 do t[i] = string.rep('x', 1000) end", "local u = table.concat(t, ',')", 100},
+        {"joining", "t = {} for i = 1, 1000 do t[i] = string.rep('x', 1000) end", "local u = table.concat(t, ',')",
+         100},
         {"moving elements", "t = {} for i = 1, 100000 do t[i] = i end", "table.insert(t, 1, 0) table.remove(t, 1)", 20},
         {"unpacking", "t = {} for i = 1, 7000 do t[i] = i end", "local a = select('#', unpack(t))", 500},
     };

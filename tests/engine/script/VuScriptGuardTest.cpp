@@ -97,7 +97,8 @@ TEST_F(VuScriptGuardTest, RangesLua51CannotCountAreRefusedOrPulledIntoRange)
         {"string.rep('x', 2^31)", "too costly"},
         {"math.random(-2^31, 2^31 - 1)", "interval is too large"},
     };
-    ASSERT_TRUE(run("separator = string.rep('x', 1e6) subject = string.rep('a', 1e5) expansion = string.rep('%0', 1000)"));
+    ASSERT_TRUE(run("separator = string.rep('x', 1e6) subject = string.rep('a', 1e5)\n"
+                    "expansion = string.rep('%0', 1000)"));
     for (Refused const& r : refused)
     {
         capture.lines.clear();
