@@ -97,9 +97,10 @@ void setGameGlobals(Device& device, VuInput& input, VuViewport& viewport);
 // Full path of a data file ("data/gfx/hut.png"), as the device resolves it.
 VuString getPath(VuString const& name);
 
-// Whether a data file name stays inside the data folder: not absolute and
-// without a ".." step. Names that come from level files and scripts pass
-// through it before getPath.
+// Whether a data file name stays inside the data folder: not absolute,
+// without a ".." step, and, once gDevice resolves it with every symbolic
+// link followed, still inside the folder its first part names. Names that
+// come from level files and scripts pass through it before getPath.
 bool safeDataPath(VuString const& path);
 
 // The world point under a window pixel.

@@ -171,8 +171,16 @@ def script_corpus():
     copy("FuzzScript", "about.lua", "data/about/about.lua")
     write("FuzzScript", "api.lua",
           "local t = {} for i = 1, 10 do t[#t + 1] = string.format('%d', i) end\n"
-          "function frame() local ok, x = probe('a', true, 2.5, 3) s = table.concat(t, ',')"
-          " for w in s:gmatch('%d+') do x = x + #w end coroutine.wrap(function() return x end)() end\n")
+          "function init() loadTexture('drop', 'data/about/drop.png', false) loadSound('click2', 'data/snd/click.ogg')"
+          " end\n"
+          "function frame() local x, y = getPixelCoord(0.5, -0.5) s = table.concat(t, ',')"
+          " for w in s:gmatch('%d+') do x = x + #w end\n"
+          "  coroutine.wrap(function() return x end)() touch(0, 0.1, 0.2) spawnFire(0.2, -0.5) shakeCamera(0.3)"
+          " playSound('click2', 0.5)\n"
+          "  local down, tx, ty = getTouch(0) enableControls(inFlames(0.2, -0.5, 0.1))"
+          " spawnRock(0, 1, 0.2, -0.5, 1, false) end\n"
+          "function draw() setCamera(10, 5, 1.5) drawTexture('drop', 0.5, 512, 384, 0.3, 1)"
+          " emitFlower(0, 0, 0.01, 0.02) drawFlowers() end\n")
     regression("FuzzScript", "system.lua",
                "function frame() io.open('/etc/passwd') os.execute('true') end")
     regression("FuzzScript", "bytecode.lua", b"\033Lua\x51\x00\x01\x04\x08\x04\x08\x00")
@@ -190,6 +198,24 @@ def script_corpus():
     # again, never allocated.
     regression("FuzzScript", "same-big-string.lua",
                "function frame() local t = {} while true do t[2] = string.rep('x\\0', 9208) end end")
+    # Each coroutine once counted its first instructions on a countdown of
+    # its own; Lua 5.1's old name of gmatch went round its guard; ranges
+    # wider than an int overflowed Lua's counts or moved elements for ages;
+    # single calls cost seconds unseen; the API made objects and log lines
+    # without end.
+    regression("FuzzScript", "coroutine-stream.lua",
+               "function frame() while true do coroutine.wrap(function() for i = 1, 300 do end end)() end end")
+    regression("FuzzScript", "gfind.lua",
+               "function frame() for w in string.gfind(string.rep('a', 1e5), string.rep('a?', 1e5)) do end end")
+    regression("FuzzScript", "wide-ranges.lua",
+               "function frame() pcall(unpack, {}, -2^31, 2^31 - 1) pcall(table.insert, {}, -2^31 + 1, 1)"
+               " table.insert({}, 2^31, 1) end")
+    regression("FuzzScript", "costly-calls.lua",
+               "local s = string.rep('x', 1e6) local t = {} for i = 1, 2000 do t[i] = s end\n"
+               "function frame() while true do table.sort(t) collectgarbage('collect') end end")
+    regression("FuzzScript", "floods.lua",
+               "function init() for i = 1, 1e5 do print(i) loadTexture('t' .. i, '/nowhere/' .. i, false)"
+               " spawnRock(0, 1, 0, -0.5, 1, true) end end")
 
 
 if __name__ == "__main__":

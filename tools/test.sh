@@ -112,11 +112,19 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
     set -e
     bin="$fuzz_build/tests/fuzz/$target"
     regressions="$root/tests/fuzz/regressions/$target"
+    limits=()
+    if [ "$target" = FuzzScript ]; then
+      # A script is held to its budgets and quotas: an input that runs for
+      # seconds, or makes the game ask for 128 MB at once, is itself the
+      # fault. The dictionary names every library and API function, so that
+      # the fuzzer calls them.
+      limits=(-timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=128 -dict="$root/tests/fuzz/FuzzScript.dict")
+    fi
     if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-      "$bin" "$regressions"/*
+      "$bin" "${limits[@]}" "$regressions"/*
     fi
     mkdir -p "$fuzz_out/$target"
-    "$bin" -max_total_time=30 -timeout=25 -rss_limit_mb=2048 -artifact_prefix="$fuzz_out/$target-" \
+    "$bin" -max_total_time=30 -timeout=25 -rss_limit_mb=2048 "${limits[@]}" -artifact_prefix="$fuzz_out/$target-" \
       "$fuzz_out/$target" "$corpus"
   ) >"$fuzz_out/$target.log" 2>&1 &
   fuzz_pids+=("$!")

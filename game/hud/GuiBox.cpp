@@ -35,8 +35,8 @@ const int kMarginSteps = 10;
 } // namespace
 
 GuiBox::GuiBox()
-    : current(-1), input(true), center(0.0f, 0.0f), halfSize(1.0f, 1.0f), scale(1.0f), drawSelect(false),
-      alpha(1.0f)
+    : current(-1), input(true), playerTouches(false), center(0.0f, 0.0f), halfSize(1.0f, 1.0f), scale(1.0f),
+      drawSelect(false), alpha(1.0f)
 {
 }
 
@@ -107,7 +107,7 @@ void GuiBox::render(VuRenderer* renderer, bool pick)
         return;
     }
 
-    Device::Input const& touch = gDevice->input;
+    Device::Input const& touch = playerTouches ? gOriginalDevice.input : gDevice->input;
     // The id only names the box in the pick stack; its low bits will do.
     gViewport->pickPush(int(reinterpret_cast<intptr_t>(this)));
     int best = -1;

@@ -64,6 +64,10 @@ public:
     VuArray<Selection*> selections;
     int current;       // region pressed by the first touch, -1 when none
     bool input;        // regions react to touches
+    // The regions read the player's own touches (gOriginalDevice), which
+    // neither a script's enableControls(false) clears nor its scripted
+    // touches cover: the way out of a level always reaches the player.
+    bool playerTouches;
     VuString selection; // command recorded by the last picking render
     VuVec2 center;     // world units
     VuVec2 halfSize;   // before scaling

@@ -116,6 +116,7 @@ void Hud::init()
 
     initBox(pauseMenu, "data/gfx/playmenu.png", "data/gfx/playmenu_select.png", 8);
     pauseMenu.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
+    pauseMenu.playerTouches = true;
 
     foreground.init(getPath("data/gfx/menufg.png").getCString(), true, 32);
 
@@ -137,6 +138,7 @@ void Hud::init()
     initBox(pauseBox, "data/gfx/pause.png", "data/gfx/pause_select.png", 2);
     pauseBox.center = VuVec2(gWorldMaxX - 0.18f, gCropY - 0.18f);
     pauseBox.halfSize = VuVec2(0.12f, 0.12f);
+    pauseBox.playerTouches = true;
     pauseBox.addSelection(VuVec2(0.0f, 0.0f),
                           VuVec2(float(pauseBox.texture.getWidth()), float(pauseBox.texture.getHeight())), "pause");
 

@@ -28,32 +28,54 @@ static void loadDefaultTexture(VuTexture& texture)
     texture.loadDefault();
 }
 
+// Whether an image of that size fits the allowance (0: any size); a line
+// names one that does not.
+static bool withinAllowance(VuString const& name, long long width, long long height, long maxPixels)
+{
+    if (maxPixels <= 0 || width * height <= maxPixels)
+        return true;
+    logLine(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " + int(maxPixels) +
+            " pixels allowed: " + name);
+    return false;
+}
+
 // The compressed twin: a square 4-bit PVRTC image whose side follows from
 // the file size.
-static void loadTwin(VuTexture& texture, VuString const& name, VuString const& twin)
+static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& twin, long maxPixels)
 {
     VuFile file(twin.getCString(), VuFile::READ);
     long long size = file.getSize();
     if (size < 0)
         size = 0;
+    // Four bits a pixel.
+    int side = int(sqrt(2.0 * double(size)));
+    if (!withinAllowance(twin, side, side, maxPixels))
+    {
+        file.close();
+        return false;
+    }
     void* block = VuAlloc((unsigned long)(size > 0 ? size : 1), "loadTexture PVRTC");
     long got = size > 0 ? file.read(block, (unsigned long)size) : 0;
     file.close();
     if (got < size)
         memset(static_cast<char*>(block) + (got > 0 ? got : 0), 0, size_t(size - (got > 0 ? got : 0)));
-    int side = int(sqrt(2.0 * double(size)));
     bool alpha = name.contains(".png", true);
     texture.init(side, side, alpha ? GL_RGBA : GL_RGB);
     texture.uploadPVRTC(block, side, side, 4, alpha);
     texture.releaseMemory();
     VuFree(block);
+    return true;
 }
 
 // Decodes a JPEG of the given size from the stream into the texture as RGB.
-static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long size)
+static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
+                       long maxPixels, bool& refused)
 {
     VuJpegDecoder decoder(stream, size);
     if (decoder.getWidth() <= 0 || decoder.getHeight() <= 0)
+        return false;
+    refused = !withinAllowance(name, decoder.getWidth(), decoder.getHeight(), maxPixels);
+    if (refused)
         return false;
     texture.init(decoder.getWidth(), decoder.getHeight(), GL_RGB);
     if (!texture.getData() || !decoder.decode(texture.getData(), false))
@@ -65,12 +87,16 @@ static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long 
 
 // Decodes a PNG into the texture as RGBA; images without alpha get an
 // opaque one.
-static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long size)
+static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
+                      long maxPixels, bool& refused)
 {
     VuPngDecoder decoder(stream, size);
     int width = decoder.getWidth();
     int height = decoder.getHeight();
     if (!decoder.isValid() || width <= 0 || height <= 0)
+        return false;
+    refused = !withinAllowance(name, width, height, maxPixels);
+    if (refused)
         return false;
     bool alpha = decoder.hasAlpha();
     if (decoder.getRowBytes() != (unsigned long)width * (alpha ? 4 : 3))
@@ -99,20 +125,23 @@ static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long s
     return true;
 }
 
-bool loadTexture(VuTexture& texture, VuString const& name)
+bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
 {
     VuString twin = name + ".pvrtc";
     if (VuPath::exists(twin))
     {
-        loadTwin(texture, name, twin);
-        return true;
+        if (loadTwin(texture, name, twin, maxPixels))
+            return true;
+        loadDefaultTexture(texture);
+        return false;
     }
 
     if (strcmp(name.getCString(), "splash") == 0)
     {
         VuMemoryStream<16> stream;
         stream.writeBuffer(gSplashJpeg, gSplashJpegSize);
-        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize()))
+        bool refused = false;
+        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, refused))
             return true;
         logLine(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
@@ -127,17 +156,19 @@ bool loadTexture(VuTexture& texture, VuString const& name)
 
     VuFileInputStream file;
     bool decoded = false;
+    bool refused = false;
     if (file.open(name.getCString()))
     {
         unsigned long size = (unsigned long)file.getSize();
         if (name.contains(".png", true))
-            decoded = decodePng(texture, file, size);
+            decoded = decodePng(texture, file, size, name, maxPixels, refused);
         else
-            decoded = decodeJpeg(texture, file, size);
+            decoded = decodeJpeg(texture, file, size, name, maxPixels, refused);
     }
     if (!decoded)
     {
-        logLine(VuString("Couldn't decode image ") + name);
+        if (!refused)
+            logLine(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
         return false;
     }

@@ -9,5 +9,7 @@ class VuTexture;
 // ".pvrtc" twin beside the file, the built-in picture, the default
 // checkerboard for a missing file, else PNG when the name contains ".png"
 // (case-sensitive) and JPEG otherwise. False when the file is missing or does
-// not decode; the texture then holds the 32 by 32 checkerboard.
-bool loadTexture(VuTexture& texture, VuString const& name);
+// not decode; the texture then holds the 32 by 32 checkerboard. With
+// maxPixels above 0 an image of more pixels is refused (logged) the same
+// way, before it is decoded.
+bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels = 0);

@@ -167,8 +167,42 @@ void Snd::update()
         audio.updateStreaming();
 }
 
-VuAudioBuffer* loadSound(VuString const& path)
+namespace
 {
+void refuseLongSound(VuString const& path, long maxBytes)
+{
+    logLine(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
+}
+
+// The Vorbis samples into pcm, block by block, so that an allowance stops
+// the decoding where it is reached.
+bool decodeVorbis(VuVorbisDecoder& decoder, VuMemoryStream<8>& pcm, long maxBytes, long* decoded)
+{
+    if (maxBytes <= 0)
+    {
+        decoder.decodeAll(pcm);
+        return true;
+    }
+    const int BLOCK_BYTES = 8192;
+    char block[BLOCK_BYTES];
+    for (;;)
+    {
+        int n = decoder.decode(block, BLOCK_BYTES);
+        if (n <= 0)
+            return true;
+        if (decoded)
+            *decoded += n;
+        if (long(pcm.getSize()) + n > maxBytes)
+            return false;
+        pcm.writeBuffer(block, (unsigned long)n);
+    }
+}
+} // namespace
+
+VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
+{
+    if (decoded)
+        *decoded = 0;
     // Buffers belong to the sound manager's audio engine: without one there
     // is nothing to make them in.
     if (!gSnd)
@@ -192,8 +226,15 @@ VuAudioBuffer* loadSound(VuString const& path)
             logLine(VuString("Couldn't decode WAV sound ") + path);
             return nullptr;
         }
+        if (maxBytes > 0 && decoder.mBytesLeft > maxBytes)
+        {
+            refuseLongSound(path, maxBytes);
+            return nullptr;
+        }
         VuMemoryStream<8> pcm;
         decoder.decodeAll(pcm);
+        if (decoded)
+            *decoded = long(pcm.getSize());
         return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.mSampleRate, decoder.mChannels,
                                         decoder.mBitsPerSample);
     }
@@ -207,7 +248,13 @@ VuAudioBuffer* loadSound(VuString const& path)
             return nullptr;
         }
         VuMemoryStream<8> pcm;
-        decoder.decodeAll(pcm);
+        if (!decodeVorbis(decoder, pcm, maxBytes, decoded))
+        {
+            refuseLongSound(path, maxBytes);
+            return nullptr;
+        }
+        if (decoded && maxBytes <= 0)
+            *decoded = long(pcm.getSize());
         if (pcm.getSize() == 0)
             return nullptr;
         return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.getFrequency(),

@@ -58,4 +58,6 @@ private:
 
 // Decodes a whole ".wav" or ".ogg" file into a buffer of gSnd's audio; null,
 // with a line on the print stream, when it is missing or does not decode.
-VuAudioBuffer* loadSound(VuString const& path);
+// With maxBytes above 0, a sound whose samples take more is refused too;
+// decoded, when given, is told the bytes decoded, kept or not.
+VuAudioBuffer* loadSound(VuString const& path, long maxBytes = 0, long* decoded = nullptr);

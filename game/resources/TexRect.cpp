@@ -83,11 +83,11 @@ void TexRect::resetFormat()
     format.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
 }
 
-void TexRect::init(const char* path, bool trim, int n)
+void TexRect::init(const char* path, bool trim, int n, long maxPixels)
 {
     if (!path)
         path = "";
-    if (!loadTexture(texture, path))
+    if (!loadTexture(texture, path, maxPixels))
     {
         clear();
         return;

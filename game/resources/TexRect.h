@@ -20,8 +20,9 @@ public:
     // Loads the image at the full path and builds the grid (n at least 2).
     // With trim only the cells with a pixel of non-zero alpha get triangles,
     // and the rect is drawn blended. A missing or broken image leaves the
-    // default look (see clear).
-    void init(const char* path, bool trim, int n);
+    // default look (see clear), and so does an image of more than
+    // maxPixels pixels when that is above 0.
+    void init(const char* path, bool trim, int n, long maxPixels = 0);
 
     // Draws the image so that the unit square maps onto min..max. Nothing
     // happens at alpha 0 or below or when no cell is kept.

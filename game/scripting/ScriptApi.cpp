@@ -1,7 +1,5 @@
 #include "game/scripting/ScriptApi.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
 #include "game/Globals.h"
 #include "game/fluid/Truck.h"
@@ -22,45 +20,50 @@ struct Native
 {
     char const* name;
     VuScriptFunction function;
+    // Units of the script's budget per call, for the main thread's work the
+    // call does: about a unit per VM instruction's time. What a body lookup
+    // or a distance costs on top is spent by the native itself; drawing and
+    // what the natives make are held by the script's quotas.
+    int cost;
 };
 
 // The order in which a fresh state gets them.
 Native const sNatives[] = {
-    {"moveBody", scriptMoveBody},
-    {"rotateBody", scriptRotateBody},
-    {"setPose", scriptSetPose},
-    {"getPose", scriptGetPose},
-    {"setLinearVelocity", scriptSetLinearVelocity},
-    {"getLinearVelocity", scriptGetLinearVelocity},
-    {"setAngularVelocity", scriptSetAngularVelocity},
-    {"getAngularVelocity", scriptGetAngularVelocity},
-    {"setLayer", scriptSetLayer},
-    {"setDynamic", scriptSetDynamic},
-    {"inFlames", scriptInFlames},
-    {"inFluid", scriptInFluid},
-    {"spawnFire", scriptSpawnFire},
-    {"getDistanceBetweenBodies", scriptGetDistanceBetweenBodies},
-    {"getDistanceToPoint", scriptGetDistanceToPoint},
-    {"spawnRock", scriptSpawnRock},
-    {"shakeCamera", scriptShakeCamera},
-    {"zoomCamera", scriptZoomCamera},
-    {"playSound", scriptPlaySound},
-    {"loadSound", scriptLoadSound},
-    {"loadTexture", scriptLoadTexture},
-    {"drawTexture", scriptDrawTexture},
-    {"setCamera", scriptSetCamera},
-    {"enableControls", scriptEnableControls},
-    {"touch", scriptTouch},
-    {"getPixelCoord", scriptGetPixelCoord},
-    {"getButtonPos", scriptGetButtonPos},
-    {"getEmitterPos", scriptGetEmitterPos},
-    {"getEmitterAngle", scriptGetEmitterAngle},
-    {"getTouch", scriptGetTouch},
-    {"movieSpecial", scriptMovieSpecial},
-    {"endMovie", scriptEndMovie},
-    {"emitFlower", scriptEmitFlower},
-    {"drawFlowers", scriptDrawFlowers},
-    {"clearFlowers", scriptClearFlowers},
+    {"moveBody", scriptMoveBody, 20},
+    {"rotateBody", scriptRotateBody, 20},
+    {"setPose", scriptSetPose, 20},
+    {"getPose", scriptGetPose, 20},
+    {"setLinearVelocity", scriptSetLinearVelocity, 20},
+    {"getLinearVelocity", scriptGetLinearVelocity, 20},
+    {"setAngularVelocity", scriptSetAngularVelocity, 20},
+    {"getAngularVelocity", scriptGetAngularVelocity, 20},
+    {"setLayer", scriptSetLayer, 100},
+    {"setDynamic", scriptSetDynamic, 100},
+    {"inFlames", scriptInFlames, 50},
+    {"inFluid", scriptInFluid, 1000},
+    {"spawnFire", scriptSpawnFire, 200},
+    {"getDistanceBetweenBodies", scriptGetDistanceBetweenBodies, 20},
+    {"getDistanceToPoint", scriptGetDistanceToPoint, 20},
+    {"spawnRock", scriptSpawnRock, 500},
+    {"shakeCamera", scriptShakeCamera, 10},
+    {"zoomCamera", scriptZoomCamera, 10},
+    {"playSound", scriptPlaySound, 100},
+    {"loadSound", scriptLoadSound, 100},
+    {"loadTexture", scriptLoadTexture, 100},
+    {"drawTexture", scriptDrawTexture, 50},
+    {"setCamera", scriptSetCamera, 10},
+    {"enableControls", scriptEnableControls, 10},
+    {"touch", scriptTouch, 10},
+    {"getPixelCoord", scriptGetPixelCoord, 10},
+    {"getButtonPos", scriptGetButtonPos, 10},
+    {"getEmitterPos", scriptGetEmitterPos, 10},
+    {"getEmitterAngle", scriptGetEmitterAngle, 10},
+    {"getTouch", scriptGetTouch, 10},
+    {"movieSpecial", scriptMovieSpecial, 500},
+    {"endMovie", scriptEndMovie, 10},
+    {"emitFlower", scriptEmitFlower, 10},
+    {"drawFlowers", scriptDrawFlowers, 200},
+    {"clearFlowers", scriptClearFlowers, 10},
 };
 
 Scripting* hostOf(VuScript* script)
@@ -68,19 +71,20 @@ Scripting* hostOf(VuScript* script)
     return static_cast<Scripting*>(script);
 }
 
-void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
-
 // Script resources are data files like a level's: a name that would leave
-// the data folder is refused.
-bool acceptResourcePath(VuString const& path)
+// the data folder is refused, and so are names and paths longer than any
+// data file's.
+bool acceptResource(Scripting* host, VuString const& name, VuString const& path)
 {
+    if (name.getLength() > ScriptQuota::MAX_NAME || path.getLength() > ScriptQuota::MAX_NAME)
+    {
+        host->log(VuString("Script resource name or path longer than ") + int(ScriptQuota::MAX_NAME) +
+                  " bytes refused");
+        return false;
+    }
     if (safeDataPath(path))
         return true;
-    logLine(VuString("Script resource outside the data folder refused: ") + path);
+    host->log(VuString("Script resource outside the data folder refused: ") + path);
     return false;
 }
 
@@ -96,6 +100,23 @@ bool alreadyLoaded(Scripting* host, VuString const& name, VuString const& path, 
     return false;
 }
 
+// Whether a texture or sound of that name and path is to be made: a path
+// inside the data folder, not loaded already, within the script's quota of
+// its kind and with something left of what that kind may decode.
+bool mayLoad(Scripting* host, VuString const& name, VuString const& path, int type)
+{
+    if (!acceptResource(host, name, path) || alreadyLoaded(host, name, path, type))
+        return false;
+    bool texture = type == Scripting::Resource::TEXTURE;
+    ScriptQuota& quota = host->quota;
+    long left = texture ? quota.pixelsLeft() : quota.soundBytesLeft();
+    ScriptQuota::Kind kind = texture ? ScriptQuota::TEXTURES : ScriptQuota::SOUNDS;
+    if (left > 0 && quota.take(kind))
+        return true;
+    scriptRefuse(host, kind, texture ? "texture" : "sound");
+    return false;
+}
+
 int clampIndex(int i, int lowest, int highest)
 {
     return i < lowest ? lowest : (i > highest ? highest : i);
@@ -105,7 +126,13 @@ int clampIndex(int i, int lowest, int highest)
 void registerScriptApi(Scripting* host)
 {
     for (Native const& native : sNatives)
-        host->registerFunction(VuString(native.name), native.function);
+        host->registerFunction(VuString(native.name), native.function, native.cost);
+}
+
+void scriptRefuse(Scripting* host, ScriptQuota::Kind kind, char const* what)
+{
+    if (host->quota.firstRefusal(kind))
+        host->log(VuString("Script ") + what + " past its quota refused, in " + host->getScriptPath());
 }
 
 float scriptArgOr(VuScriptArgs const& args, int i, float fallback)
@@ -155,11 +182,14 @@ SCRIPT_NATIVE(scriptLoadSound)
     Scripting* host = hostOf(script);
     VuString name = args.asString(0);
     VuString path = args.asString(1);
-    if (!acceptResourcePath(path) || alreadyLoaded(host, name, path, Scripting::Resource::SOUND))
+    if (!mayLoad(host, name, path, Scripting::Resource::SOUND))
         return;
-    Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path);
-    if (sound)
-        host->resources.add(sound);
+    Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path, host->quota.soundBytesLeft());
+    if (!sound)
+        return;
+    // A sound refused for its length has taken what it decoded.
+    host->quota.addSoundBytes(sound->decodedBytes);
+    host->resources.add(sound);
 }
 
 SCRIPT_NATIVE(scriptLoadTexture)
@@ -167,11 +197,14 @@ SCRIPT_NATIVE(scriptLoadTexture)
     Scripting* host = hostOf(script);
     VuString name = args.asString(0);
     VuString path = args.asString(1);
-    if (!acceptResourcePath(path) || alreadyLoaded(host, name, path, Scripting::Resource::TEXTURE))
+    if (!mayLoad(host, name, path, Scripting::Resource::TEXTURE))
         return;
-    Scripting::Texture* texture = new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2));
-    if (texture)
-        host->resources.add(texture);
+    Scripting::Texture* texture =
+        new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2), host->quota.pixelsLeft());
+    if (!texture)
+        return;
+    host->quota.addPixels(long(texture->rect.texture.getWidth()) * texture->rect.texture.getHeight());
+    host->resources.add(texture);
 }
 
 SCRIPT_NATIVE(scriptSetCamera)

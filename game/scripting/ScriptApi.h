@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/scripting/ScriptQuota.h"
 #include "script/VuScript.h"
 
 class Scripting;
@@ -58,3 +59,7 @@ float scriptArgOr(VuScriptArgs const& args, int i, float fallback);
 // Whether arguments from..from+count-1 are finite numbers (a missing one
 // reads as 0).
 bool scriptArgsFinite(VuScriptArgs const& args, int from, int count);
+
+// A call past the script's quota of that kind (what names it in the line):
+// the first after a load is logged, in the script's log.
+void scriptRefuse(Scripting* host, ScriptQuota::Kind kind, char const* what);

@@ -5,6 +5,7 @@
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Rock.h"
 #include "game/scripting/ScriptBodySnapshot.h"
+#include "game/scripting/Scripting.h"
 #include "game/threads/PhysicsQueue.h"
 #include "game/world/Body.h"
 #include "game/world/World.h"
@@ -32,12 +33,24 @@ const float kMoveFactor = 31.249998f;
 const float kTwoPi = 6.2831855f;
 
 // A body a script may use: found by name and built into the physics world.
-Body* findScriptBody(VuScriptArgs const& args, int i)
+// The search goes through the level's bodies, a unit each.
+Body* findScriptBody(VuScript* script, VuScriptArgs const& args, int i)
 {
-    if (!gWorld)
+    if (!gWorld || !script->spend(double(gWorld->bodies.getCount())))
         return nullptr;
     Body* body = gWorld->findBody(args.asString(i));
     return body && body->physBody ? body : nullptr;
+}
+
+// b2Distance of two pieces takes about this many units.
+const double DISTANCE_COST = 50.0;
+
+int fixtureCount(b2Body const* b)
+{
+    int n = 0;
+    for (b2Fixture const* f = b->GetFixtureList(); f; f = f->GetNext())
+        n++;
+    return n;
 }
 
 float angleOf(b2Body const* b)
@@ -154,7 +167,7 @@ float shapeDistance(b2Shape const* a, b2Transform const& ta, b2Shape const* b, b
 
 SCRIPT_NATIVE(scriptMoveBody)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (!body || !scriptArgsFinite(args, 1, 4))
         return;
     float strength = scriptArgOr(args, 4, 1.0f);
@@ -163,7 +176,7 @@ SCRIPT_NATIVE(scriptMoveBody)
 
 SCRIPT_NATIVE(scriptRotateBody)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (!body || !scriptArgsFinite(args, 1, 2))
         return;
     requestPhysicsChange(applyRotate, body, args.asFloat(1), scriptArgOr(args, 2, 1.0f));
@@ -171,7 +184,7 @@ SCRIPT_NATIVE(scriptRotateBody)
 
 SCRIPT_NATIVE(scriptSetPose)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (!body || !scriptArgsFinite(args, 1, 3))
         return;
     requestPhysicsChange(applyPose, body, args.asFloat(1), args.asFloat(2), args.asFloat(3));
@@ -179,7 +192,7 @@ SCRIPT_NATIVE(scriptSetPose)
 
 SCRIPT_NATIVE(scriptGetPose)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (!body)
         return;
     // The simulation thread never writes a body's transform.
@@ -194,7 +207,7 @@ SCRIPT_NATIVE(scriptGetPose)
 
 SCRIPT_NATIVE(scriptSetLinearVelocity)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (body && scriptArgsFinite(args, 1, 2))
         requestPhysicsChange(applyLinearVelocity, body, args.asFloat(1), args.asFloat(2));
 }
@@ -203,7 +216,7 @@ SCRIPT_NATIVE(scriptGetLinearVelocity)
 {
     b2Vec2 v;
     float w;
-    if (!getBodyVelocity(findScriptBody(args, 0), v, w))
+    if (!getBodyVelocity(findScriptBody(script, args, 0), v, w))
         return;
     ret.addFloat(v.x);
     ret.addFloat(v.y);
@@ -211,7 +224,7 @@ SCRIPT_NATIVE(scriptGetLinearVelocity)
 
 SCRIPT_NATIVE(scriptSetAngularVelocity)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (body && scriptArgsFinite(args, 1, 1))
         requestPhysicsChange(applyAngularVelocity, body, args.asFloat(1));
 }
@@ -220,20 +233,20 @@ SCRIPT_NATIVE(scriptGetAngularVelocity)
 {
     b2Vec2 v;
     float w;
-    if (getBodyVelocity(findScriptBody(args, 0), v, w))
+    if (getBodyVelocity(findScriptBody(script, args, 0), v, w))
         ret.addFloat(w);
 }
 
 SCRIPT_NATIVE(scriptSetLayer)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (body)
         requestPhysicsChange(applyLayer, body, float(args.asInt(1)));
 }
 
 SCRIPT_NATIVE(scriptSetDynamic)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (body)
         requestPhysicsChange(applyDynamic, body, args.asBool(1) ? 1.0f : 0.0f);
 }
@@ -258,9 +271,14 @@ SCRIPT_NATIVE(scriptSpawnFire)
 
 SCRIPT_NATIVE(scriptGetDistanceBetweenBodies)
 {
-    Body* a = findScriptBody(args, 0);
-    Body* b = findScriptBody(args, 1);
+    Body* a = findScriptBody(script, args, 0);
+    Body* b = findScriptBody(script, args, 1);
     if (!a || !b)
+    {
+        ret.addFloat(0.0f);
+        return;
+    }
+    if (!script->spend(DISTANCE_COST * fixtureCount(a->physBody) * fixtureCount(b->physBody)))
     {
         ret.addFloat(0.0f);
         return;
@@ -281,8 +299,13 @@ SCRIPT_NATIVE(scriptGetDistanceBetweenBodies)
 
 SCRIPT_NATIVE(scriptGetDistanceToPoint)
 {
-    Body* body = findScriptBody(args, 0);
+    Body* body = findScriptBody(script, args, 0);
     if (!body)
+    {
+        ret.addFloat(0.0f);
+        return;
+    }
+    if (!script->spend(DISTANCE_COST * fixtureCount(body->physBody)))
     {
         ret.addFloat(0.0f);
         return;
@@ -311,6 +334,12 @@ SCRIPT_NATIVE(scriptSpawnRock)
 {
     if (!gWorld || !scriptArgsFinite(args, 0, 4))
         return;
+    Scripting* host = static_cast<Scripting*>(script);
+    if (!host->quota.take(ScriptQuota::ROCKS))
+    {
+        scriptRefuse(host, ScriptQuota::ROCKS, "rock");
+        return;
+    }
     Rock* rock = gWorld->createRock();
     if (rock)
         rock->init(VuVec2(args.asFloat(0), args.asFloat(1)), VuVec2(args.asFloat(2), args.asFloat(3)), args.asInt(4),

@@ -34,6 +34,19 @@ Scripting* hostOf(VuScript* script)
     return static_cast<Scripting*>(script);
 }
 
+// Script pixels: 1024 by 768.
+const double SCREEN = 1024.0 * 768.0;
+
+// Whether the draw entry point may still draw what covers area script
+// pixels; the first refusal after a load is logged.
+bool mayDraw(Scripting* host, double area)
+{
+    if (host->quota.draw(area))
+        return true;
+    scriptRefuse(host, ScriptQuota::DRAWS, "drawing");
+    return false;
+}
+
 // The movie's scene from its start: the truck folded, five small fires.
 void resetMovieScene()
 {
@@ -69,6 +82,9 @@ SCRIPT_NATIVE(scriptDrawTexture)
     float scale = scriptArgOr(args, 5, 1.0f);
     float w = float(texture->rect.texture.getWidth());
     float h = float(texture->rect.texture.getHeight());
+    double side = double(scale) * double(host->cameraZoom);
+    if (!mayDraw(host, double(w) * double(h) * side * side * (texture->squash ? 0.75 : 1.0)))
+        return;
 
     // Script pixels: 1024 by 768 from the top left, 384 to a world unit.
     VuViewport& view = *gViewport;
@@ -93,7 +109,7 @@ SCRIPT_NATIVE(scriptMovieSpecial)
     // It resets the truck and the fire: in a level that would undo the
     // player's work, and without a renderer there is nowhere to draw it.
     VuRenderer* renderer = hostOf(script)->renderer;
-    if (gState != STATE_SCRIPTED || !renderer || !gTruck || !gViewport)
+    if (gState != STATE_SCRIPTED || !renderer || !gTruck || !gViewport || !mayDraw(hostOf(script), SCREEN))
         return;
     float t = args.asFloat(0);
     float raise = 0.0f;
@@ -130,6 +146,6 @@ SCRIPT_NATIVE(scriptMovieSpecial)
 SCRIPT_NATIVE(scriptDrawFlowers)
 {
     VuRenderer* renderer = hostOf(script)->renderer;
-    if (renderer && gHud)
+    if (renderer && gHud && mayDraw(hostOf(script), SCREEN))
         gHud->renderFlowers(renderer);
 }

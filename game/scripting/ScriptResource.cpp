@@ -11,9 +11,10 @@ Scripting::Resource::~Resource()
 {
 }
 
-Scripting::Texture::Texture(VuString const& n, VuString const& p, bool s) : Resource(n, p, TEXTURE), squash(s)
+Scripting::Texture::Texture(VuString const& n, VuString const& p, bool s, long maxPixels)
+    : Resource(n, p, TEXTURE), squash(s)
 {
-    rect.init(getPath(p).getCString(), p.contains(".png", true), 8);
+    rect.init(getPath(p).getCString(), p.contains(".png", true), 8, maxPixels);
 }
 
 // The rect's texture and buffers give their GL objects back as members.
@@ -21,9 +22,10 @@ Scripting::Texture::~Texture()
 {
 }
 
-Scripting::Sound::Sound(VuString const& n, VuString const& p) : Resource(n, p, SOUND), buffer(nullptr)
+Scripting::Sound::Sound(VuString const& n, VuString const& p, long maxBytes)
+    : Resource(n, p, SOUND), buffer(nullptr), decodedBytes(0)
 {
-    buffer = loadSound(getPath(p));
+    buffer = loadSound(getPath(p), maxBytes, &decodedBytes);
 }
 
 Scripting::Sound::~Sound()

@@ -29,22 +29,27 @@ private:
 };
 
 // An image for drawTexture; squash draws it at three quarters of its height.
+// An image of more than maxPixels pixels (when above 0) is not loaded: the
+// texture is the placeholder.
 class Scripting::Texture : public Scripting::Resource
 {
 public:
-    Texture(VuString const& name, VuString const& path, bool squash);
+    Texture(VuString const& name, VuString const& path, bool squash, long maxPixels = 0);
     ~Texture() override;
 
     TexRect rect;
     bool squash;
 };
 
-// A decoded sound of gSnd's audio; null when it did not load.
+// A decoded sound of gSnd's audio; null when it did not load, or when its
+// samples take more than maxBytes bytes (when above 0).
 class Scripting::Sound : public Scripting::Resource
 {
 public:
-    Sound(VuString const& name, VuString const& path);
+    Sound(VuString const& name, VuString const& path, long maxBytes = 0);
     ~Sound() override;
 
     VuAudioBuffer* buffer;
+    // The sample bytes decoded, kept or not.
+    long decodedBytes;
 };

@@ -23,7 +23,7 @@ char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOn
 
 Scripting::Scripting(Registrar registrar)
     : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mRegistrar(registrar),
-      mReported(0), mOutOfBudget(0)
+      mReported(0), mOutOfBudget(0), mFenceEntries(0)
 {
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
     {
@@ -48,11 +48,18 @@ bool Scripting::load(VuString const& path)
     unload();
     mReported = 0;
     mOutOfBudget = 0;
+    quota.reset();
     if (!init())
         return false;
     userData = this;
+    // The chunk and init share a fence with the entries that follow until
+    // an entry point comes round again: a load and the frame it falls in
+    // hold it no longer than a fence.
+    startFenceWindow();
+    mFenceEntries = 0;
     if (path.getLength() == 0)
         return true;
+    setLogName(path);
 
     VuFileInputStream file;
     if (!file.open(getPath(path).getCString()))
@@ -96,6 +103,7 @@ void Scripting::tick()
     }
     if (!loaded)
         return;
+    shareFence(ENTRY_FRAME);
     setGlobalFloat(VuString("time"), gWallClock);
     run(ENTRY_FRAME);
 }
@@ -129,12 +137,25 @@ void Scripting::runDraw(int entry, VuRenderer* r)
 {
     if (!loaded)
         return;
+    shareFence(entry);
     renderer = r;
+    quota.startDrawing();
     cameraX = 0.0f;
     cameraY = 0.0f;
     cameraZoom = 1.0f;
     run(entry);
     renderer = nullptr;
+}
+
+void Scripting::shareFence(int entry)
+{
+    unsigned bit = 1u << entry;
+    if (mFenceEntries & bit)
+    {
+        startFenceWindow();
+        mFenceEntries = 0;
+    }
+    mFenceEntries |= bit;
 }
 
 void Scripting::run(int entry)
@@ -165,5 +186,5 @@ void Scripting::run(int entry)
     if (mReported & bit)
         return;
     mReported |= bit;
-    print((VuString("Script error in ") + name + " of " + mPath + ": " + error).getCString());
+    log(VuString("Script error in ") + name + " of " + mPath + ": " + error);
 }

@@ -3,14 +3,16 @@
 #include "base/VuArray.h"
 #include "base/VuString.h"
 #include "base/VuVec2.h"
+#include "game/scripting/ScriptQuota.h"
 #include "script/VuScript.h"
 
 class VuRenderer;
 
 // The game's one script host (gScripting): runs the level script, the intro
 // movie, the about page or the ending, one at a time, with the game's
-// functions registered in it. It owns what the script loads by name and the
-// per-frame state those functions share. Main thread only.
+// functions registered in it. It owns what the script loads by name, the
+// quotas on what the functions make for it, and the per-frame state those
+// functions share. Main thread only.
 class Scripting : public VuScript
 {
 public:
@@ -56,6 +58,8 @@ public:
     bool touchDown[MAX_SCRIPT_TOUCHES];
     bool touchWasDown[MAX_SCRIPT_TOUCHES];
     VuVec2 touchPos[MAX_SCRIPT_TOUCHES];
+    // What the natives may still make, load and draw for this script.
+    ScriptQuota quota;
 
 private:
     Scripting(Scripting const&) = delete;
@@ -66,9 +70,13 @@ private:
     // called again until the next load.
     void run(int entry);
     void runDraw(int entry, VuRenderer* renderer);
+    // A frame's entries share one fence of processor time: an entry point
+    // that comes round again begins the next frame's.
+    void shareFence(int entry);
 
     Registrar mRegistrar;
     VuString mPath;
     unsigned mReported;    // one bit per entry point whose error was printed
     unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
+    unsigned mFenceEntries; // one bit per entry point run in the fence's window
 };

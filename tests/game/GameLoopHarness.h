@@ -134,6 +134,8 @@ public:
     {
         shapeViewport();
         fillInput();
+        if (pickTouches)
+            mViewport.pick(mDevice.input.touchPos[0][0], mDevice.input.touchPos[0][1], 1.0f);
         gameFrame(mDevice);
         ageTouches();
     }
@@ -246,6 +248,10 @@ public:
         gInput = nullptr;
         gViewport = nullptr;
     }
+
+    // As the shell does, the menus test their regions against the first
+    // touch: for tests that tap the HUD's buttons.
+    bool pickTouches = false;
 
     gametest::ScratchDir mHome;
     support::TestDevice mDevice;

@@ -7,7 +7,11 @@
 #include "support/RenderScene.h"
 #include "support/TestDevice.h"
 
+#include "game/GameTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 // Tests in this file leave the globals as they found them, so the values seen
 // before start-up hold whatever ran earlier in the same process.
@@ -132,4 +136,49 @@ TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
     VuVec2 corner = toScreen(VuVec2(0.0f, 0.0f));
     EXPECT_NEAR(corner.x, -1.0f, 1e-6f);
     EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
+}
+
+// A name from a level file or a script stays in the data folder: not
+// absolute, no ".." step, and no symbolic link on its way that leads out of
+// the folder the name starts in. A link in a level's folder was followed out
+// of the data folder before the check.
+TEST(GlobalsTest, DataPathsStayInTheDataFolderWithTheirLinksFollowed)
+{
+    support::GlobalsGuard guard;
+    gametest::ScratchDir dir;
+    std::string root = dir.path() + "/root";
+    std::string outside = dir.path() + "/outside";
+    dir.write("outside/secret.png", std::vector<unsigned char>(4, 1));
+    dir.write("root/data/gfx/hut.png", std::vector<unsigned char>(4, 2));
+    dir.write("root/data/worlds/9/level01.xml", std::vector<unsigned char>(4, 3));
+    std::string level = root + "/data/worlds/9";
+    ASSERT_EQ(symlink(outside.c_str(), (level + "/out").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/secret.png").c_str(), (level + "/secret.png").c_str()), 0);
+    ASSERT_EQ(symlink("../../../../outside", (level + "/up").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/data/gfx").c_str(), (level + "/gfx").c_str()), 0);
+    ASSERT_EQ(symlink("level01.xml", (level + "/same.xml").c_str()), 0);
+    support::TestDevice device(root);
+    gDevice = &device;
+    struct Case
+    {
+        char const* name;
+        bool safe;
+    } const cases[] = {
+        {"data/worlds/9/level01.xml", true},
+        {"data/worlds/9/missing.lua", true},
+        {"data/gfx/hut.png", true},
+        // Links that stay inside.
+        {"data/worlds/9/gfx/hut.png", true},
+        {"data/worlds/9/same.xml", true},
+        // Out through a folder, a file, a relative link; a missing file
+        // behind a link is judged by its folder.
+        {"data/worlds/9/out/secret.png", false},
+        {"data/worlds/9/secret.png", false},
+        {"data/worlds/9/up/secret.png", false},
+        {"data/worlds/9/out/missing.png", false},
+        {"/etc/passwd", false},
+        {"data/../outside/secret.png", false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(safeDataPath(VuString(c.name)), c.safe) << c.name;
 }

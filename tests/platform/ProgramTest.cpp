@@ -273,9 +273,11 @@ TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
 // world file, whatever the file's comments and quotes.
 TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
 {
-    // A data folder of links to the game's own, but for world 1's file.
+    // A copy of the game's data folder, but for world 1's file. (Not links
+    // to it: the game follows no link out of its data folder.)
+    std::string source = std::string(DRIBBO_SOURCE_DIR) + "/data";
     std::string data = dir.path + "/root/data";
-    linkDataFolder(dir.path + "/root", {"data/worlds/1/world.xml"});
+    ASSERT_EQ(system(("mkdir -p '" + dir.path + "/root' && cp -R '" + source + "' '" + data + "'").c_str()), 0);
     std::ofstream(data + "/worlds/1/world.xml")
         << "<world>\n"
            "    <!-- <level file=\"data/worlds/1/level02.xml\" region=\"0 0 1 1\" unlock=\"0\" /> -->\n"

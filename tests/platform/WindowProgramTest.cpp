@@ -338,8 +338,9 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     Program window(dir.path);
     unsigned long id = 0;
     int x = 0, y = 0;
+    // A run that cannot reach the menu fails: a skip would pass in CI.
     if (!startAtTheMenu(window, trace, id, x, y))
-        GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
+        FAIL() << "the game never showed its menu (state " << lastState(trace) << ")";
     // Somewhere on the menu a region answers; try a grid of places.
     bool changed = false;
     for (int row = 1; row <= 3 && !changed; ++row)
@@ -417,7 +418,7 @@ TEST_F(WindowProgramTest, ARightClickOnTheMainMenuLeavesItAsItIs)
     unsigned long id = 0;
     int x = 0, y = 0;
     if (!startAtTheMenu(window, trace, id, x, y))
-        GTEST_SKIP() << "the game never showed its menu (state " << lastState(trace) << ")";
+        FAIL() << "the game never showed its menu (state " << lastState(trace) << ")";
     size_t before = Program::readLines(trace).size();
     // Two clicks: the first would open the more page, the second close it.
     for (int click = 0; click < 2; ++click)
@@ -453,11 +454,12 @@ TEST_F(WindowProgramTest, TheRightMouseButtonSpraysWhileThePointerIsElsewhere)
         std::vector<std::string> lines = Program::readLines(trace);
         return lines.empty() ? -1 : std::stoi(words(lines.back()).at(4));
     };
+    // A run that cannot reach the level fails: a skip would pass in CI.
     if (!playing || used() != 0)
     {
         closeWindow(id);
         EXPECT_EQ(exitStatus(window), 0);
-        GTEST_SKIP() << "the level never started (state " << lastState(trace) << ")";
+        FAIL() << "the level never started (state " << lastState(trace) << ")";
     }
     // The pointer in the middle of the sky, far from the spray button.
     size_t before = Program::readLines(trace).size();

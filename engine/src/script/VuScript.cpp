@@ -16,13 +16,8 @@
 
 struct VuScriptImpl
 {
-    lua_State* mState;
-    unsigned long mMemoryUsed;
-    long mInstructionsLeft;
-    bool mRanOut;
-    bool mStarved; // an allocation was refused since the last entry
-    double mDeadline; // of the thread's processor time, in seconds
-    double mTimeFence; // processor seconds an entry may take at most
+    lua_State* mState = nullptr;
+    VuScriptBudget mBudget;
 };
 
 namespace
@@ -34,15 +29,34 @@ namespace
         return 0;
     }
 
+    // The native behind a registered name: charged before it runs, so that
+    // the budget's error is never raised through the native's own frames,
+    // and given room past the memory cap while it reads its arguments.
     int scriptProxy(lua_State* L)
     {
         VuScriptFunction function =
             reinterpret_cast<VuScriptFunction>(const_cast<void*>(lua_topointer(L, lua_upvalueindex(1))));
         VuScript* script = static_cast<VuScript*>(const_cast<void*>(lua_topointer(L, lua_upvalueindex(2))));
-        VuScriptArgs args(L, lua_gettop(L));
-        VuScriptRet ret(L, 0);
-        function(script, args, ret);
-        return ret.getCount();
+        VuScriptBudget* budget = VuScriptBudget::of(L);
+        int count = lua_gettop(L);
+        double cost = lua_tonumber(L, lua_upvalueindex(3));
+        for (int i = 1; i <= count; i++)
+        {
+            if (lua_type(L, i) == LUA_TSTRING)
+                cost += double(lua_objlen(L, i)) / VuScriptBudget::BYTES_PER_UNIT;
+        }
+        budget->charge(L, cost, "native call");
+        int results = 0;
+        {
+            VuScriptArgs args(L, count);
+            VuScriptRet ret(L, 0);
+            budget->enterNative();
+            function(script, args, ret);
+            budget->leaveNative();
+            results = ret.getCount();
+        }
+        budget->settle(L);
+        return results;
     }
 
     // The error object on top of the stack as text. Lua lets a script raise
@@ -61,91 +75,49 @@ namespace
         return VuString("(error object is a ") + lua_typename(L, type) + " value)";
     }
 
-    // Prints the error object on top of the stack and pops it.
-    void printError(lua_State* L)
+    // Logs the error object on top of the stack within the script's log
+    // budget, and pops it.
+    void logError(VuScriptImpl* impl)
     {
-        VuScript::print(errorText(L).getCString());
-        lua_pop(L, 1);
+        impl->mBudget.output.write(errorText(impl->mState));
+        lua_pop(impl->mState, 1);
     }
 
-    // One instruction of OP_CONCAT or a call of string.rep can build a string
-    // of megabytes: every this many bytes a script allocates count as one
-    // instruction of its budget.
-    const unsigned long BYTES_PER_INSTRUCTION = 64;
-
-    // The state's allocator, with the impl as its user data: the counted
-    // allocator, refusing growth past the memory budget. Lua turns a refusal
-    // into a "not enough memory" error of the running call.
-    void* budgetedRealloc(void* ud, void* block, size_t oldSize, size_t newSize)
+    int collectGarbage(lua_State* L)
     {
-        VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
-        unsigned long held = block ? (unsigned long)oldSize : 0;
-        if (newSize > held)
-            impl->mInstructionsLeft -= long((newSize - held) / BYTES_PER_INSTRUCTION);
-        if (newSize > held && impl->mMemoryUsed - held + newSize > (unsigned long)VuScript::MEMORY_BUDGET)
-        {
-            impl->mStarved = true;
-            return nullptr;
-        }
-        void* result = luaVuFRealloc(nullptr, block, held, (unsigned long)newSize);
-        if (result || newSize == 0)
-            impl->mMemoryUsed = impl->mMemoryUsed - held + (unsigned long)newSize;
-        return result;
-    }
-
-    // Every this many instructions the running thread reports to the hook.
-    const int HOOK_STEP = 1000;
-
-    // The instruction count is the budget; this is a last fence for the few
-    // instructions whose work no count sees (comparing two long strings
-    // walks both), so that no entry holds the frame for longer. It counts
-    // the thread's own processor time, which a busy machine does not
-    // stretch.
-    const double TIME_FENCE = 1.0;
-
-    double threadSeconds()
-    {
-        timespec now;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    }
-
-    // Coroutines inherit the hook, so every thread of the state counts into
-    // the one budget of the running entry. Once it is spent the thread is
-    // stopped at every instruction, so that a script catching the error with
-    // pcall runs no further.
-    void budgetHook(lua_State* L, lua_Debug*)
-    {
-        void* ud = nullptr;
-        lua_getallocf(L, &ud);
-        VuScriptImpl* impl = static_cast<VuScriptImpl*>(ud);
-        impl->mInstructionsLeft -= lua_gethookcount(L);
-        bool late = threadSeconds() > impl->mDeadline;
-        if (impl->mInstructionsLeft > 0 && !late)
-            return;
-        impl->mRanOut = true;
-        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
-        if (late)
-            luaL_error(L, "script ran for over %d ms", int(impl->mTimeFence * 1000.0));
-        luaL_error(L, "instruction budget of %d spent", int(VuScript::INSTRUCTION_BUDGET));
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
     }
 
     // A fresh budget for an entry into script code. Lua 5.1 collects only
     // when its own threshold is passed, which a script may set past the
-    // memory budget: after a refusal the garbage goes first, so that a
-    // script whose live data fits runs on.
+    // memory cap: after a refusal the garbage goes first, so that a script
+    // whose live data fits runs on. The collection is protected: at the
+    // cap, shrinking the string table may be refused, and Lua ends the
+    // process for an error outside any protected call.
     void arm(VuScriptImpl* impl)
     {
-        if (impl->mStarved)
+        VuScriptBudget& budget = impl->mBudget;
+        budget.arm(impl->mState);
+        if (budget.starved())
         {
-            impl->mStarved = false;
-            lua_gc(impl->mState, LUA_GCCOLLECT, 0);
+            budget.clearStarved();
+            if (lua_cpcall(impl->mState, collectGarbage, nullptr) != 0)
+                lua_pop(impl->mState, 1);
+            budget.arm(impl->mState);
         }
-        impl->mInstructionsLeft = VuScript::INSTRUCTION_BUDGET;
-        impl->mRanOut = false;
-        impl->mDeadline = threadSeconds() + impl->mTimeFence;
-        lua_sethook(impl->mState, budgetHook, LUA_MASKCOUNT, HOOK_STEP);
     }
+
+    // An entry into script code: its budget from construction, its time
+    // counted into the fence's window at the end.
+    struct Entry
+    {
+        explicit Entry(VuScriptImpl* impl) : mImpl(impl) { arm(impl); }
+        ~Entry() { mImpl->mBudget.finish(); }
+        Entry(Entry const&) = delete;
+        Entry& operator=(Entry const&) = delete;
+        VuScriptImpl* mImpl;
+    };
 
     // Lua 5.1 takes any chunk whose first byte is the signature's as
     // bytecode, which it does not verify: such a chunk could corrupt memory.
@@ -188,6 +160,7 @@ namespace
         float value;
         VuScriptFunction function;
         VuScript* script;
+        int cost;
     };
 
     // Stores are raw: the engine's own globals go in whatever rules a
@@ -207,7 +180,8 @@ namespace
         lua_pushstring(L, store->name);
         lua_pushlightuserdata(L, reinterpret_cast<void*>(store->function));
         lua_pushlightuserdata(L, store->script);
-        lua_pushcclosure(L, scriptProxy, 2);
+        lua_pushnumber(L, lua_Number(store->cost));
+        lua_pushcclosure(L, scriptProxy, 3);
         lua_rawset(L, LUA_GLOBALSINDEX);
         return 0;
     }
@@ -216,20 +190,13 @@ namespace
 VuScript::VuScript() : userData(nullptr)
 {
     mImpl = new (VU_MEM_DEFAULT) VuScriptImpl;
-    mImpl->mState = nullptr;
-    mImpl->mMemoryUsed = 0;
-    mImpl->mInstructionsLeft = 0;
-    mImpl->mRanOut = false;
-    mImpl->mStarved = false;
-    mImpl->mDeadline = 0.0;
-    mImpl->mTimeFence = TIME_FENCE;
 }
 
 VuScript::~VuScript()
 {
     if (mImpl->mState)
         lua_close(mImpl->mState);
-    VuFree(mImpl);
+    VU_DELETE(mImpl);
 }
 
 lua_State* VuScript::getState() const
@@ -245,17 +212,18 @@ bool VuScript::init()
         mImpl->mState = nullptr;
     }
 
-    mImpl->mMemoryUsed = 0;
-    mImpl->mStarved = false;
-    lua_State* L = lua_newstate(budgetedRealloc, mImpl);
+    VuScriptBudget& budget = mImpl->mBudget;
+    budget.forgetMemory();
+    budget.output.reset(VuString(""));
+    lua_State* L = lua_newstate(VuScriptBudget::allocate, &budget);
     if (!L)
         return false;
     lua_atpanic(L, luaPanic);
     mImpl->mState = L;
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, VuScriptOpenLibraries, nullptr) != 0)
     {
-        printError(L);
+        logError(mImpl);
         lua_close(L);
         mImpl->mState = nullptr;
         return false;
@@ -276,11 +244,13 @@ bool VuScript::load(VuString const& name, void const* data, int size)
         print(line.getCString());
         return false;
     }
-    arm(mImpl);
+    if (name.getLength() > 0)
+        setLogName(name);
+    Entry entry(mImpl);
     if (luaL_loadbuffer(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
     {
-        printError(L);
+        logError(mImpl);
         return false;
     }
     return true;
@@ -314,10 +284,10 @@ bool VuScript::execute(VuString const& text)
         return false;
     }
     int top = lua_gettop(L);
-    arm(mImpl);
+    Entry entry(mImpl);
     if (luaL_loadstring(L, chunk) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
     {
-        printError(L);
+        logError(mImpl);
         return false;
     }
     // Statements leave nothing; anything a chunk returns is dropped.
@@ -325,15 +295,15 @@ bool VuScript::execute(VuString const& text)
     return true;
 }
 
-void VuScript::registerFunction(VuString const& name, VuScriptFunction function)
+void VuScript::registerFunction(VuString const& name, VuScriptFunction function, int cost)
 {
     lua_State* L = mImpl->mState;
     if (!L)
         return;
-    Store store = {name.getCString(), 0.0f, function, this};
-    arm(mImpl);
+    Store store = {name.getCString(), 0.0f, function, this, cost};
+    Entry entry(mImpl);
     if (lua_cpcall(L, storeFunction, &store) != 0)
-        printError(L);
+        logError(mImpl);
 }
 
 bool VuScript::hasFunction(VuString const& name)
@@ -342,7 +312,7 @@ bool VuScript::hasFunction(VuString const& name)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
-    arm(mImpl);
+    Entry entry(mImpl);
     if (lua_cpcall(L, lookupFunction, &lookup) != 0)
     {
         lua_pop(L, 1);
@@ -363,7 +333,7 @@ bool VuScript::call(VuString const& name, VuString& error)
     if (!L)
         return false;
     Lookup lookup = {name.getCString(), false};
-    arm(mImpl);
+    Entry entry(mImpl);
     int result = lua_cpcall(L, lookupAndCall, &lookup);
     if (!lookup.isFunction)
     {
@@ -384,25 +354,50 @@ void VuScript::setGlobalFloat(VuString const& name, float value)
     lua_State* L = mImpl->mState;
     if (!L)
         return;
-    Store store = {name.getCString(), value, nullptr, this};
-    arm(mImpl);
+    Store store = {name.getCString(), value, nullptr, this, 0};
+    Entry entry(mImpl);
     if (lua_cpcall(L, storeFloat, &store) != 0)
-        printError(L);
+        logError(mImpl);
 }
 
 void VuScript::setTimeFence(double seconds)
 {
-    mImpl->mTimeFence = seconds;
+    mImpl->mBudget.setTimeFence(seconds);
+}
+
+void VuScript::startFenceWindow()
+{
+    mImpl->mBudget.startFenceWindow();
+}
+
+void VuScript::setMemoryCap(unsigned long bytes)
+{
+    mImpl->mBudget.setMemoryCap(bytes);
 }
 
 bool VuScript::ranOutOfInstructions() const
 {
-    return mImpl->mRanOut;
+    return mImpl->mBudget.ranOut();
 }
 
 long VuScript::getInstructionsUsed() const
 {
-    return long(INSTRUCTION_BUDGET) - mImpl->mInstructionsLeft;
+    return mImpl->mBudget.used();
+}
+
+void VuScript::log(VuString const& line)
+{
+    mImpl->mBudget.output.write(line);
+}
+
+void VuScript::setLogName(VuString const& name)
+{
+    mImpl->mBudget.output.setName(name);
+}
+
+bool VuScript::spend(double cost)
+{
+    return mImpl->mBudget.spend(cost);
 }
 
 void VuScript::print(char const* text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuString.h"
+#include "script/VuScriptBudget.h"
 
 class VuInputStream;
 class VuScript;
@@ -16,18 +17,22 @@ typedef void (*VuScriptFunction)(VuScript* script, VuScriptArgs const& args, VuS
 // name and exposes native functions under global names. Every entry into
 // script code is protected, so a broken script reports its error and the
 // program goes on. A script is outside input: it gets only the libraries
-// that cannot reach files or programs, loads only as text, and each entry
-// runs under an instruction budget while the state's memory is capped;
-// running out of either is a script error like any other.
+// that cannot reach files or programs, each behind a guard that charges its
+// cost, loads only as text, and each entry runs under one budget that all
+// its coroutines and calls share (VuScriptBudget), while the state's memory
+// is capped and what it writes to the log is limited; running out of any is
+// a script error like any other.
 class VuScript
 {
 public:
     enum
     {
         // Per entry into script code (a load's chunk, a call, a statement).
-        INSTRUCTION_BUDGET = 1000000,
+        INSTRUCTION_BUDGET = VuScriptBudget::UNITS,
         // Everything the state holds, in bytes.
-        MEMORY_BUDGET = 16 << 20
+        MEMORY_BUDGET = VuScriptBudget::MEMORY,
+        // What a native call costs unless registered with a cost of its own.
+        NATIVE_COST = 10
     };
 
     VuScript();
@@ -43,27 +48,47 @@ public:
     bool load(VuString const& name, VuInputStream& stream, int size);
     bool execute(VuString const& text);
 
-    void registerFunction(VuString const& name, VuScriptFunction function);
+    // cost: the units each call is charged before the native runs, on top
+    // of a unit per 64 bytes of the strings it is handed.
+    void registerFunction(VuString const& name, VuScriptFunction function, int cost = NATIVE_COST);
     bool hasFunction(VuString const& name);
     bool call(VuString const& name);
     // As call; a runtime error's message goes to error instead of being
     // dropped (nothing is printed either way).
     bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
-    // The last entry into script code was stopped by the instruction budget
-    // (or by its last fence, a second of the thread's processor time).
+    // The last entry into script code was stopped by its budget (or by the
+    // fence, a second of the thread's processor time).
     bool ranOutOfInstructions() const;
-    // What the last entry spent of its instruction budget: instructions,
-    // counted in steps of a thousand, and an instruction per 64 bytes it
-    // allocated.
+    // What the last entry spent of its budget, in units (VuScriptBudget).
     long getInstructionsUsed() const;
 
     static void print(char const* text);
+
+    // A line the script caused (its print, its errors, what a native refused
+    // it), within the script's log budget; past it one line says that the
+    // rest is suppressed. name is what that line calls the script; init
+    // gives a fresh budget.
+    void log(VuString const& line);
+    void setLogName(VuString const& name);
+
+    // For a native whose work depends on more than its arguments: charges
+    // cost units of the running entry. False when the entry cannot pay; the
+    // native should then do nothing, and the entry stops as it returns.
+    bool spend(double cost);
+
+    // The entries from now until the next call share one fence: a host that
+    // enters the script several times a frame calls it once a frame, so
+    // that together they hold the frame no longer than the fence. Without
+    // a call, each entry has a fence of its own.
+    void startFenceWindow();
 
     // Test seam: the processor time an entry may take (a second unless
     // set), for a test that must meet another limit first on a slow,
     // sanitized build.
     void setTimeFence(double seconds);
+    // Test seam: the bytes the state may hold (MEMORY_BUDGET unless set).
+    void setMemoryCap(unsigned long bytes);
     // Test seam: the current state, null before a successful init.
     lua_State* getState() const;
 

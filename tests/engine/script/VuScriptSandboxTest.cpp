@@ -1,42 +1,14 @@
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "script/VuScript.h"
-
-#include <lua5.1/lua.hpp>
-
-#include <gtest/gtest.h>
+#include "engine/script/SandboxTestSupport.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 // What a script is kept from: the player's files and programs, code it
 // would compile itself, bytecode, and the time and memory of the game.
 
 namespace
 {
-class CaptureStream : public VuDebugStream
+class VuScriptSandboxTest : public sandboxtest::Sandbox
 {
-public:
-    void print(char const* text) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
-
-class VuScriptSandboxTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        VuDebug::setPrintStream(&capture);
-        ASSERT_TRUE(script.init());
-    }
-    void TearDown() override { VuDebug::setPrintStream(nullptr); }
-
-    bool load(char const* name, std::string const& text) { return script.load(name, text.data(), int(text.size())); }
-    bool run(char const* text) { return script.execute(text); }
-
-    CaptureStream capture;
-    VuScript script;
 };
 
 // The bytes string.dump makes of a chunk, from a state of Lua's own with
@@ -65,7 +37,9 @@ TEST_F(VuScriptSandboxTest, WhatAScriptCanNoLongerReachIsNil)
 {
     char const* const gone[] = {"io",      "os",      "package", "debug",       "dofile",
                                 "loadfile", "load",   "loadstring", "require",  "module",
-                                "newproxy", "string.dump", "getmetatable('').__index.dump"};
+                                "newproxy", "string.dump", "getmetatable('').__index.dump",
+                                // Old names of gmatch and fmod.
+                                "string.gfind", "math.mod", "getmetatable('').__index.gfind"};
     for (char const* name : gone)
     {
         std::string check = std::string("assert(") + name + " == nil)";

@@ -121,6 +121,8 @@ protected:
             in.touchReleased[0] = what == RELEASE;
         }
         mViewport.pick(in.touchPos[0][0], in.touchPos[0][1], 0.0f);
+        // The player's own touches, as the frame driver keeps them.
+        gOriginalDevice.input = in;
     }
 
     // One game frame of the HUD: update, then the render on a cleared screen.

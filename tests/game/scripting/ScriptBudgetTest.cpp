@@ -68,6 +68,31 @@ TEST_F(ScriptBudgetTest, AnEntryPointThatNeverReturnsIsStoppedAndLeftOut)
     }
 }
 
+// Each entry point had a second's fence of its own, so that a script whose
+// frame and draws all ran to it held one frame for seconds. A frame's
+// entries share one fence.
+TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
+{
+    run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
+        "local function compare(name) _G[name] = 0 while true do local z = a < b _G[name] = _G[name] + 1 end end\n"
+        "function frame() compare('inFrame') end\n"
+        "function draw() compare('inDraw') end\n"
+        "function drawOnTop() end");
+    mHost->setTimeFence(0.1);
+    LogCapture log;
+    // The load's fence goes on into the frame it falls in; an entry point
+    // that comes round again begins the next frame's.
+    mHost->drawOnTop(&mRenderer);
+    mHost->drawOnTop(&mRenderer);
+    mHost->tick();
+    mHost->draw(&mRenderer);
+    EXPECT_GT(number("inFrame"), 20.0);
+    EXPECT_LT(number("inDraw"), 20.0);
+    ASSERT_EQ(log.mLines.size(), 2u) << log.all();
+    EXPECT_EQ(log.mLines[1].rfind("Script error in draw of scratch/test.lua: ", 0), 0u) << log.mLines[1];
+    EXPECT_NE(log.mLines[1].find("script ran for over 100 ms"), std::string::npos) << log.mLines[1];
+}
+
 TEST_F(ScriptBudgetTest, APrecompiledLevelScriptIsRefusedAsItsCompileError)
 {
     LogCapture log;
@@ -101,6 +126,7 @@ TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
             mHost->tick();
             EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->drawFirst(&mRenderer);
+            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->draw(&mRenderer);
             EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
             mHost->drawOnTop(&mRenderer);
@@ -152,13 +178,18 @@ std::vector<std::string> scriptLines(LogCapture const& log)
     return lines;
 }
 
-double drawn()
+double scriptGlobal(char const* name)
 {
     lua_State* L = gScripting->getState();
-    lua_getglobal(L, "drawn");
+    lua_getglobal(L, name);
     double n = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return n;
+}
+
+double drawn()
+{
+    return scriptGlobal("drawn");
 }
 } // namespace
 
@@ -178,6 +209,9 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     EXPECT_EQ(gFrame, frameBefore + 30);
     EXPECT_EQ(gState, STATE_PLAY);
     EXPECT_EQ(drawn(), 30.0);
+    // Stopped once, each is left out for the rest of the run.
+    EXPECT_EQ(scriptGlobal("inits"), 1.0);
+    EXPECT_EQ(scriptGlobal("frames"), 1.0);
     std::vector<std::string> lines = scriptLines(log);
     ASSERT_EQ(lines.size(), 2u) << log.all();
     EXPECT_EQ(lines[0], "Script error in init of tests/game/scripting/endless.lua: instruction budget of 1000000 spent\n");
@@ -195,6 +229,7 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     game.frames(10);
     EXPECT_EQ(scriptLines(log).size(), 4u) << log.all();
     EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_EQ(scriptGlobal("frames"), 1.0);
     // The restart comes at the end of its frame, after that frame's drawing.
     EXPECT_EQ(drawn(), 9.0);
 
@@ -202,4 +237,53 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
     game.frames(5);
     EXPECT_EQ(gState, STATE_MENU);
     EXPECT_EQ(gFrame, frameBefore + 51);
+}
+
+// A level script that switches the player's controls off and holds a touch
+// of its own on the first slot in every frame still leaves the player the
+// pause button, the pause page's way back to the menu, and the keys P and
+// Escape: the controls it may take are aiming, spraying and dragging only.
+TEST_F(ScriptBudgetGameTest, APlayerIsNeverLockedInALevel)
+{
+    gameloop::GameLoopHarness game(1);
+    game.pickTouches = true;
+    game.boot();
+    std::string level = gameloop::smallLevel();
+    level.replace(0, 7, "<level script=\"tests/game/scripting/lockout.lua\" ");
+    auto tap = [&](VuVec2 at) {
+        game.press(0, at);
+        game.frame();
+        game.release(0);
+        game.frame();
+        game.frame();
+    };
+    auto centreOf = [](GuiBox const& box, char const* command) {
+        VuVec2 min, max;
+        box.getSelectBounds(box.getIndex(VuString(command)), min, max);
+        return (min + max) * 0.5f;
+    };
+
+    game.playLevel(level);
+    game.frames(5);
+    ASSERT_EQ(gState, STATE_PLAY);
+    EXPECT_FALSE(gControlsEnabled);
+    tap(gHud->pauseBox.center);
+    ASSERT_EQ(gState, STATE_PAUSE);
+    // The page eases in before it takes touches.
+    game.frames(40);
+    tap(centreOf(gHud->pauseMenu, "mainmenu"));
+    EXPECT_EQ(gState, STATE_MENU);
+
+    game.playLevel(level);
+    game.frames(5);
+    game.tapKey(KEY_P);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_PAUSE);
+    game.frames(40);
+    tap(centreOf(gHud->pauseMenu, "resume"));
+    EXPECT_EQ(gState, STATE_PLAY);
+    game.frames(3);
+    game.tapKey(KEY_ESCAPE);
+    game.frames(2);
+    EXPECT_EQ(gState, STATE_MENU);
 }

@@ -4,6 +4,9 @@
 #include "game/resources/Snd.h"
 
 #include <filesystem>
+#include <unistd.h>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -288,4 +291,55 @@ TEST_F(ScriptingTest, SequencesEndThemselvesAndNeverTouchSlotZero)
         EXPECT_EQ(gState, STATE_MENU) << c.path;
         EXPECT_GT(frames, 60) << c.path;
     }
+}
+
+// The script fuzzer's dictionary names every function a level script can
+// call, from the libraries and from the game, so that the fuzzer calls
+// them all.
+TEST_F(ScriptingTest, TheScriptFuzzersDictionaryNamesEveryFunction)
+{
+    run("names = {}\n"
+        "function init()\n"
+        "  for k, v in pairs(_G) do if type(v) == 'function' then names[#names + 1] = k end end\n"
+        "  for _, lib in ipairs({'string', 'table', 'math', 'coroutine'}) do\n"
+        "    for k, v in pairs(_G[lib]) do if type(v) == 'function' then names[#names + 1] = lib .. '.' .. k end end\n"
+        "  end\n"
+        "end");
+    std::set<std::string> dictionary;
+    std::ifstream in(std::string(DRIBBO_SOURCE_DIR) + "/tests/fuzz/FuzzScript.dict");
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.size() > 2 && line.front() == '"' && line.back() == '"')
+            dictionary.insert(line.substr(1, line.size() - 2));
+    }
+    lua_State* L = mHost->getState();
+    lua_getglobal(L, "names");
+    int count = int(lua_objlen(L, -1));
+    // The libraries' and the 35 of the game.
+    EXPECT_GT(count, 100);
+    for (int i = 1; i <= count; i++)
+    {
+        lua_rawgeti(L, -1, i);
+        std::string name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        EXPECT_EQ(dictionary.count(name), 1u) << name << " is missing from the dictionary";
+    }
+    lua_pop(L, 1);
+}
+
+// A texture behind a link in the script's folder that leads out of the data
+// folder is refused like any path that leaves it.
+TEST_F(ScriptingTest, AResourceBehindALinkOutOfTheDataFolderIsRefused)
+{
+    gametest::ScratchDir outside;
+    ASSERT_EQ(system(("cp '" + std::string(DRIBBO_SOURCE_DIR) + "/data/about/drop.png' '" + outside.path() + "/'")
+                         .c_str()),
+              0);
+    mDir.write("level/here.txt", "");
+    ASSERT_EQ(symlink(outside.path().c_str(), mDir.file("level/out").c_str()), 0);
+    run("function init() end");
+    LogCapture log;
+    exec("loadTexture('drop', 'scratch/level/out/drop.png', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 0);
+    EXPECT_EQ(log.all(), "Script resource outside the data folder refused: scratch/level/out/drop.png\n");
 }

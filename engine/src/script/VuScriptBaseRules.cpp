@@ -1,0 +1,205 @@
+#include "script/VuScriptBudget.h"
+#include "script/VuScriptGuard.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstring>
+
+// The base library's and the coroutine library's rules. Each call costs a
+// unit unless its arguments say more.
+
+namespace
+{
+// Lua's stack takes no more values than this from one call.
+const double MAX_RESULTS = 8000.0;
+// A full collection visits what the state holds.
+const double COLLECTED_BYTES_PER_UNIT = 16.0;
+// A collector step may do this many times the work it is paid for; beyond,
+// or at 0, each step is a whole collection.
+const double HIGHEST_STEP_MULTIPLIER = 1000.0;
+
+double argCount(lua_State* L)
+{
+    return 1.0 + double(lua_gettop(L));
+}
+
+double costCollect(lua_State* L)
+{
+    char const* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
+    if (strcmp(option, "setstepmul") == 0 && lua_isnumber(L, 2))
+    {
+        double m = lua_tonumber(L, 2);
+        if (!(m >= 1.0 && m <= HIGHEST_STEP_MULTIPLIER))
+        {
+            lua_pushnumber(L, m > HIGHEST_STEP_MULTIPLIER ? HIGHEST_STEP_MULTIPLIER : 1.0);
+            lua_replace(L, 2);
+        }
+    }
+    VuScriptClampInt(L, 2, 0.0);
+    if (strcmp(option, "collect") == 0 || strcmp(option, "step") == 0)
+        return 1.0 + VuScriptMemoryUsed(L) / COLLECTED_BYTES_PER_UNIT;
+    return 1.0;
+}
+
+double costError(lua_State* L)
+{
+    VuScriptClampInt(L, 2, 1.0);
+    return 1.0;
+}
+
+double costLevel(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TNUMBER)
+        VuScriptClampInt(L, 1, 1.0);
+    return 1.0;
+}
+
+double costSelect(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TSTRING || *lua_tostring(L, 1) != '#')
+        VuScriptClampInt(L, 1, 0.0);
+    return argCount(L);
+}
+
+double costToNumber(lua_State* L)
+{
+    VuScriptClampInt(L, 2, 10.0);
+    return 1.0 + VuScriptLength(L, 1) / 16.0;
+}
+
+// Lua 5.1 counts the values in an int: a range wider than its stack
+// overflows the count.
+double costUnpack(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TTABLE)
+        return 1.0;
+    double i = VuScriptClampInt(L, 2, 1.0);
+    double e = VuScriptClampInt(L, 3, double(lua_objlen(L, 1)));
+    double n = e - i + 1.0;
+    if (n > MAX_RESULTS)
+        luaL_error(L, "too many results to unpack");
+    return 1.0 + (n > 0.0 ? n : 0.0);
+}
+
+// print writes into the game's log, within the script's log budget, what
+// Lua's own would write to the standard output.
+int sandboxPrint(lua_State* L)
+{
+    int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    int convert = lua_gettop(L);
+    luaL_Buffer line;
+    luaL_buffinit(L, &line);
+    for (int i = 1; i <= n; i++)
+    {
+        lua_pushvalue(L, convert);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1))
+            return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        if (i > 1)
+            luaL_addchar(&line, '\t');
+        luaL_addvalue(&line);
+    }
+    luaL_pushresult(&line);
+    size_t length = 0;
+    char const* text = lua_tolstring(L, -1, &length);
+    VuScriptBudget::of(L)->output.write(text, length);
+    return 0;
+}
+
+// Lua calls an xpcall handler where the error was raised. For the budget's
+// error that is inside the count hook, where hooks are off: a handler that
+// looped would never be stopped. This one calls the handler once the
+// protected call has unwound, with the budget still watching.
+int unwoundXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushvalue(L, 1);
+    if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0)
+    {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 2);
+        return lua_gettop(L) - 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_insert(L, 3);
+    lua_pcall(L, 1, 1, 0);
+    lua_pushboolean(L, 0);
+    lua_replace(L, 2);
+    return 2;
+}
+
+VuScriptRule const sNextRule = {"next", nullptr, nullptr, nullptr};
+VuScriptRule const sIpairsStepRule = {"ipairs iterator", nullptr, nullptr, nullptr};
+
+// A new thread counts its first instructions on a countdown of its own, up
+// to a hook step of them unseen; its creation pays for them, and it runs
+// under the budget's hook from its first instruction.
+double costCreate(lua_State*)
+{
+    return 1.0 + double(VuScriptBudget::COARSE_STEP);
+}
+
+int watchedCreate(lua_State* L)
+{
+    lua_CFunction create = lua_tocfunction(L, lua_upvalueindex(1));
+    int results = create(L);
+    VuScriptBudget::of(L)->watch(lua_tothread(L, -1));
+    return results;
+}
+
+// The function coroutine.wrap hands out resumes its thread: it is guarded
+// as coroutine.resume is.
+VuScriptRule const sWrappedRule = {"wrapped coroutine", nullptr, nullptr, nullptr};
+
+int watchedWrap(lua_State* L)
+{
+    lua_CFunction wrap = lua_tocfunction(L, lua_upvalueindex(1));
+    int results = wrap(L);
+    if (lua_getupvalue(L, -1, 1))
+    {
+        VuScriptBudget::of(L)->watch(lua_tothread(L, -1));
+        lua_pop(L, 1);
+    }
+    VuScriptGuardFunction(L, &sWrappedRule);
+    return results;
+}
+} // namespace
+
+VuScriptRule const gVuScriptBaseRules[] = {
+    {"assert", nullptr, nullptr, nullptr},
+    {"collectgarbage", costCollect, nullptr, nullptr},
+    {"error", costError, nullptr, nullptr},
+    {"gcinfo", nullptr, nullptr, nullptr},
+    {"getfenv", costLevel, nullptr, nullptr},
+    {"getmetatable", nullptr, nullptr, nullptr},
+    {"ipairs", nullptr, nullptr, &sIpairsStepRule},
+    {"next", nullptr, nullptr, nullptr},
+    {"pairs", nullptr, nullptr, &sNextRule},
+    {"pcall", nullptr, nullptr, nullptr},
+    {"print", argCount, sandboxPrint, nullptr},
+    {"rawequal", nullptr, nullptr, nullptr},
+    {"rawget", nullptr, nullptr, nullptr},
+    {"rawset", nullptr, nullptr, nullptr},
+    {"select", costSelect, nullptr, nullptr},
+    {"setfenv", costLevel, nullptr, nullptr},
+    {"setmetatable", nullptr, nullptr, nullptr},
+    {"tonumber", costToNumber, nullptr, nullptr},
+    {"tostring", nullptr, nullptr, nullptr},
+    {"type", nullptr, nullptr, nullptr},
+    {"unpack", costUnpack, nullptr, nullptr},
+    {"xpcall", nullptr, unwoundXpcall, nullptr},
+};
+size_t const gVuScriptBaseRuleCount = sizeof(gVuScriptBaseRules) / sizeof(gVuScriptBaseRules[0]);
+
+VuScriptRule const gVuScriptCoroutineRules[] = {
+    {"create", costCreate, watchedCreate, nullptr},
+    {"resume", nullptr, nullptr, nullptr},
+    {"running", nullptr, nullptr, nullptr},
+    {"status", nullptr, nullptr, nullptr},
+    {"wrap", costCreate, watchedWrap, nullptr},
+    {"yield", nullptr, nullptr, nullptr},
+};
+size_t const gVuScriptCoroutineRuleCount = sizeof(gVuScriptCoroutineRules) / sizeof(gVuScriptCoroutineRules[0]);

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "script/VuScriptLog.h"
+
+#include <cstddef>
+
+struct lua_State;
+struct lua_Debug;
+
+// What one entry into script code (a load's chunk, a call, a statement) may
+// spend, shared by every coroutine of the state. Work is counted in units:
+// a VM instruction is one, every 64 bytes allocated are one, and each
+// library or native call is charged, before it starts, what its arguments
+// say it will cost. The state's memory is capped, and a fence of the
+// thread's processor time stops whatever work no count sees (comparing two
+// long strings is one instruction). The budget is the state's allocator
+// user data, so every C function of the state finds it.
+class VuScriptBudget
+{
+public:
+    enum
+    {
+        // Units per entry.
+        UNITS = 1000000,
+        // Everything the state holds, in bytes.
+        MEMORY = 16 << 20,
+        BYTES_PER_UNIT = 64,
+        // Instructions between two reports of a thread to the budget's hook:
+        // few while the state holds enough to make single instructions slow.
+        COARSE_STEP = 1000,
+        FINE_STEP = 16,
+        FINE_ABOVE = 1 << 20,
+        // What a native may allocate past the cap, so that reading its
+        // arguments never fails half way through its C++ code.
+        NATIVE_RESERVE = 64 << 10
+    };
+
+    VuScriptBudget();
+    ~VuScriptBudget();
+    VuScriptBudget(VuScriptBudget const&) = delete;
+    VuScriptBudget& operator=(VuScriptBudget const&) = delete;
+
+    // The budget of the state L belongs to.
+    static VuScriptBudget* of(lua_State* L);
+    // The state's allocator (lua_Alloc), with the budget as its user data:
+    // the counted allocator, refusing growth past the cap and charging what
+    // it hands out.
+    static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize);
+
+    // The count hook every thread of the state runs under.
+    static void hook(lua_State* L, lua_Debug* ar);
+
+    // A fresh budget for an entry into the main thread L, and its end.
+    void arm(lua_State* L);
+    void finish();
+    // The entries from now until the next call share one fence of
+    // processor time. Without a call, each entry has a fence of its own.
+    void startFenceWindow();
+    // Puts a new thread under the budget's hook.
+    void watch(lua_State* thread);
+
+    // Charges cost units for a call on thread L that is about to start. A
+    // cost that no budget could ever pay is refused as too costly (what names
+    // the call); one the entry cannot pay any more, or a call past the fence,
+    // stops the entry. Both raise a Lua error: only where one may be raised.
+    void charge(lua_State* L, double cost, char const* what);
+    // As charge, for natives, which must not raise: false when the entry
+    // cannot pay, and the native's caller then stops the entry.
+    bool spend(double cost);
+    // Raises the budget's error when a native could not pay.
+    void settle(lua_State* L);
+
+    // Natives run with NATIVE_RESERVE bytes of room past the cap.
+    void enterNative() { mInNative = true; }
+    void leaveNative() { mInNative = false; }
+
+    // Whether the last entry was stopped by the budget or the fence.
+    bool ranOut() const { return mRanOut; }
+    // Units the current or last entry has spent.
+    long used() const { return long(UNITS) - mLeft; }
+    // An allocation was refused since the last entry began.
+    bool starved() const { return mStarved; }
+    void clearStarved() { mStarved = false; }
+    unsigned long memoryUsed() const { return mMemoryUsed; }
+    // A fresh state starts with nothing held.
+    void forgetMemory();
+
+    // A block outside the state for a library call to build a result in:
+    // the budget keeps it until it is released, so that an error raised
+    // while it is held loses nothing. Null when there is no memory.
+    char* scratch(size_t bytes);
+    void releaseScratch();
+
+    void setTimeFence(double seconds) { mTimeFence = seconds; }
+    double getTimeFence() const { return mTimeFence; }
+    void setMemoryCap(unsigned long bytes) { mMemoryCap = bytes; }
+
+    // What the script may write into the game's log until its next load.
+    VuScriptLog output;
+
+private:
+    // Every CLOCK_EVERY units the clock is looked at.
+    enum
+    {
+        CLOCK_EVERY = 1000
+    };
+
+    int step() const;
+    bool late();
+    // Stops the entry: the thread errors at every further instruction, so a
+    // script that catches the error runs no further.
+    void stop(lua_State* L, bool late);
+    void tick(double cost);
+
+    long mLeft;
+    double mSinceClock;
+    unsigned long mMemoryUsed;
+    unsigned long mMemoryCap;
+    unsigned long mUncharged; // allocated bytes not yet charged as a unit
+    bool mRanOut;
+    bool mOverdrawn; // a native could not pay
+    bool mStarved;
+    bool mInNative;
+    double mWallStart;
+    double mCpuStart;
+    double mTimeFence;
+    double mAllowance; // what the running entry may take of the fence
+    bool mWindowOpen;
+    double mWindowSpent; // processor time the window's entries took
+    char* mScratch;
+};

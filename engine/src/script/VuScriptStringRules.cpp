@@ -1,0 +1,267 @@
+#include "base/VuMemory.h"
+#include "script/VuScriptBudget.h"
+#include "script/VuScriptGuard.h"
+#include "script/VuScriptPatternCost.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstring>
+
+// The string library's rules: bytes copied cost a unit per 64, bytes looked
+// at one by one a unit per 16, and a pattern what its bound says.
+
+namespace
+{
+const double COPIED_BYTES_PER_UNIT = 64.0;
+const double READ_BYTES_PER_UNIT = 16.0;
+// The matcher recurses once per item: a longer pattern could exhaust the C
+// stack.
+const size_t MAX_PATTERN = 1000;
+const double LIMIT = double(VuScriptBudget::UNITS);
+
+// Lua's reading of a string position: from the end when negative.
+double relative(double pos, size_t length)
+{
+    if (pos < 0)
+        pos += double(length) + 1.0;
+    return pos >= 0 ? pos : 0;
+}
+
+// The bytes from position i to j of the subject, as byte and sub read
+// them: j defaults to i for byte and to the end for sub.
+double sliceLength(lua_State* L, bool toStart)
+{
+    size_t length = 0;
+    if (!lua_isstring(L, 1))
+        return 0.0;
+    lua_tolstring(L, 1, &length);
+    double i = relative(VuScriptClampInt(L, 2, 1.0), length);
+    double j = relative(VuScriptClampInt(L, 3, toStart ? i : -1.0), length);
+    if (i < 1)
+        i = 1;
+    if (j > double(length))
+        j = double(length);
+    return j >= i ? j - i + 1.0 : 0.0;
+}
+
+double costByte(lua_State* L)
+{
+    return 1.0 + sliceLength(L, true);
+}
+
+double costSub(lua_State* L)
+{
+    return 1.0 + sliceLength(L, false) / COPIED_BYTES_PER_UNIT;
+}
+
+double costChar(lua_State* L)
+{
+    int n = lua_gettop(L);
+    for (int i = 1; i <= n; i++)
+        VuScriptClampInt(L, i, 0.0);
+    return 1.0 + double(n);
+}
+
+double costPerByte(lua_State* L)
+{
+    return 1.0 + VuScriptLength(L, 1) / READ_BYTES_PER_UNIT;
+}
+
+// Which conversions of string.format take an integer (cast to long, or to
+// int for "c"), and the end of each specification, as Lua reads them.
+double costFormat(lua_State* L)
+{
+    size_t length = 0;
+    char const* format = lua_isstring(L, 1) ? lua_tolstring(L, 1, &length) : "";
+    char const* end = format + length;
+    double bytes = double(length);
+    int arg = 1;
+    for (char const* p = format; p < end; p++)
+    {
+        if (*p != '%')
+            continue;
+        if (++p < end && *p == '%')
+            continue;
+        while (p < end && strchr("-+ #0", *p))
+            p++;
+        while (p < end && (*p == '.' || (*p >= '0' && *p <= '9')))
+            p++;
+        if (p >= end)
+            break;
+        arg++;
+        if (strchr("diouxX", *p) && lua_isnumber(L, arg))
+        {
+            // A long holds less than a double may: beyond it, its ends.
+            double x = lua_tonumber(L, arg);
+            double highest = 9223372036854774784.0;
+            double clamped = x != x ? 0.0 : (x > highest ? highest : (x < -highest ? -highest : x));
+            if (clamped != x)
+            {
+                lua_pushnumber(L, clamped);
+                lua_replace(L, arg);
+            }
+        }
+        else if (*p == 'c')
+        {
+            VuScriptClampInt(L, arg, 0.0);
+        }
+        bytes += VuScriptLength(L, arg);
+    }
+    return 1.0 + double(arg) + bytes / READ_BYTES_PER_UNIT;
+}
+
+// find, match, gmatch and gsub: the bound of the match's steps, refused
+// when it passes the budget. find's plain search compares the pattern at
+// each position.
+double patternCost(lua_State* L, bool find, bool fromInit, bool anchors)
+{
+    size_t length = 0;
+    size_t patternLength = 0;
+    char const* subject = luaL_checklstring(L, 1, &length);
+    char const* pattern = luaL_checklstring(L, 2, &patternLength);
+    double first = 0;
+    if (fromInit)
+    {
+        first = relative(VuScriptClampInt(L, 3, 1.0), length) - 1.0;
+        if (first < 0)
+            first = 0;
+        if (first > double(length))
+            first = double(length);
+    }
+    bool plain = find && (lua_toboolean(L, 4) || !strpbrk(pattern, "^$*+?.([%-"));
+    double cost = 0;
+    if (plain)
+    {
+        cost = (double(length) - first + 1.0) * (1.0 + double(patternLength) / READ_BYTES_PER_UNIT);
+    }
+    else if (patternLength <= MAX_PATTERN)
+    {
+        bool anchored = anchors && pattern[0] == '^';
+        if (anchored)
+        {
+            pattern++;
+            patternLength--;
+        }
+        cost = VuScriptPatternCost::bound(subject, length, pattern, patternLength, size_t(first), anchored, LIMIT);
+    }
+    if ((!plain && patternLength > MAX_PATTERN) || cost > LIMIT)
+        return luaL_error(L, "pattern of %d bytes too costly for a subject of %d bytes", int(patternLength),
+                          int(length));
+    return 1.0 + cost;
+}
+
+double costFind(lua_State* L)
+{
+    return patternCost(L, true, true, true);
+}
+
+double costMatch(lua_State* L)
+{
+    return patternCost(L, false, true, true);
+}
+
+// gmatch's iterator runs the match later, from where the last one ended:
+// until it first finds nothing more it tries each start once, so the whole
+// bound is charged when it is made. A call after that searches the rest of
+// the subject again and pays for it.
+double costGmatch(lua_State* L)
+{
+    return patternCost(L, false, false, false);
+}
+
+// The iterator's own upvalues: subject, pattern, where the next search
+// starts; its guard's state slot keeps where the last call started.
+double costGmatchStep(lua_State* L)
+{
+    int const own = 3;
+    int last = VuScriptGuardStateIndex(own);
+    double from = lua_tonumber(L, lua_upvalueindex(3));
+    double cost = 1.0;
+    if (!lua_isnil(L, last) && lua_tonumber(L, last) == from)
+    {
+        size_t length = 0;
+        size_t patternLength = 0;
+        char const* subject = lua_tolstring(L, lua_upvalueindex(1), &length);
+        char const* pattern = lua_tolstring(L, lua_upvalueindex(2), &patternLength);
+        cost += VuScriptPatternCost::bound(subject, length, pattern, patternLength, size_t(from), false, LIMIT);
+    }
+    lua_pushnumber(L, from);
+    lua_replace(L, last);
+    return cost;
+}
+
+VuScriptRule const sGmatchStepRule = {"gmatch iterator", costGmatchStep, nullptr, nullptr};
+
+int guardedGmatch(lua_State* L)
+{
+    lua_CFunction gmatch = lua_tocfunction(L, lua_upvalueindex(1));
+    int results = gmatch(L);
+    VuScriptGuardFunction(L, &sGmatchStepRule);
+    return results;
+}
+
+// Each match may copy the replacement text once more.
+double costGsub(lua_State* L)
+{
+    VuScriptClampInt(L, 4, 0.0);
+    double subject = VuScriptLength(L, 1);
+    double replacement = lua_type(L, 3) == LUA_TSTRING ? double(lua_objlen(L, 3)) : 0.0;
+    return patternCost(L, false, false, true) + subject * (1.0 + replacement) / READ_BYTES_PER_UNIT;
+}
+
+double costRep(lua_State* L)
+{
+    double count = VuScriptClampInt(L, 2, 0.0);
+    double bytes = VuScriptLength(L, 1) * (count > 0 ? count : 0);
+    return 1.0 + bytes / COPIED_BYTES_PER_UNIT;
+}
+
+// string.rep builds the result in one piece outside the state and hands it
+// over at once: Lua's own would loop once per copy, even of an empty
+// string, and build through pieces that need the memory twice over.
+int repeat(lua_State* L)
+{
+    size_t length = 0;
+    char const* s = luaL_checklstring(L, 1, &length);
+    lua_Integer count = luaL_checkinteger(L, 2);
+    if (length == 0 || count <= 0)
+    {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    double total = double(length) * double(count);
+    if (total > double(VuScriptBudget::MEMORY))
+        return luaL_error(L, "string.rep result too long");
+    char* block = VuScriptBudget::of(L)->scratch(size_t(total));
+    if (!block)
+        return luaL_error(L, "not enough memory");
+    size_t filled = length;
+    memcpy(block, s, length);
+    while (filled < size_t(total))
+    {
+        size_t more = filled < size_t(total) - filled ? filled : size_t(total) - filled;
+        memcpy(block + filled, block, more);
+        filled += more;
+    }
+    lua_pushlstring(L, block, size_t(total));
+    VuScriptBudget::of(L)->releaseScratch();
+    return 1;
+}
+} // namespace
+
+VuScriptRule const gVuScriptStringRules[] = {
+    {"byte", costByte, nullptr, nullptr},
+    {"char", costChar, nullptr, nullptr},
+    {"find", costFind, nullptr, nullptr},
+    {"format", costFormat, nullptr, nullptr},
+    {"gmatch", costGmatch, guardedGmatch, nullptr},
+    {"gsub", costGsub, nullptr, nullptr},
+    {"len", nullptr, nullptr, nullptr},
+    {"lower", costPerByte, nullptr, nullptr},
+    {"match", costMatch, nullptr, nullptr},
+    {"rep", costRep, repeat, nullptr},
+    {"reverse", costPerByte, nullptr, nullptr},
+    {"sub", costSub, nullptr, nullptr},
+    {"upper", costPerByte, nullptr, nullptr},
+};
+size_t const gVuScriptStringRuleCount = sizeof(gVuScriptStringRules) / sizeof(gVuScriptStringRules[0]);

@@ -1,0 +1,170 @@
+#include "engine/script/SandboxTestSupport.h"
+
+#include <set>
+#include <string>
+
+// Every library function a script reaches runs behind a guard that charges
+// its cost and keeps its arguments where Lua 5.1 can handle them, while
+// ordinary use works as before.
+
+namespace
+{
+class VuScriptGuardTest : public sandboxtest::Sandbox
+{
+};
+
+// The C functions of Lua's own libraries, from a state with all of them.
+std::set<lua_CFunction> libraryFunctions()
+{
+    std::set<lua_CFunction> found;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    char const* const tables[] = {"_G", "string", "table", "math", "coroutine", "io", "os", "debug", "package"};
+    for (char const* name : tables)
+    {
+        lua_getglobal(L, name);
+        lua_pushnil(L);
+        while (lua_next(L, -2))
+        {
+            if (lua_tocfunction(L, -1))
+                found.insert(lua_tocfunction(L, -1));
+            if (lua_getupvalue(L, -1, 1))
+            {
+                if (lua_tocfunction(L, -1))
+                    found.insert(lua_tocfunction(L, -1));
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    return found;
+}
+} // namespace
+
+// Whatever a script can get hold of as a function, from the globals, the
+// libraries, the strings' methods or what pairs, ipairs and coroutine.wrap
+// hand out, is a guard and none of Lua's own functions: no old name of one
+// (string.gfind, math.mod) leads round its guard.
+TEST_F(VuScriptGuardTest, EveryFunctionAScriptCanReachIsGuarded)
+{
+    ASSERT_TRUE(run("reached = {}\n"
+                    "for _, t in ipairs({_G, string, table, math, coroutine, getmetatable('').__index}) do\n"
+                    "  for k, v in pairs(t) do if type(v) == 'function' then reached[#reached + 1] = v end end\n"
+                    "end\n"
+                    "reached[#reached + 1] = pairs({})\n"
+                    "reached[#reached + 1] = ipairs({})\n"
+                    "reached[#reached + 1] = coroutine.wrap(function() end)\n"));
+    std::set<lua_CFunction> library = libraryFunctions();
+    lua_State* L = script.getState();
+    lua_getglobal(L, "reached");
+    int count = int(lua_objlen(L, -1));
+    EXPECT_GT(count, 80);
+    for (int i = 1; i <= count; i++)
+    {
+        lua_rawgeti(L, -1, i);
+        lua_CFunction f = lua_tocfunction(L, -1);
+        EXPECT_TRUE(f) << "function " << i << " is not a C function";
+        EXPECT_EQ(library.count(f), 0u) << "function " << i << " is one of Lua's own, unguarded";
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+// Lua 5.1 counts ranges in an int and casts numbers to integers without a
+// check: a range wider than an int overflowed its count (a crash in
+// lua_rawgeti), a position far off moved every element in between (a
+// minute and a half in one call), and a number beyond an int became
+// another. Each is refused at once or read at the nearest end.
+TEST_F(VuScriptGuardTest, RangesLua51CannotCountAreRefusedOrPulledIntoRange)
+{
+    struct Refused
+    {
+        char const* statement;
+        char const* message;
+    } const refused[] = {
+        {"unpack({}, -2^31, 2^31 - 1)", "too many results to unpack"},
+        {"unpack({1, 2, 3}, 1, 1e300)", "too many results to unpack"},
+        {"table.insert({}, -2^31 + 1, 1)", "too costly"},
+        {"table.insert({}, 2^31, 1)", "number out of range"},
+        {"table.insert({}, 0/0, 1)", "number out of range"},
+        {"table.remove({1, 2}, -2^40)", "number out of range"},
+        {"table.concat({}, '', -2^31, 2^31 - 1)", "too costly"},
+        {"table.concat({'a'}, separator, 1, 1e5)", "too costly"},
+        // Every match copies the replacement again.
+        {"string.gsub(subject, '.', expansion)", "too costly"},
+        {"string.rep('x', 2^31)", "too costly"},
+        {"math.random(-2^31, 2^31 - 1)", "interval is too large"},
+    };
+    ASSERT_TRUE(run("separator = string.rep('x', 1e6) subject = string.rep('a', 1e5)\n"
+                    "expansion = string.rep('%0', 1000)"));
+    for (Refused const& r : refused)
+    {
+        capture.lines.clear();
+        EXPECT_FALSE(run(r.statement)) << r.statement;
+        ASSERT_EQ(capture.lines.size(), 1u) << r.statement;
+        EXPECT_NE(capture.lines[0].find(r.message), std::string::npos) << r.statement << ": " << capture.lines[0];
+        EXPECT_LT(script.getInstructionsUsed(), 1000) << r.statement;
+    }
+    // Past the ends, as far as the subject goes; an empty string repeated
+    // any number of times is empty at once.
+    char const* const pulled[] = {
+        "assert(select('#', string.byte(string.rep('x', 10), 1, 1e300)) == 10)",
+        "assert(string.sub('hello', 2, math.huge) == 'ello')",
+        "assert(string.sub('hello', -1e300) == 'hello')",
+        "assert(string.find('hello', 'l', -1e300) == 3)",
+        "assert(string.find('hello', 'l', 1e300) == nil)",
+        "assert(select(2^31, 1, 2) == nil)",
+        "assert(not pcall(select, -2^31, 1, 2))",
+        "assert(string.rep('', 2^53) == '' and string.rep('ab', -2^63) == '')",
+        "assert(string.format('%d', 2^70) == '9223372036854774784')",
+        "assert(string.char(65, 66) == 'AB' and not pcall(string.char, 2^40))",
+        "assert(math.ldexp(1, 2^40) == math.huge)",
+        "assert(table.concat({'a', 'b'}, ',', 1, 2) == 'a,b')",
+    };
+    for (char const* statement : pulled)
+    {
+        capture.lines.clear();
+        EXPECT_TRUE(run(statement)) << statement << ": " << all();
+    }
+}
+
+// What scripts ordinarily do costs little and is never refused: a short
+// line matched with several quantifiers was refused as too costly, and a
+// string.rep of 7 MB, though the stated limit is 16 MB, ran out of memory.
+TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
+{
+    struct Case
+    {
+        char const* statement;
+        long most; // units it may take
+    } const cases[] = {
+        {"local line = string.rep(' ', 50) .. 'alpha = beta' .. string.rep(' ', 58) assert(#line == 120)\n"
+         "local k, v = line:match('%s*(%w+)%s*=%s*(%w+)') assert(k == 'alpha' and v == 'beta')",
+         50000},
+        {"assert(('  key = value'):find('%s*(%w+)%s*=%s*(%w+)') == 1)", 2000},
+        {"local t = {} for i = 1, 2000 do t[i] = 'word' .. i end local text = table.concat(t, ' ')\n"
+         "local n = 0 for w in text:gmatch('%a+%d+') do n = n + 1 end assert(n == 2000)",
+         400000},
+        {"local s = string.rep('a,b;', 4000) assert(select(2, s:gsub('[,;]', '|')) == 8000)", 200000},
+        {"assert(('(a(b)c)'):match('%b()') == '(a(b)c)' and ('THE (quick) fox'):find('%f[%a]%a+', 5) == 6)", 2000},
+        {"assert(('hello hello'):match('(h%a+) %1') == 'hello')", 2000},
+        {"local s = string.rep('x', 7e6) assert(#s == 7e6)", 300000},
+        {"local t = {} for i = 1, 1000 do t[i] = (i * 7) % 1000 end table.sort(t) assert(t[1] == 0 and t[1000] == 999)",
+         60000},
+        {"local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end)\n"
+         "local _, x = coroutine.resume(co, 1) local _, y = coroutine.resume(co, 5) assert(x == 2 and y == 10)",
+         5000},
+        {"assert(string.format('%5.2f|%s|%q', 3.14159, 'a', 'b\\n') == ' 3.14|a|\"b\\\\\\n\"')", 1000},
+        {"local n = 0 for k, v in pairs({a = 1, b = 2, 3}) do n = n + v end assert(n == 6)", 1000},
+        {"assert(select('#', unpack({1, 2, 3})) == 3 and tonumber('ff', 16) == 255)", 1000},
+    };
+    for (Case const& c : cases)
+    {
+        capture.lines.clear();
+        EXPECT_TRUE(run(c.statement)) << c.statement << ": " << all();
+        EXPECT_LT(script.getInstructionsUsed(), c.most) << c.statement;
+        EXPECT_FALSE(script.ranOutOfInstructions()) << c.statement;
+    }
+}

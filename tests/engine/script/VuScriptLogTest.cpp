@@ -1,0 +1,61 @@
+#include "engine/script/SandboxTestSupport.h"
+
+#include <string>
+
+// A script's print, its errors and what the natives refuse it share one
+// budget of log bytes from a load to the next.
+
+namespace
+{
+class VuScriptLogTest : public sandboxtest::Sandbox
+{
+};
+
+void refusing(VuScript* script, VuScriptArgs const&, VuScriptRet&)
+{
+    script->log("Script resource outside the data folder refused: /etc/passwd");
+}
+
+size_t bytesOf(std::vector<std::string> const& lines)
+{
+    size_t n = 0;
+    for (std::string const& line : lines)
+        n += line.size();
+    return n;
+}
+} // namespace
+
+TEST_F(VuScriptLogTest, AScriptsOutputStopsAtItsBudgetWithOneLine)
+{
+    // print goes into the game's log, as Lua's own would go to the console.
+    ASSERT_TRUE(load("flood.lua", "function hello() print('hello', 1, nil, true) end\n"
+                                  "function flood() for i = 1, 100 do print(string.rep('x', 1000)) refuse() end end\n"
+                                  "function fail() error(string.rep('y', 100)) end\n"));
+    script.registerFunction("refuse", refusing);
+    ASSERT_TRUE(script.call("hello"));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_EQ(capture.lines[0], "hello\t1\tnil\ttrue\n");
+
+    for (int frame = 0; frame < 40; frame++)
+        script.call("flood");
+    EXPECT_FALSE(run("fail()"));
+    ASSERT_GT(capture.lines.size(), 2u);
+    EXPECT_EQ(capture.lines.back(), "further output of flood.lua suppressed\n");
+    EXPECT_LE(bytesOf(capture.lines), size_t(VuScriptLog::BUDGET) + 100);
+    EXPECT_GT(bytesOf(capture.lines), size_t(VuScriptLog::BUDGET) - 2000);
+
+    // A fresh state has a fresh budget.
+    ASSERT_TRUE(script.init());
+    capture.lines.clear();
+    EXPECT_FALSE(run("error('once more')"));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].find("once more"), std::string::npos);
+}
+
+// A line longer than what is left is the one that says the rest is gone.
+TEST_F(VuScriptLogTest, OneHugeLineIsNotWritten)
+{
+    EXPECT_FALSE(run("error(string.rep('z', 1e6))"));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_EQ(capture.lines[0], "further output of the script suppressed\n");
+}

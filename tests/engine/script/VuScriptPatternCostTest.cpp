@@ -1,0 +1,77 @@
+#include "script/VuScriptPatternCost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+// The bound follows what Lua's matcher tries: near the real work for
+// ordinary patterns, however many quantifiers they have, and past any limit
+// for the ones that backtrack without end.
+
+namespace
+{
+double boundOf(std::string const& subject, std::string const& pattern, double limit = 1e9)
+{
+    return VuScriptPatternCost::bound(subject.data(), subject.size(), pattern.data(), pattern.size(), 0, false,
+                                      limit);
+}
+} // namespace
+
+TEST(VuScriptPatternCostTest, TheBoundGrowsWithWhatTheMatcherTriesNotWithTheQuantifiers)
+{
+    std::string line = std::string(50, ' ') + "alpha = beta" + std::string(58, ' ');
+    struct Case
+    {
+        char const* what;
+        std::string subject;
+        std::string pattern;
+        double low;
+        double high;
+    } const cases[] = {
+        // Every start, and at most a few steps from each.
+        {"a literal", std::string(1000, 'a'), "b", 2000, 3000},
+        {"an empty pattern", std::string(1000, 'a'), "", 1001, 1001},
+        {"a key and value", line, "%s*(%w+)%s*=%s*(%w+)", 121, 30000},
+        {"words", "the quick brown fox", "%a+", 19, 200},
+        // A run tried at each of its lengths from each start: quadratic.
+        {"a lazy run", std::string(1000, 'a'), "a-b", 1000.0 * 1000.0 / 2, 3 * 1000.0 * 1000.0},
+        {"two runs", std::string(100, 'a'), "a*a*b", 100.0 * 100.0 * 100.0 / 6, 2e7},
+        {"a balance", "((((((((((x))))))))))", "%b()", 21, 1000},
+        {"a back reference", std::string(1000, 'a'), "(a)%1b", 1000, 1e7},
+    };
+    for (Case const& c : cases)
+    {
+        double b = boundOf(c.subject, c.pattern);
+        EXPECT_GE(b, c.low) << c.what;
+        EXPECT_LE(b, c.high) << c.what;
+    }
+}
+
+TEST(VuScriptPatternCostTest, ABoundPastItsLimitStopsEarly)
+{
+    // Forty lazy items over forty letters: more ways than atoms in the sea.
+    std::string pattern;
+    for (int i = 0; i < 40; i++)
+        pattern += "a-";
+    EXPECT_GT(boundOf(std::string(40, 'a'), pattern + "b", 1e6), 1e6);
+    // A subject with more starts than the limit is past it at once.
+    EXPECT_GT(boundOf(std::string(2000000, 'a'), "", 1e6), 1e6);
+}
+
+TEST(VuScriptPatternCostTest, AnchorsAndStartsAreTheMatchersOwn)
+{
+    std::string s(1000, 'a');
+    // Anchored: one start.
+    EXPECT_LT(VuScriptPatternCost::bound(s.data(), s.size(), "b", 1, 0, true, 1e9), 10.0);
+    // From the 901st byte on: a hundred starts and the end.
+    double fromLate = VuScriptPatternCost::bound(s.data(), s.size(), "b", 1, 900, false, 1e9);
+    EXPECT_GE(fromLate, 101.0);
+    EXPECT_LT(fromLate, 400.0);
+    // The matcher ends the pattern at its first zero byte.
+    std::string withZero("b\0a-a-a-a-a-a-a-a-b", 19);
+    EXPECT_LT(boundOf(s, withZero), 3000.0);
+    // A malformed pattern ends the bound where Lua stops with its error.
+    EXPECT_LT(boundOf(s, "[a"), 3000.0);
+    EXPECT_LT(boundOf(s, "%"), 3000.0);
+}

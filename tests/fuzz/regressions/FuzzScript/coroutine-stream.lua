@@ -1,0 +1,1 @@
+function frame() while true do coroutine.wrap(function() for i = 1, 300 do end end)() end end

@@ -1,0 +1,1 @@
+function init() for i = 1, 1e5 do print(i) loadTexture('t' .. i, '/nowhere/' .. i, false) spawnRock(0, 1, 0, -0.5, 1, true) end end

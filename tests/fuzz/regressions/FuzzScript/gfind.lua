@@ -1,0 +1,1 @@
+function frame() for w in string.gfind(string.rep('a', 1e5), string.rep('a?', 1e5)) do end end

@@ -1,0 +1,1 @@
+function frame() pcall(unpack, {}, -2^31, 2^31 - 1) pcall(table.insert, {}, -2^31 + 1, 1) table.insert({}, 2^31, 1) end

@@ -1,0 +1,151 @@
+#include "ProgramReplay.h"
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+// Every hostile level script under tests/platform/hostile/ on the real
+// program, started in its level: none crashes, ends or freezes the game,
+// holds a frame much past the fence, makes the program grow or fills its
+// log; the player still finds the way out. Half of them run with two
+// workers, half without.
+
+namespace
+{
+using platformtest::Program;
+using programreplay::TraceLine;
+
+const int FRAMES = 150;
+// From this frame on the level plays.
+const int PLAY_FRAME = 20;
+
+// What a sanitized build takes is far from what the game takes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool SANITIZED = true;
+#else
+const bool SANITIZED = false;
+#endif
+const double MOST_FRAME_MS = SANITIZED ? 20000.0 : 3000.0;
+// An ordinary level's program holds some 230 MB.
+const long MOST_KILOBYTES = SANITIZED ? 0 : 500L * 1024;
+const size_t MOST_LOG_BYTES = 1 << 20;
+
+struct Hostile
+{
+    char const* script;
+    // A line the log must hold, if any.
+    char const* line;
+};
+
+Hostile const sHostile[] = {
+    {"coroutines", "Script error in frame of hostile/coroutines.lua: "},
+    {"aliases", "attempt to call field 'gfind' (a nil value)"},
+    {"ranges", nullptr},
+    {"costly", "Script error in frame of hostile/costly.lua: "},
+    {"collection", nullptr},
+    {"output", "further output of hostile/output.lua suppressed"},
+    {"apiflood", "Script rock past its quota refused, in hostile/apiflood.lua"},
+    {"lockout", nullptr},
+    {"ordinary", nullptr},
+    {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
+};
+
+class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // A data root of the game's data and a folder of the hostile levels,
+    // each a small level naming its script, with a link out of the data
+    // root beside them.
+    void SetUp() override
+    {
+        platformtest::PlatformTest::SetUp();
+        std::string source = DRIBBO_SOURCE_DIR;
+        root = dir.path + "/root";
+        std::string hostile = root + "/hostile";
+        ASSERT_EQ(system(("mkdir -p '" + hostile + "' '" + dir.path + "/outside' && cp '" + source +
+                          "'/tests/platform/hostile/*.lua '" + hostile + "'")
+                             .c_str()),
+                  0);
+        ASSERT_EQ(symlink((source + "/data").c_str(), (root + "/data").c_str()), 0);
+        ASSERT_EQ(symlink((dir.path + "/outside").c_str(), (hostile + "/outside").c_str()), 0);
+        std::ofstream(dir.path + "/outside/passwd") << "secret\n";
+        std::string name = sHostile[GetParam()].script;
+        std::ofstream(hostile + "/" + name + ".xml")
+            << "<level script=\"hostile/" << name << ".lua\" amountloose=\"5000\">\n"
+            << "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
+               " restitution=\"0.1\"/>\n"
+               "  <body id=\"1\" name=\"floor\" pos=\"0 -0.85\">\n"
+               "    <shape><v>-1.6 -0.15</v><v>1.6 -0.15</v><v>1.6 0.15</v><v>-1.6 0.15</v></shape>\n"
+               "  </body>\n"
+               "  <target pos=\"0.8 -0.68\"/>\n"
+               "  <hut pos=\"1.1 -0.62\"/>\n"
+               "</level>\n";
+    }
+
+    platformtest::TempDir dir;
+    std::string root;
+};
+} // namespace
+
+TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
+{
+    Hostile const& hostile = sHostile[GetParam()];
+    std::string name = hostile.script;
+    bool lockout = name == "lockout";
+    std::string touches = dir.path + "/touches.txt";
+    {
+        std::ofstream script(touches);
+        // The pause button, then the pause page's way to the menu.
+        if (lockout)
+        {
+            std::string source = DRIBBO_SOURCE_DIR;
+            int w = 0, h = 0;
+            ASSERT_TRUE(programreplay::pngSize(source + "/data/gfx/playmenu.png", w, h));
+            float menuX = 0, menuY = 0;
+            programreplay::regionCentre(programreplay::regionIn(testfiles::readWholeFile(source + "/data/game.xml"),
+                                                                "<play command=\"mainmenu\""),
+                                        w, h, 2.0f / 3.0f, 0.5f, menuX, menuY);
+            script << programreplay::tap(40, 0, 4.0f / 3.0f - 0.18f, 1.0f - 0.18f)
+                   << programreplay::tap(120, 0, menuX, menuY);
+        }
+    }
+    std::string trace = dir.path + "/trace.txt";
+    Program program(dir.path);
+    program.setEnv("DRIBBO_ROOT=" + root);
+    std::string workers = GetParam() % 2 == 0 ? "0" : "2";
+    ASSERT_EQ(program.run({"--headless", "--frames", std::to_string(FRAMES), "--workers", workers, "--level",
+                           "hostile/" + name + ".xml", "--script", touches, "--trace", trace}),
+              0)
+        << program.standardError();
+
+    std::vector<TraceLine> lines = programreplay::readTrace(trace);
+    ASSERT_EQ(int(lines.size()), FRAMES);
+    double slowest = 0.0;
+    for (TraceLine const& line : lines)
+    {
+        if (line.frame >= PLAY_FRAME)
+            slowest = line.wallMs > slowest ? line.wallMs : slowest;
+    }
+    EXPECT_LT(slowest, MOST_FRAME_MS) << name;
+    EXPECT_EQ(lines.back().state, lockout ? "MENU" : "PLAY") << name;
+    if (MOST_KILOBYTES > 0)
+    {
+        EXPECT_LT(program.peakKilobytes(), MOST_KILOBYTES) << name;
+    }
+    std::string log = program.standardOutput() + program.standardError();
+    EXPECT_LT(log.size(), MOST_LOG_BYTES) << name;
+    if (hostile.line)
+    {
+        EXPECT_NE(log.find(hostile.line), std::string::npos) << name << ":\n" << log.substr(0, 4000);
+    }
+    if (name == "ordinary")
+    {
+        EXPECT_EQ(log.find("Script error"), std::string::npos) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ProgramHostileScripts,
+                         ::testing::Range(0, int(sizeof(sHostile) / sizeof(sHostile[0]))),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             return std::string(sHostile[info.param].script);
+                         });
