@@ -91,7 +91,6 @@ public:
         while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR)
         {
         }
-        mPeakKilobytes = usage.ru_maxrss;
         mPid = -1;
         mPeakKilobytes = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -153,8 +152,6 @@ public:
     }
 
     bool running() const { return mPid > 0; }
-    // The most memory the program held, once it has been waited for.
-    long peakKilobytes() const { return mPeakKilobytes; }
     pid_t pid() const { return mPid; }
     std::string standardError() const { return testfiles::readWholeFile(mScratch + "/stderr.txt"); }
     std::string standardOutput() const { return testfiles::readWholeFile(mScratch + "/stdout.txt"); }

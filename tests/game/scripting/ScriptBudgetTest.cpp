@@ -103,11 +103,13 @@ TEST_F(ScriptBudgetTest, APrecompiledLevelScriptIsRefusedAsItsCompileError)
     EXPECT_EQ(log.mLines[1], "Error compiling script: scratch/bytecode.lua\n");
 }
 
-TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
+TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAFiveHundredthOfTheBudget)
 {
-    // What every shipped script spends in any one call, instructions and
-    // allocations, stays under a thousandth of the budget. (Each call
-    // measured one instruction at a time: 174 at most.)
+    // What every shipped script spends in any one call, instructions,
+    // allocations and the natives it calls, stays under a five-hundredth of
+    // the budget. (The heaviest, 1-3's frame, asks the water at the nozzle
+    // and both of its fires: about 1,100.)
+    const int kShippedScriptCeiling = VuScript::INSTRUCTION_BUDGET / 500;
     namespace fs = std::filesystem;
     std::string data = std::string(DRIBBO_SOURCE_DIR) + "/data";
     int scripts = 0;
@@ -119,18 +121,18 @@ TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAThousandthOfTheBudget)
         bool sequence = name.rfind("data/worlds/", 0) != 0;
         gState = sequence ? STATE_SCRIPTED : STATE_PLAY;
         ASSERT_TRUE(mHost->load(VuString(name.c_str()))) << name;
-        EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
+        EXPECT_LT(mHost->getInstructionsUsed(), kShippedScriptCeiling) << name;
         for (int f = 0; f < 200 && gState == (sequence ? STATE_SCRIPTED : STATE_PLAY); f++)
         {
             gWallClock = f * 0.1f;
             mHost->tick();
-            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
+            EXPECT_LT(mHost->getInstructionsUsed(), kShippedScriptCeiling) << name;
             mHost->drawFirst(&mRenderer);
-            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
+            EXPECT_LT(mHost->getInstructionsUsed(), kShippedScriptCeiling) << name;
             mHost->draw(&mRenderer);
-            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
+            EXPECT_LT(mHost->getInstructionsUsed(), kShippedScriptCeiling) << name;
             mHost->drawOnTop(&mRenderer);
-            EXPECT_LT(mHost->getInstructionsUsed(), VuScript::INSTRUCTION_BUDGET / 1000) << name;
+            EXPECT_LT(mHost->getInstructionsUsed(), kShippedScriptCeiling) << name;
             EXPECT_LT(lua_gc(mHost->getState(), LUA_GCCOUNT, 0), VuScript::MEMORY_BUDGET / 1024 / 100) << name;
         }
         scripts++;
