@@ -7,7 +7,11 @@ of grass, rocks or snow along the bottom edge, clear everywhere else).
 One flat cartoon style for all four: a sky gradient, soft round clouds,
 layers of rolling or jagged land that get hazier with distance, a few plain
 silhouettes. The colours stay soft and a little grey, so that the blue water
-and the orange fire in front of them are what a player sees first.
+and the orange fire in front of them are what a player sees first. Where a
+level's fires may burn they are also warm and not too light: flames are
+drawn partly by adding their light to what lies behind them, and added to
+white snow or a pale sky they wash out to white, added to blue or purple
+they turn pink. So the snow and the volcano's smoke take the evening's glow.
 
     /usr/bin/python3 tools/gen_world_art.py
 
@@ -25,6 +29,8 @@ from datagen import out
 W, H = 1024, 768
 SS = 2                      # painted at twice the size, then smoothed down
 FG_SIZE = (1024, 512)       # the foreground is stretched over the view
+# The glacier's snow in the low sun.
+SUNLIT_SNOW = (210, 168, 144)
 
 
 def lerp(a, b, t):
@@ -46,9 +52,12 @@ class Canvas:
         self.image = Image.new(mode, (self.w, self.h), fill)
         self.draw = ImageDraw.Draw(self.image)
 
-    def sky(self, top, bottom):
-        rows = np.linspace(0, 1, self.h)[:, None, None]
-        grad = np.array(top, float) * (1 - rows) + np.array(bottom, float) * rows
+    def sky(self, *colours, at=None):
+        """A gradient from the top row to the bottom one through the colours,
+        at the heights given (fractions from the top; evenly by default)."""
+        at = np.linspace(0, 1, len(colours)) if at is None else at
+        rows = np.linspace(0, 1, self.h)
+        grad = np.stack([np.interp(rows, at, [c[k] for c in colours]) for k in range(3)], axis=1)[:, None, :]
         self.image.paste(Image.fromarray(np.repeat(grad, self.w, axis=1).astype(np.uint8)))
 
     def ridge(self, heights, colour):
@@ -184,13 +193,17 @@ def farm(rng):
 
 
 def ice(rng):
+    """The glacier at sunset: the snow and the sky glow in the low sun, the
+    forest below lies in the evening's shade; only the cave's icicles high
+    above the play stay icy blue."""
     c = Canvas((W, H))
-    c.sky((150, 170, 205), (222, 232, 242))
+    c.sky((50, 60, 104), (122, 98, 108), (176, 130, 112), (222, 160, 122), (226, 172, 136),
+          at=(0.0, 0.13, 0.22, 0.5, 1.0))
     for x, y, s in [(300, 150, 0.9), (760, 90, 0.7)]:
-        cloud(c, rng, x, y, s, (236, 240, 248))
+        cloud(c, rng, x, y, s, (216, 164, 144))
     n = c.w
     far = rolling(rng, n, 0.55, 0.03, 3, jagged=0.22)
-    c.ridge(far, calm((150, 170, 210), 0.3))
+    c.ridge(far, (128, 110, 96))
     # snow caps: each peak above the snow line, down to a wavy lower edge
     xs = np.arange(n)
     line = 0.5 + 0.012 * np.sin(xs / c.w * 60)
@@ -206,53 +219,55 @@ def ice(rng):
         top = [(x, far[x] * c.h) for x in range(start, end + 1, 2)]
         bottom = [(x, line[x] * c.h) for x in range(end, start - 1, -2)]
         if len(top) > 1:
-            c.draw.polygon(top + bottom, fill=(240, 244, 250))
+            c.draw.polygon(top + bottom, fill=SUNLIT_SNOW)
         start = end + 1
     mid = rolling(rng, n, 0.68, 0.03, 3, jagged=0.08)
-    c.ridge(mid, calm((130, 160, 180), 0.3))
+    c.ridge(mid, (86, 88, 72))
     for x in range(30, W, 60):
         if rng.uniform() < 0.6:
             pine(c, x + rng.uniform(-15, 15), height_at(mid, x) + 10, rng.uniform(40, 60),
-                 calm((70, 115, 120), 0.3), (236, 242, 248))
+                 (46, 66, 56), SUNLIT_SNOW)
     near = rolling(rng, n, 0.8, 0.02, 2)
-    c.ridge(near, (226, 234, 244))
+    c.ridge(near, SUNLIT_SNOW)
     # the cave's mouth: dark rock with icicles hanging in at the top
     top = rolling(rng, n, 0.05, 0.03, 3)
     points = [(x, top[x] * c.h) for x in range(0, n, 4)] + [(n, top[-1] * c.h), (n, 0), (0, 0)]
-    c.draw.polygon(points, fill=calm((95, 110, 135), 0.2))
+    c.draw.polygon(points, fill=(72, 70, 80))
     for x in range(10, W, 34):
         y = height_at(top, x)
         length = rng.uniform(20, 70)
-        c.poly([(x - 9, y - 2), (x + 9, y - 2), (x, y + length)], (205, 225, 240))
+        c.poly([(x - 9, y - 2), (x + 9, y - 2), (x, y + length)], (176, 200, 224))
     return c.result()
 
 
 def volcano(rng):
+    """The volcano at dusk, under a sky red with its smoke, its slopes dark
+    with ash."""
     c = Canvas((W, H))
-    c.sky((98, 92, 140), (232, 180, 170))
-    c.disc(180, 150, 40, (250, 226, 206))
+    c.sky((80, 58, 60), (168, 102, 78), (222, 146, 100), at=(0.0, 0.5, 1.0))
+    c.disc(180, 150, 40, (240, 184, 140))
     for x, y, s in [(520, 120, 1.0), (860, 200, 0.7)]:
-        cloud(c, rng, x, y, s, (180, 160, 180))
+        cloud(c, rng, x, y, s, (150, 112, 100))
     n = c.w
     # the volcano, with a faint glow at its mouth and a grey plume
     vx, vy = 640, 300
-    for r, col in [(70, (214, 168, 170)), (46, (222, 160, 152))]:
+    for r, col in [(70, (214, 132, 96)), (46, (230, 150, 96))]:
         c.disc(vx, vy + 10, r, col)
     for k in range(7):
-        c.disc(vx + 30 * k + rng.uniform(-10, 10), vy - 40 - 32 * k, 28 + 8 * k, calm((150, 135, 150), 0.2))
-    c.poly([(vx - 260, 560), (vx - 36, vy), (vx + 36, vy), (vx + 280, 560)], calm((105, 90, 110), 0.25))
-    c.poly([(vx - 36, vy), (vx + 36, vy), (vx + 22, vy + 14), (vx - 24, vy + 12)], (200, 120, 100))
+        c.disc(vx + 30 * k + rng.uniform(-10, 10), vy - 40 - 32 * k, 28 + 8 * k, (126, 108, 100))
+    c.poly([(vx - 260, 560), (vx - 36, vy), (vx + 36, vy), (vx + 280, 560)], (104, 80, 70))
+    c.poly([(vx - 36, vy), (vx + 36, vy), (vx + 22, vy + 14), (vx - 24, vy + 12)], (236, 140, 70))
     far = rolling(rng, n, 0.66, 0.035, 3, jagged=0.05)
-    c.ridge(far, calm((120, 100, 120), 0.25))
+    c.ridge(far, (112, 86, 74))
     mid = rolling(rng, n, 0.74, 0.025, 2)
-    c.ridge(mid, calm((100, 85, 100), 0.25))
+    c.ridge(mid, (94, 72, 62))
     for x in (120, 330, 870):
         ground = height_at(mid, x) + 6
-        c.rect(x - 4, ground - 70, x + 4, ground, (80, 66, 76))
-        c.poly([(x, ground - 50), (x + 30, ground - 74), (x + 33, ground - 70), (x + 3, ground - 42)], (80, 66, 76))
-        c.poly([(x, ground - 36), (x - 24, ground - 56), (x - 27, ground - 52), (x - 2, ground - 30)], (80, 66, 76))
+        c.rect(x - 4, ground - 70, x + 4, ground, (66, 50, 46))
+        c.poly([(x, ground - 50), (x + 30, ground - 74), (x + 33, ground - 70), (x + 3, ground - 42)], (66, 50, 46))
+        c.poly([(x, ground - 36), (x - 24, ground - 56), (x - 27, ground - 52), (x - 2, ground - 30)], (66, 50, 46))
     near = rolling(rng, n, 0.84, 0.02, 2)
-    c.ridge(near, calm((86, 74, 86), 0.25))
+    c.ridge(near, (80, 62, 54))
     return c.result()
 
 
@@ -304,18 +319,18 @@ def farm_front(c, rng):
 
 
 def ice_front(c, rng):
-    rocks(c, rng, [(130, 145, 170, 255), (110, 125, 150, 255)], 24, 9)
-    c.rect(0, H - 14, W, H, (232, 240, 248, 255))
+    rocks(c, rng, [(104, 96, 98, 255), (86, 80, 84, 255)], 24, 9)
+    c.rect(0, H - 14, W, H, SUNLIT_SNOW + (255,))
     for _ in range(26):
         x = rng.uniform(0, W)
         r = rng.uniform(14, 30)
         c.draw.ellipse([(x - r * 1.6) * SS, (H - 14 - r * 0.5) * SS, (x + r * 1.6) * SS, (H - 14 + r * 0.5) * SS],
-                       fill=(238, 244, 250, 255))
+                       fill=tuple(v + 10 for v in SUNLIT_SNOW) + (255,))
 
 
 def volcano_front(c, rng):
-    rocks(c, rng, [(70, 60, 70, 255), (85, 72, 80, 255), (60, 52, 62, 255)], 30, 14)
-    c.rect(0, H - 10, W, H, (66, 56, 66, 255))
+    rocks(c, rng, [(72, 58, 52, 255), (86, 70, 60, 255), (60, 48, 44, 255)], 30, 14)
+    c.rect(0, H - 10, W, H, (64, 52, 46, 255))
     tufts(c, rng, [(95, 90, 70, 255), (80, 80, 60, 255)], 26, 24)
 
 

@@ -9,11 +9,13 @@ that level's fires.
 
 import os
 
+from levels.hint_signs import SPRAYING, TOUCH_NEAR
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SCRIPTS = {
     1: """-- Level 1 shows a new player the one thing it needs: a pulsing hand on the
--- spray button whenever it is not held (the stream at the starting aim
+-- spray button whenever no water flows (the stream at the starting aim
 -- lands on the fire). Script pixels: 1024 by 768 from the top left, the
 -- world's origin at (512, 384), 384 pixels to a world unit.
 
@@ -31,20 +33,13 @@ local function toPixels(x, y)
     return 512 + 384 * x, 384 - 384 * y
 end
 
-local function touchNear(x, y, radius)
-    for i = 0, 4 do
-        local down, tx, ty = getTouch(i)
-        if down and (tx - x) ^ 2 + (ty - y) ^ 2 < radius * radius then
-            return true
-        end
-    end
-    return false
-end
-
+""" + TOUCH_NEAR + """
+""" + SPRAYING + """
 function frame()
     n = n + 1
+    -- A finger on the button shows at once, before its water does.
     local bx, by = getButtonPos()
-    pressed = touchNear(bx, by, 0.3)
+    pressed = touchNear(bx, by, 0.3) or spraying()
     if pressed then
         fade = math.max(0, fade - 0.05)
     else
@@ -144,11 +139,10 @@ local function follow(alpha, shown)
     return math.max(0, alpha - 0.05)
 end
 
+""" + SPRAYING + """
 function frame()
     n = n + 1
-    -- However the spray is held (the button, a key), the water shows it.
-    local ex, ey = getEmitterPos()
-    if inFluid(ex, ey, 0.15) then
+    if spraying() then
         sprayed = true
     end
     local burning = false

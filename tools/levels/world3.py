@@ -17,6 +17,7 @@ import math
 import os
 
 from levels import ROCK_MATERIAL, Level
+from levels.hint_signs import MOVED, SPRAYING, TOUCHING
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
@@ -180,10 +181,37 @@ class Plan:
 # the steps of play rather than reading "time", so that it keeps step with
 # the falling rocks and the fire, which move by the step too.
 
-def lua_hint(name, x, y, scale=0.8, after=0.0):
+# What a hint label waits for before it goes, however the player does it:
+# the water leaving the nozzle, a body leaving its place, or for a label that
+# only tells something, the player's first touch or spray once it has been
+# read for a moment.
+UNTIL_SPRAYED = "spraying()"
+UNTIL_PLAYED = "clock > %s and (touching() or spraying())"
+
+
+def until_moved(body):
+    return "moved(\"%s\", start)" % body
+
+
+def lua_hint(name, x, y, scale=0.8, after=0.0, until=UNTIL_PLAYED):
     """A hint label at script pixel (x, y), fading in once the level has
-    run for after seconds, gone at the player's first touch."""
-    return (name, x, y, scale, after)
+    run for after seconds, gone once until holds (UNTIL_PLAYED, its default,
+    UNTIL_SPRAYED or until_moved(body))."""
+    if until == UNTIL_PLAYED:
+        until %= max(1.5, after + 0.3)
+    return (name, x, y, scale, after, until)
+
+
+def lua_signs(until):
+    """The functions the hint's condition calls, and what they keep."""
+    out = ""
+    if "touching()" in until:
+        out += TOUCHING + "\n"
+    if "spraying()" in until:
+        out += SPRAYING + "\n"
+    if "moved(" in until:
+        out += "local start = {}\n\n" + MOVED + "\n"
+    return out.rstrip("\n")
 
 
 def lua_lift(x, low, high, period=4.0):
@@ -218,11 +246,15 @@ def lua(comment, state="", frame="", once=(), hint=None):
         frame += "    if not done%d and t > %s then\n        done%d = true\n" % (i + 1, when, i + 1)
         frame += "".join("        %s\n" % line for line in lines) + "    end\n"
     if hint:
+        name, x, y, scale, after, until = hint
         out.append("local hint = 0")
         out.append("")
         out.append("function init()")
-        out.append("    loadTexture(\"hint\", \"data/gfx/worlds/3/%s.png\", false)" % hint[0])
+        out.append("    loadTexture(\"hint\", \"data/gfx/worlds/3/%s.png\", false)" % name)
         out.append("end")
+        out.append("")
+        out.append(lua_signs(until))
+        frame += "    if %s then\n        hint = -1\n    end\n" % until
     out.append("")
     out.append("function frame()")
     out.append("    clock = clock + 0.016")
@@ -231,12 +263,8 @@ def lua(comment, state="", frame="", once=(), hint=None):
         out.append(frame.rstrip("\n"))
     out.append("end")
     if hint:
-        name, x, y, scale, after = hint
         out += ["",
                 "function draw()",
-                "    if getTouch(0) and clock > %s then" % max(1.5, after + 0.3),
-                "        hint = -1",
-                "    end",
                 "    if hint >= 0 and clock > %s then" % after,
                 "        hint = math.min(1, hint + 0.04)",
                 "        drawTexture(\"hint\", hint, %s, %s, 0, %s)" % (x, y, scale),
@@ -271,10 +299,10 @@ def level01():
     lv.dude(0.85, FLOOR + 0.1)
     plan = Plan().aim_at(0.14, -0.46).sweeps([(0.46, -0.46, 90), (0.1, -0.46, 90), (0.3, -0.46, 50)])
     script = lua("""The first burning rock falls into the hollow a moment after the
-              start; a label tells the player to put it out and goes at their
-              first touch.""",
+              start; a label tells the player to spray it and goes once water
+              leaves the nozzle.""",
                once=[(0.6, ["spawnRock(0.3, 1.2, 0.3, -0.46, 3, false)"])],
-               hint=lua_hint("hint_rock", 640, 180, 1, after=2.2))
+               hint=lua_hint("hint_rock", 640, 180, 1, after=2.2, until=UNTIL_SPRAYED))
     return lv, plan, script
 
 
@@ -295,7 +323,7 @@ def level02():
     lv.dude(0.4, FLOOR + 0.1)
     plan = Plan().aim(-0.68).sweep(-0.58, 150)
     script = lua("""A label over the deck says which material burns; it goes at the
-              player's first touch.""", hint=lua_hint("hint_steel", 580, 330))
+              player's first touch or spray.""", hint=lua_hint("hint_steel", 580, 330))
     return lv, plan, script
 
 
@@ -311,7 +339,8 @@ def level03():
     lv.dude(0.9, FLOOR + 0.1)
     plan = Plan().aim(-0.365).wait(176).spray(130)
     script = lua("""The lift rides up and down its steel rail, four seconds a round;
-              the fire travels with it.""",
+              the fire travels with it. A label says to wait for it until the
+              player's first touch or spray.""",
                frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", 685, 120))
     return lv, plan, script
 
@@ -331,7 +360,7 @@ def level04():
     lv.target(0.97, -0.23)
     lv.dude(1.25, FLOOR + 0.1)
     plan = Plan().aim(-0.11).spray(175)
-    script = lua("""Points at the ice block until the player's first touch.""",
+    script = lua("""Points at the ice block until the player's first touch or spray.""",
                hint=lua_hint("hint_ice", 654, 290))
     return lv, plan, script
 
@@ -350,7 +379,8 @@ def level05():
     lv.liana(0.5, -0.52, 0.25, 5)
     plan = Plan().boom(0.0).aim(-0.27).spray(200)
     script = lua("""The gate swings on its hinge: shut for a while, then open, again
-              and again, turned towards the angle it should have now.""",
+              and again, turned towards the angle it should have now. A label
+              asks for water through the gap until water leaves the nozzle.""",
                state="local PERIOD = 3.0\n",
                frame=("    local phase = (t % PERIOD) / PERIOD\n"
                       "    local open = 0\n"
@@ -358,7 +388,7 @@ def level05():
                       "        open = math.sin((phase - 0.5) * 2 * math.pi)\n"
                       "    end\n"
                       "    rotateBody(\"gate\", 1.4 * open, 0.3)\n"),
-               hint=lua_hint("hint_gate", 480, 500))
+               hint=lua_hint("hint_gate", 480, 500, until=UNTIL_SPRAYED))
     return lv, plan, script
 
 
@@ -446,8 +476,8 @@ def level09():
     lv.target(0.67, -0.6)
     lv.dude(-0.5, FLOOR + 0.1)
     plan = Plan().drag((0.27, -0.58), (-0.3, -0.55)).boom(-0.2).aim_at(0.2, -0.56).spray(150)
-    script = lua("""Points at the ice block until the player's first touch.""",
-               hint=lua_hint("hint_grab", 500, 500))
+    script = lua("""Points at the ice block until it has been dragged from its place.""",
+               hint=lua_hint("hint_grab", 500, 500, until=until_moved("ice block")))
     return lv, plan, script
 
 

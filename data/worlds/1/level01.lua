@@ -1,5 +1,5 @@
 -- Level 1 shows a new player the one thing it needs: a pulsing hand on the
--- spray button whenever it is not held (the stream at the starting aim
+-- spray button whenever no water flows (the stream at the starting aim
 -- lands on the fire). Script pixels: 1024 by 768 from the top left, the
 -- world's origin at (512, 384), 384 pixels to a world unit.
 
@@ -17,8 +17,10 @@ local function toPixels(x, y)
     return 512 + 384 * x, 384 - 384 * y
 end
 
+-- Whether a finger touches the screen within radius of (x, y), in any of
+-- the device's slots.
 local function touchNear(x, y, radius)
-    for i = 0, 4 do
+    for i = 0, 31 do
         local down, tx, ty = getTouch(i)
         if down and (tx - x) ^ 2 + (ty - y) ^ 2 < radius * radius then
             return true
@@ -27,10 +29,18 @@ local function touchNear(x, y, radius)
     return false
 end
 
+-- Whether water leaves the nozzle, however the spray is held: a finger or
+-- the right mouse button on the spray button, or the Space key.
+local function spraying()
+    local x, y = getEmitterPos()
+    return inFluid(x, y, 0.15)
+end
+
 function frame()
     n = n + 1
+    -- A finger on the button shows at once, before its water does.
     local bx, by = getButtonPos()
-    pressed = touchNear(bx, by, 0.3)
+    pressed = touchNear(bx, by, 0.3) or spraying()
     if pressed then
         fade = math.max(0, fade - 0.05)
     else

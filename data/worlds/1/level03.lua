@@ -25,11 +25,16 @@ local function follow(alpha, shown)
     return math.max(0, alpha - 0.05)
 end
 
+-- Whether water leaves the nozzle, however the spray is held: a finger or
+-- the right mouse button on the spray button, or the Space key.
+local function spraying()
+    local x, y = getEmitterPos()
+    return inFluid(x, y, 0.15)
+end
+
 function frame()
     n = n + 1
-    -- However the spray is held (the button, a key), the water shows it.
-    local ex, ey = getEmitterPos()
-    if inFluid(ex, ey, 0.15) then
+    if spraying() then
         sprayed = true
     end
     local burning = false
