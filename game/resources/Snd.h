@@ -51,6 +51,7 @@ public:
 
 protected:
     void run() override {}
+    bool isIdle() const override { return true; }
 
 private:
     void finishInit();

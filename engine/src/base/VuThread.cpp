@@ -40,7 +40,8 @@ void VuThread::start(unsigned long stackSize)
         mRunning = false;
         return;
     }
-    sStartedCount++;
+    if (!isIdle())
+        sStartedCount++;
 }
 
 unsigned VuThread::getStartedCount()

@@ -54,6 +54,14 @@ public:
     int mCalls = 0;
 };
 
+// Started for form's sake, like the sound manager's thread.
+class IdleThread : public VuThread
+{
+protected:
+    void run() override {}
+    bool isIdle() const override { return true; }
+};
+
 const unsigned long kStack = 1048576;
 }
 
@@ -93,6 +101,24 @@ TEST(VuThread, WaitReturnsAtOnceWithoutAThread)
     EXPECT_FALSE(failed.isRunning());
     failed.wait();
     EXPECT_FALSE(ran);
+}
+
+TEST(VuThread, StartsAreCountedButForIdleOnesAndFailedOnes)
+{
+    unsigned before = VuThread::getStartedCount();
+    IdleThread idle;
+    idle.start(kStack);
+    idle.wait();
+    EXPECT_EQ(VuThread::getStartedCount(), before);
+
+    FunctionThread failed([](FunctionThread&) {});
+    failed.start(1ul << 50);
+    EXPECT_EQ(VuThread::getStartedCount(), before);
+
+    FunctionThread busy([](FunctionThread&) {});
+    busy.start(kStack);
+    busy.wait();
+    EXPECT_EQ(VuThread::getStartedCount(), before + 1);
 }
 
 TEST(VuThread, CancelHandlerNamesTheThread)
