@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the bodies' data: the repeating material textures, the grab handle
 image and the contact sounds (impacts by material, the rub loop and the
-joint creak).
+joint creak), and the game's header of the impact sets, all from the tables
+in materials.py.
 
     /usr/bin/python3 tools/gen_body_data.py
 
@@ -16,6 +17,7 @@ import numpy as np
 from PIL import Image
 
 from datagen import RATE, lowpass, normalise, out, write_ogg
+from materials import IMPACT_SETS, MATERIALS, SOUNDS_PER_SET, TEXTURE_FOLDER, contact_sound_sets_header
 
 TEX = 256
 
@@ -48,8 +50,8 @@ def colorize(value, dark, light):
     return np.clip(rgb, 0, 255).astype(np.uint8)
 
 
-def save_jpeg(rgb, name):
-    Image.fromarray(rgb, "RGB").save(out("data", "gfx", "materials", name), quality=88, progressive=False,
+def save_jpeg(rgb, texture):
+    Image.fromarray(rgb, "RGB").save(out(TEXTURE_FOLDER, texture + ".jpg"), quality=88, progressive=False,
                                      optimize=True)
 
 
@@ -98,6 +100,10 @@ def mud(rng):
     return colorize(value, (70, 48, 30), (138, 104, 70))
 
 
+# How each material texture is drawn, by its name in the material table.
+TEXTURES = {"wood": wood, "stone": stone, "ice": ice, "steel": steel, "grass": grass, "mud": mud}
+
+
 def handle():
     """128 by 128 RGBA. The upper half of the image holds two markers side by
     side: an open ring on the left (idle) and a filled, brighter ring on the
@@ -124,28 +130,20 @@ def handle():
 
 # ------------------------------------------------------------------ sounds
 
-def impact(rng, seconds, modes, noise_cutoff, noise_amount, decay):
-    """A knock: a few decaying resonances plus a short filtered noise burst."""
-    n = int(seconds * RATE)
+def impact(rng, sound_set):
+    """A knock of an impact set: a few decaying resonances plus a short
+    filtered noise burst."""
+    s = sound_set
+    n = int(s.seconds * RATE)
     t = np.arange(n) / RATE
     pcm = np.zeros(n)
-    for freq, amp, tau in modes:
+    for freq, amp, tau in s.modes:
         f = freq * rng.uniform(0.96, 1.04)
         pcm += amp * np.sin(2.0 * np.pi * f * t + rng.uniform(0, 2 * np.pi)) * np.exp(-t / tau)
-    burst = lowpass(rng.uniform(-1.0, 1.0, n), noise_cutoff) * np.exp(-t / decay)
-    pcm += noise_amount * burst / max(np.max(np.abs(burst)), 1e-9)
+    burst = lowpass(rng.uniform(-1.0, 1.0, n), s.noise_cutoff) * np.exp(-t / s.noise_decay)
+    pcm += s.noise_amount * burst / max(np.max(np.abs(burst)), 1e-9)
     attack = np.clip(t / 0.002, 0.0, 1.0)
     return normalise(pcm * attack, 0.8)
-
-
-IMPACTS = {
-    # set name: (seconds, resonances (Hz, amplitude, decay s), noise cutoff, noise amount, noise decay)
-    "generic": (0.35, [(180.0, 1.0, 0.06), (420.0, 0.5, 0.04)], 1500.0, 0.6, 0.03),
-    "stone": (0.4, [(140.0, 0.8, 0.05), (310.0, 0.5, 0.03)], 2500.0, 1.0, 0.05),
-    "wood": (0.35, [(260.0, 1.0, 0.05), (610.0, 0.6, 0.03), (1130.0, 0.3, 0.02)], 1800.0, 0.4, 0.02),
-    "ice": (0.6, [(1250.0, 0.8, 0.15), (2380.0, 0.5, 0.1), (3710.0, 0.3, 0.07)], 5000.0, 0.5, 0.02),
-    "cloud": (0.8, [(520.0, 1.0, 0.3), (1390.0, 0.6, 0.22), (2710.0, 0.4, 0.15)], 3500.0, 0.3, 0.02),
-}
 
 
 def rub(rng):
@@ -180,20 +178,25 @@ def creak(rng):
 
 
 def main():
+    # One random stream draws everything in turn: a texture or impact set
+    # added at the end of its table changes what is drawn after it.
     rng = np.random.default_rng(20240720)
-    for name, make in (("wood.jpg", wood), ("stone.jpg", stone), ("ice.jpg", ice), ("steel.jpg", steel),
-                       ("grass.jpg", grass), ("mud.jpg", mud)):
-        save_jpeg(make(rng), name)
+    textures = []
+    for material in MATERIALS.values():
+        if material.texture not in textures:
+            textures.append(material.texture)
+            save_jpeg(TEXTURES[material.texture](rng), material.texture)
     handle()
 
     serial = 300
-    for name, (seconds, modes, cutoff, amount, decay) in IMPACTS.items():
-        for n in range(3):
-            sound = impact(rng, seconds, modes, cutoff, amount, decay)
-            write_ogg(sound, out("data", "snd", "hit-%s-%d.ogg" % (name, n)), serial)
+    for sound_set in IMPACT_SETS:
+        for n in range(SOUNDS_PER_SET):
+            write_ogg(impact(rng, sound_set), out("data", "snd", "hit-%s-%d.ogg" % (sound_set.file, n)), serial)
             serial += 1
     write_ogg(rub(rng), out("data", "snd", "rub.ogg"), serial)
     write_ogg(creak(rng), out("data", "snd", "joint.ogg"), serial + 1)
+    with open(out("game", "world", "ContactSoundSets.h"), "w", encoding="utf-8") as f:
+        f.write(contact_sound_sets_header())
     return 0
 
 

@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Runs every data generator, then tells whether what they wrote is what the
-repository holds: each file under data/, the recorded solutions and the
-fuzz corpus and regressions that differs from git's copy, or is new, is
+repository holds: each file under data/, the recorded solutions, the fuzz
+corpus and regressions, and the game's header of the impact sound sets
+(game/world/ContactSoundSets.h) that differs from git's copy, or is new, is
 listed, and the exit status is 1 when there is any.
 
     /usr/bin/python3 tools/regenerate_data.py [--jobs N]
 
-The generators run as modules from tools/ (so that datagen and the levels
-package import without path set-up), in three rounds: the shared data (the
-HUD's placeholder levels fill only gaps, so it goes before the levels), then
-the levels and their hint pictures, then the fuzz corpus, which copies data
-files. Every generator is deterministic (the Ogg files too: a fixed stream
+The generators run as modules from tools/ (so that datagen, materials and
+the levels package import without path set-up), in three rounds: the shared
+data (the HUD's placeholder levels fill only gaps, so it goes before the
+levels), then the levels and their hint pictures, then the fuzz corpus,
+which copies data files. Every generator is deterministic (the Ogg files too: a fixed stream
 serial and no comments), so a clean checkout comes out unchanged.
 """
 
@@ -34,7 +35,8 @@ ROUNDS = [
 ]
 
 # What the generators write, as git paths from the repository root.
-OUTPUTS = ["data", "tests/game/solutions", "tests/fuzz/corpus", "tests/fuzz/regressions"]
+OUTPUTS = ["data", "tests/game/solutions", "tests/fuzz/corpus", "tests/fuzz/regressions",
+           "game/world/ContactSoundSets.h"]
 
 
 def run(module):

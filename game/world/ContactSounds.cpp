@@ -31,11 +31,32 @@ int32_t ContactSounds::sHitSound = 0;
 float ContactSounds::sHitAmount = 0.0f;
 float ContactSounds::sRubAmount = 0.0f;
 
-// Set 4 was recorded under the name "cloud"; steel picks it.
-static char const* const sSetPrefixes[ContactSounds::SET_COUNT] = {
-    "data/snd/hit-generic-", "data/snd/hit-stone-", "data/snd/hit-wood-", "data/snd/hit-ice-",
-    "data/snd/hit-cloud-",
+namespace
+{
+struct ImpactSet
+{
+    char const* prefix; // the files are the prefix, n and ".ogg"
+    char const* word;   // in a material's name, picks the set; null for set 0
 };
+
+constexpr ImpactSet sSets[ContactSounds::SET_COUNT] = {
+#define CONTACT_SOUND_SET_ROW(ID, file, word) {"data/snd/hit-" file "-", word},
+    CONTACT_SOUND_SETS(CONTACT_SOUND_SET_ROW)
+#undef CONTACT_SOUND_SET_ROW
+};
+
+// chooseSet tries every word but set 0's, which is what none of them picks.
+constexpr bool onlySetZeroHasNoWord()
+{
+    for (int set = 0; set < ContactSounds::SET_COUNT; set++)
+    {
+        if ((sSets[set].word == nullptr) != (set == 0))
+            return false;
+    }
+    return true;
+}
+static_assert(onlySetZeroHasNoWord(), "set 0, and only it, has no word in ContactSoundSets.h");
+} // namespace
 
 static float clampf(float v, float lo, float hi)
 {
@@ -53,7 +74,7 @@ void ContactSounds::init()
     }
     for (int n = 0; n < SOUNDS_PER_SET; n++)
         for (int set = 0; set < SET_COUNT; set++)
-            sHitBuffers[set * SOUNDS_PER_SET + n] = loadSound(getPath(VuString(sSetPrefixes[set]) + n + ".ogg"));
+            sHitBuffers[set * SOUNDS_PER_SET + n] = loadSound(getPath(VuString(sSets[set].prefix) + n + ".ogg"));
     sRubBuffer = loadSound(getPath("data/snd/rub.ogg"));
 
     sRubChannel = gSnd ? gSnd->audio.acquireChannel() : nullptr;
@@ -71,8 +92,8 @@ void ContactSounds::update()
     sHitTimer -= FIXED_STEP;
     if (sHitAmount > 0.0f && sHitTimer < 0.0f)
     {
-        // rand()'s largest values give 3 itself.
-        int n = VuRnd(0, 3);
+        // rand()'s largest values give SOUNDS_PER_SET itself.
+        int n = VuRnd(0, SOUNDS_PER_SET);
         if (n > SOUNDS_PER_SET - 1)
             n = SOUNDS_PER_SET - 1;
         int set = sHitSound >= 0 && sHitSound < SET_COUNT ? sHitSound : 0;
@@ -91,12 +112,10 @@ void ContactSounds::update()
 
 int32_t ContactSounds::chooseSet(VuString const& a, VuString const& b)
 {
-    static char const* const sWords[4] = { "steel", "ice", "wood", "stone" };
-    static const int32_t sSets[4] = { 4, 3, 2, 1 };
-    for (int i = 0; i < 4; i++)
+    for (int set = SET_COUNT - 1; set > 0; set--)
     {
-        if (a.contains(sWords[i], false) || b.contains(sWords[i], false))
-            return sSets[i];
+        if (a.contains(sSets[set].word, false) || b.contains(sSets[set].word, false))
+            return set;
     }
     return 0;
 }

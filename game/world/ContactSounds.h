@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuString.h"
+#include "game/world/ContactSoundSets.h"
 
 #include <box2d/b2_world_callbacks.h>
 
@@ -25,10 +26,18 @@ extern ContactListener gContactListener;
 class ContactSounds
 {
 public:
+    // The impact sets, numbered in the order of ContactSoundSets.h, which
+    // the body data's generator writes from its material tables.
+    enum Set
+    {
+#define CONTACT_SOUND_SET_ID(ID, file, word) SET_##ID,
+        CONTACT_SOUND_SETS(CONTACT_SOUND_SET_ID)
+#undef CONTACT_SOUND_SET_ID
+        SET_COUNT
+    };
     enum
     {
-        SET_COUNT = 5,
-        SOUNDS_PER_SET = 3
+        SOUNDS_PER_SET = CONTACT_SOUNDS_PER_SET
     };
 
     // Loads the impact sets and the rub loop and starts the loop silently.
@@ -38,8 +47,9 @@ public:
     // towards the sliding gathered, then both sums start again.
     static void update();
 
-    // The impact set for two touching materials: steel 4, ice 3, wood 2,
-    // stone 1, anything else 0, the first word found in either name winning.
+    // The impact set for two touching materials: the last set whose word
+    // either name contains, without regard to case (steel 4, ice 3, wood 2,
+    // stone 1), or 0 when none does.
     static int32_t chooseSet(VuString const& nameA, VuString const& nameB);
 
     static VuAudioBuffer* sHitBuffers[SET_COUNT * SOUNDS_PER_SET]; // set x 3 + n

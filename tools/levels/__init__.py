@@ -1,3 +1,5 @@
 """Compact level descriptions that write Dribbo's level files."""
 
-from .level import MATERIALS, ROCK_MATERIAL, Level, fmt  # noqa: F401
+from materials import MATERIALS, ROCK_MATERIAL  # noqa: F401
+
+from .level import Level, fmt  # noqa: F401

@@ -10,20 +10,7 @@ import math
 import os
 from xml.sax.saxutils import quoteattr
 
-# name: texture, density, friction, restitution. Bodies find their material
-# by its exact name.
-MATERIALS = {
-    "grass": ("data/gfx/materials/grass.jpg", 1.0, 0.7, 0.0),
-    "mud": ("data/gfx/materials/mud.jpg", 1.0, 0.9, 0.0),
-    "wood": ("data/gfx/materials/wood.jpg", 0.6, 0.5, 0.1),
-    "Stone": ("data/gfx/materials/stone.jpg", 2.4, 0.8, 0.05),
-    "ice": ("data/gfx/materials/ice.jpg", 0.9, 0.02, 0.05),
-    "steel": ("data/gfx/materials/steel.jpg", 4.0, 0.3, 0.2),
-}
-
-# What the burning rocks that level scripts throw are made of: a level that
-# throws them lists it.
-ROCK_MATERIAL = "Stone"
+from materials import MATERIALS, texture_path
 
 LEVEL_KEYS = ("background", "foreground", "script", "firespeed", "firegrow", "fluidconf",
               "amountwin", "amountloose")
@@ -170,9 +157,10 @@ class Level:
     def xml(self):
         lines = ["<level" + self._attrs([(k, self.settings[k]) for k in LEVEL_KEYS if k in self.settings]) + ">"]
         for name in self.materials:
-            texture, density, friction, restitution = MATERIALS[name]
-            lines.append("  <material" + self._attrs([("name", name), ("texture", texture), ("density", density),
-                                                      ("friction", friction), ("restitution", restitution)]) + "/>")
+            m = MATERIALS[name]
+            lines.append("  <material" + self._attrs([("name", name), ("texture", texture_path(name)),
+                                                      ("density", m.density), ("friction", m.friction),
+                                                      ("restitution", m.restitution)]) + "/>")
         for body in self.bodies:
             attrs = [("id", body.id)] + [(k, body.settings[k]) for k in BODY_KEYS if k in body.settings]
             lines.append("  <body" + self._attrs(attrs) + ">")

@@ -6,7 +6,9 @@
 #include "support/ClassSounds.h"
 #include "support/SoundScene.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -110,6 +112,34 @@ TEST_F(BodyContactSoundsTest, MaterialNamesChooseTheImpactSet)
     };
     for (Case const& c : cases)
         EXPECT_EQ(ContactSounds::chooseSet(c.a, c.b), c.set) << c.a << " + " << c.b;
+}
+
+// The generated set table read as a new material's maker would: every set's
+// word, in either name and in any case, picks that set, so no set's word
+// holds a later set's (a later "one" would take "stone" from its set).
+TEST_F(BodyContactSoundsTest, EverySetsWordPicksItsOwnSet)
+{
+    struct Row
+    {
+        int set;
+        char const* word;
+    };
+    Row const rows[] = {
+#define ROW(ID, file, word) { ContactSounds::SET_##ID, word },
+        CONTACT_SOUND_SETS(ROW)
+#undef ROW
+    };
+    static_assert(sizeof(rows) / sizeof(rows[0]) == ContactSounds::SET_COUNT, "one row a set");
+    for (Row const& row : rows)
+    {
+        if (!row.word)
+            continue;
+        std::string upper(row.word);
+        for (char& c : upper)
+            c = char(toupper(c));
+        EXPECT_EQ(ContactSounds::chooseSet(VuString("old ") + row.word, "grass"), row.set) << row.word;
+        EXPECT_EQ(ContactSounds::chooseSet("mud", upper.c_str()), row.set) << row.word;
+    }
 }
 
 TEST_F(BodyContactSoundsTest, ContactsGatherApproachAndSlidingSpeeds)
