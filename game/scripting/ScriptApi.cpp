@@ -20,50 +20,13 @@ struct Native
 {
     char const* name;
     VuScriptFunction function;
-    // Units of the script's budget per call, for the main thread's work the
-    // call does: about a unit per VM instruction's time. What a body lookup
-    // or a distance costs on top is spent by the native itself; drawing and
-    // what the natives make are held by the script's quotas.
     int cost;
 };
 
-// The order in which a fresh state gets them.
 Native const sNatives[] = {
-    {"moveBody", scriptMoveBody, 20},
-    {"rotateBody", scriptRotateBody, 20},
-    {"setPose", scriptSetPose, 20},
-    {"getPose", scriptGetPose, 20},
-    {"setLinearVelocity", scriptSetLinearVelocity, 20},
-    {"getLinearVelocity", scriptGetLinearVelocity, 20},
-    {"setAngularVelocity", scriptSetAngularVelocity, 20},
-    {"getAngularVelocity", scriptGetAngularVelocity, 20},
-    {"setLayer", scriptSetLayer, 100},
-    {"setDynamic", scriptSetDynamic, 100},
-    {"inFlames", scriptInFlames, 50},
-    {"inFluid", scriptInFluid, 1000},
-    {"spawnFire", scriptSpawnFire, 200},
-    {"getDistanceBetweenBodies", scriptGetDistanceBetweenBodies, 20},
-    {"getDistanceToPoint", scriptGetDistanceToPoint, 20},
-    {"spawnRock", scriptSpawnRock, 500},
-    {"shakeCamera", scriptShakeCamera, 10},
-    {"zoomCamera", scriptZoomCamera, 10},
-    {"playSound", scriptPlaySound, 100},
-    {"loadSound", scriptLoadSound, 100},
-    {"loadTexture", scriptLoadTexture, 100},
-    {"drawTexture", scriptDrawTexture, 50},
-    {"setCamera", scriptSetCamera, 10},
-    {"enableControls", scriptEnableControls, 10},
-    {"touch", scriptTouch, 10},
-    {"getPixelCoord", scriptGetPixelCoord, 10},
-    {"getButtonPos", scriptGetButtonPos, 10},
-    {"getEmitterPos", scriptGetEmitterPos, 10},
-    {"getEmitterAngle", scriptGetEmitterAngle, 10},
-    {"getTouch", scriptGetTouch, 10},
-    {"movieSpecial", scriptMovieSpecial, 500},
-    {"endMovie", scriptEndMovie, 10},
-    {"emitFlower", scriptEmitFlower, 10},
-    {"drawFlowers", scriptDrawFlowers, 200},
-    {"clearFlowers", scriptClearFlowers, 10},
+#define SCRIPT_NATIVE_ROW(scriptName, function, cost) {scriptName, function, cost},
+    SCRIPT_NATIVES(SCRIPT_NATIVE_ROW)
+#undef SCRIPT_NATIVE_ROW
 };
 
 Scripting* hostOf(VuScript* script)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/scripting/ScriptNatives.h"
 #include "game/scripting/ScriptQuota.h"
 #include "script/VuScript.h"
 
@@ -7,51 +8,34 @@ class Scripting;
 class VuScriptArgs;
 class VuScriptRet;
 
-// Registers the game's functions in the host's fresh state, in a fixed
-// order.
+// Registers the game's functions in the host's fresh state, in the order
+// of ScriptNatives.h.
 void registerScriptApi(Scripting* host);
 
-// The natives, one file per group: bodies and the world, drawing, and the
-// rest. Each reaches its host through the script it is handed.
-#define SCRIPT_NATIVE(name)                                                                   \
-    void name([[maybe_unused]] VuScript* script, [[maybe_unused]] VuScriptArgs const& args, \
+// The natives of ScriptNatives.h, one file per group: bodies and the world,
+// drawing, and the rest. Each reaches its host through the script it is
+// handed.
+#define SCRIPT_NATIVE_SIGNATURE(name)                                                        \
+    void name([[maybe_unused]] VuScript* script, [[maybe_unused]] VuScriptArgs const& args,  \
               [[maybe_unused]] VuScriptRet& ret)
 
-SCRIPT_NATIVE(scriptMoveBody);
-SCRIPT_NATIVE(scriptRotateBody);
-SCRIPT_NATIVE(scriptSetPose);
-SCRIPT_NATIVE(scriptGetPose);
-SCRIPT_NATIVE(scriptSetLinearVelocity);
-SCRIPT_NATIVE(scriptGetLinearVelocity);
-SCRIPT_NATIVE(scriptSetAngularVelocity);
-SCRIPT_NATIVE(scriptGetAngularVelocity);
-SCRIPT_NATIVE(scriptSetLayer);
-SCRIPT_NATIVE(scriptSetDynamic);
-SCRIPT_NATIVE(scriptInFlames);
-SCRIPT_NATIVE(scriptInFluid);
-SCRIPT_NATIVE(scriptSpawnFire);
-SCRIPT_NATIVE(scriptGetDistanceBetweenBodies);
-SCRIPT_NATIVE(scriptGetDistanceToPoint);
-SCRIPT_NATIVE(scriptSpawnRock);
-SCRIPT_NATIVE(scriptShakeCamera);
-SCRIPT_NATIVE(scriptZoomCamera);
-SCRIPT_NATIVE(scriptPlaySound);
-SCRIPT_NATIVE(scriptLoadSound);
-SCRIPT_NATIVE(scriptLoadTexture);
-SCRIPT_NATIVE(scriptDrawTexture);
-SCRIPT_NATIVE(scriptSetCamera);
-SCRIPT_NATIVE(scriptEnableControls);
-SCRIPT_NATIVE(scriptTouch);
-SCRIPT_NATIVE(scriptGetPixelCoord);
-SCRIPT_NATIVE(scriptGetButtonPos);
-SCRIPT_NATIVE(scriptGetEmitterPos);
-SCRIPT_NATIVE(scriptGetEmitterAngle);
-SCRIPT_NATIVE(scriptGetTouch);
-SCRIPT_NATIVE(scriptMovieSpecial);
-SCRIPT_NATIVE(scriptEndMovie);
-SCRIPT_NATIVE(scriptEmitFlower);
-SCRIPT_NATIVE(scriptDrawFlowers);
-SCRIPT_NATIVE(scriptClearFlowers);
+#define SCRIPT_NATIVE_DECLARATION(scriptName, function, cost) SCRIPT_NATIVE_SIGNATURE(function);
+SCRIPT_NATIVES(SCRIPT_NATIVE_DECLARATION)
+#undef SCRIPT_NATIVE_DECLARATION
+
+// The natives by their functions' names, so that a native defined without
+// its line in the list, which no script could call, does not compile.
+enum class ScriptNativeListed
+{
+#define SCRIPT_NATIVE_LISTED(scriptName, function, cost) function,
+    SCRIPT_NATIVES(SCRIPT_NATIVE_LISTED)
+#undef SCRIPT_NATIVE_LISTED
+};
+
+// Defines a native of ScriptNatives.h.
+#define SCRIPT_NATIVE(name)                                                                  \
+    static_assert(ScriptNativeListed::name == ScriptNativeListed::name, #name " is listed"); \
+    SCRIPT_NATIVE_SIGNATURE(name)
 
 // An optional number argument: its default when the script left it out.
 float scriptArgOr(VuScriptArgs const& args, int i, float fallback);
