@@ -7,27 +7,44 @@
 namespace
 {
 
-// The benchmark's settled pool, bit for bit. Speed work on the step must keep
-// this value; a change of the arithmetic (order of sums, a different square
-// root, fused multiply-adds) shows up here first.
-const uint64_t kSettledPoolChecksum = 0x5cd824affe72dcf1ull;
+// The benchmark's full settled pool, bit for bit, for each particle cap it
+// was recorded at (the cap sizes the pool and the random draws of init).
+// Speed work on the step must keep this value; a change of the arithmetic
+// (order of sums, a different square root, fused multiply-adds) shows up
+// here first.
+struct SettledPool
+{
+    int cap;
+    uint64_t checksum;
+};
+const SettledPool kSettledPools[] = {
+    {1800, 0x5cd824affe72dcf1ull},
+};
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
 {
-    ASSERT_NE(gfxtest::glContext(), nullptr);
     static FluidTestDevice device;
     gDevice = &device;
-    Fluid* f = fluidpour::pour(1800);
-    EXPECT_EQ(f->count, 1800);
+    // The physics alone, which needs no GL: the pool is the benchmark's, which
+    // has its look.
+    Fluid* f = fluidpour::pour(FLUID_MAX_PARTICLES, Fluid::PHYSICS_ONLY);
+    EXPECT_EQ(f->count, FLUID_MAX_PARTICLES);
     uint64_t sum = fluidpour::checksum(*f);
-    EXPECT_EQ(sum, kSettledPoolChecksum) << "checksum 0x" << std::hex << sum;
+    const SettledPool* recorded = nullptr;
+    for (const SettledPool& pool : kSettledPools)
+        recorded = pool.cap == FLUID_MAX_PARTICLES ? &pool : recorded;
+    if (recorded)
+        EXPECT_EQ(sum, recorded->checksum) << "checksum 0x" << std::hex << sum;
+    else
+        ADD_FAILURE() << "no settled pool recorded for a cap of " << FLUID_MAX_PARTICLES << ": checksum 0x"
+                      << std::hex << sum << ", recorded on x86-64 and ARM64 alike, goes in kSettledPools";
 
     // The pool rests on the floor, inside the walls.
     float top = -1.0f;
     for (int i = 0; i < f->count; i++)
     {
         const VuVec2& p = f->particles[i].pos;
-        EXPECT_GE(p.y, fluidpour::kFloorY + 0.019f);
+        EXPECT_GE(p.y, fluidpour::kFloorY + FLUID_RADIUS);
         EXPECT_LE(fabsf(p.x), 4.0f / 3.0f);
         top = std::max(top, p.y);
     }
