@@ -12,15 +12,15 @@ class VuRenderer;
 class VuTexture;
 
 // The particle water: up to FLUID_MAX_PARTICLES particles and
-// FLUID_MAX_SPRAY spray droplets in one fixed block (about 3 MB at 1800;
-// build it on the heap). The step is split into
-// pieces so the simulation thread can run them: setupParticles, the body
-// contact pass (outside this class), solveFluid twice, integrateFluid. The
-// main thread runs collideFluid and updateSpray; the draw thread computeMesh.
-// None of those make GL or OpenAL calls.
+// FLUID_MAX_SPRAY spray droplets in one fixed block (about 3 MB at 1800
+// particles; build it on the heap). The step is split into pieces so the
+// simulation thread can run them: setupParticles, the body contact pass
+// (outside this class), solveFluid twice, integrateFluid. The main thread
+// runs collideFluid and updateSpray; the draw thread computeMesh. None of
+// those make GL or OpenAL calls.
 //
-// What it is drawn and heard with is its look, made last by the constructor
-// on the main thread. A fluid made with PHYSICS_ONLY has none: it steps, and
+// What it is drawn and heard with is its look, made by the constructor on
+// the main thread. A fluid made with PHYSICS_ONLY has none: it steps, and
 // computes its mesh, exactly as one with a look, but draws nothing and needs
 // neither GL nor sound: the physics tests make their fluids so.
 class Fluid

@@ -19,6 +19,7 @@ struct SettledPool
 };
 const SettledPool kSettledPools[] = {
     {1800, 0x5cd824affe72dcf1ull},
+    {2400, 0x4e12ee397ad14a9eull},
 };
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
@@ -48,7 +49,11 @@ TEST(FluidPool, SettledPoolIsBitIdentical)
         EXPECT_LE(fabsf(p.x), 4.0f / 3.0f);
         top = std::max(top, p.y);
     }
-    EXPECT_LT(top, -0.6f);
+    // Settled, not heaped: no deeper than a fifth more than the particles
+    // would stand a radius apart (a particle to each square radius).
+    const float width = gWorldMaxX - gWorldMinX - 2.0f * FLUID_RADIUS;
+    const float packedDepth = float(f->count) * FLUID_RADIUS * FLUID_RADIUS / width;
+    EXPECT_LT(top, fluidpour::kFloorY + 1.2f * packedDepth);
     // Shallow enough that no hash cell overflows: every particle takes part.
     f->setupParticles();
     EXPECT_EQ(f->particleHash.entryCount, f->count);
