@@ -11,10 +11,20 @@ namespace
 
 Device sDevice;
 
+// The pools: a third, two thirds and all of the particle cap, each
+// benchmark named by its particle count.
+const int kPoolCount = 3;
+
+void poolSizes(benchmark::internal::Benchmark* b)
+{
+    for (int k = 1; k <= kPoolCount; k++)
+        b->Arg(FLUID_MAX_PARTICLES * k / kPoolCount);
+}
+
 Fluid* pool(int particles)
 {
-    static Fluid* pools[3] = {};
-    int slot = particles / 600 - 1;
+    static Fluid* pools[kPoolCount] = {};
+    int slot = particles * kPoolCount / FLUID_MAX_PARTICLES - 1;
     if (!pools[slot])
     {
         gDevice = &sDevice;
@@ -91,7 +101,7 @@ void BM_FluidMesh(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FluidStep)->Arg(600)->Arg(1200)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FluidMesh)->Arg(600)->Arg(1200)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FluidStep)->Apply(poolSizes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FluidMesh)->Apply(poolSizes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -34,8 +34,8 @@ inline void setWorld()
 // the wall is carried back by its depth in one step.
 inline void applyWalls(Fluid& f)
 {
-    float lo = gWorldMinX + 0.019f;
-    float hi = gWorldMaxX - 0.019f;
+    float lo = gWorldMinX + FLUID_RADIUS;
+    float hi = gWorldMaxX - FLUID_RADIUS;
     for (int i = 0; i < f.count; i++)
     {
         float x = f.particles[i].pos.x;
@@ -66,12 +66,13 @@ inline void simStep(Fluid& f)
 }
 
 // Pours `particles` particles from a nozzle sweeping along the top of the box,
-// then lets them settle. The caller owns the result (VU_DELETE).
-inline Fluid* pour(int particles)
+// then lets them settle. The look changes nothing of the pool. The caller
+// owns the result (VU_DELETE).
+inline Fluid* pour(int particles, Fluid::Parts parts = Fluid::PHYSICS_AND_LOOK)
 {
     setWorld();
     srand(1);
-    Fluid* f = new (VU_MEM_DEFAULT) Fluid(false);
+    Fluid* f = new (VU_MEM_DEFAULT) Fluid(false, parts);
     f->init(VuVec2(0.0f, 0.0f));
     f->maxParticles = particles;
     f->particleLife = 1.0e6f;

@@ -1,8 +1,8 @@
 // The whole frame: gameFrame on a headless GL context while the truck
 // sprays from both hoses, with 0 and 2 worker threads, in two levels: a
-// small one with bodies, burning fire and a full pool of 1800 particles, and
-// the last shipped level (its scenery, script and rocks) with the largest
-// water setting (1800 particles, two hoses). The benchmark's time is the
+// small one with bodies, burning fire and a full pool (all but ten of
+// FLUID_MAX_PARTICLES), and the last shipped level (its scenery, script and
+// rocks) with the largest water setting (FLUID_MAX_PARTICLES, two hoses). The benchmark's time is the
 // whole frame: the main thread's work and the GL work it queued, finished
 // with glFinish inside the timed region (the software rasterizer otherwise
 // catches up in a later, unlucky frame). The counters give the mean and the
@@ -222,7 +222,7 @@ bool playLevel(Game* g, int which)
     // aim; aimed lower it pools in the level, as a player's water does.
     if (which == LAST_LEVEL_LARGEST_WATER)
         gTruck->targetAngle = kLastLevelAim;
-    for (int i = 0; i < 3000 && gFluid->count < 1790; i++)
+    for (int i = 0; i < 3000 && gFluid->count < FLUID_MAX_PARTICLES - 10; i++)
     {
         keepPlaying();
         // A level's script may hold the controls back at first; the button

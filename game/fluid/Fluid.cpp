@@ -2,15 +2,11 @@
 
 #include "game/FixedStep.h"
 #include "game/Globals.h"
+#include "game/fluid/FluidLook.h"
 #include "game/fluid/Smoke.h"
-#include "game/resources/LoadTexture.h"
-#include "game/resources/Snd.h"
 
-#include "audio/VuAudio.h"
-#include "audio/VuAudioChannel.h"
+#include "base/VuMemory.h"
 #include "base/VuRnd.h"
-
-#include <GLES2/gl2.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,36 +17,6 @@ int32_t Fluid::newId = 0;
 namespace
 {
 
-const float kRadius = 0.019f;
-
-// The soft white dot every water sprite is drawn with.
-void fillDotTexture(VuTexture& texture)
-{
-    texture.init(16, 16, GL_RGBA);
-    unsigned char* data = texture.getData();
-    for (int r = 0; r < 16; r++)
-    {
-        for (int c = 0; c < 16; c++)
-        {
-            float x = float(c - 8) * 0.125f;
-            float y = float(r - 8) * 0.125f;
-            float d = sqrtf(x * x + y * y);
-            int alpha = 255;
-            if (d > 0.5f)
-            {
-                float a = (1.0f - d) * 2.0f * 255.0f;
-                alpha = a <= 0.0f ? 0 : (a >= 255.0f ? 255 : int(a));
-            }
-            unsigned char* px = data + (r * 16 + c) * 4;
-            px[0] = 255;
-            px[1] = 255;
-            px[2] = 255;
-            px[3] = (unsigned char)alpha;
-        }
-    }
-    texture.upload();
-}
-
 // The world-space vector of a pixel motion at a pixel position.
 VuVec2 toScreenDiff(const VuVec2& pixel, const VuVec2& motion)
 {
@@ -59,11 +25,11 @@ VuVec2 toScreenDiff(const VuVec2& pixel, const VuVec2& motion)
 
 } // namespace
 
-Fluid::Fluid(bool threaded)
-    : sprayCursor(0), count(0), renderCountSource(nullptr), renderCount(0), particleHash(kRadius),
-      sprayHash(kRadius), maxParticles(FLUID_MAX_PARTICLES), maxSpray(FLUID_MAX_SPRAY), particleLife(7.0f),
-      emitCount(4.0f), surgeSound(nullptr), surgeChannel(nullptr), backgroundTexture(nullptr), totalEmitted(0),
-      renderParticles(nullptr), renderVelocities(nullptr), renderSprays(nullptr), snapshotTaken(false)
+Fluid::Fluid(bool threaded, Parts parts)
+    : sprayCursor(0), count(0), renderCountSource(nullptr), renderCount(0), particleHash(FLUID_RADIUS),
+      sprayHash(FLUID_RADIUS), maxParticles(FLUID_MAX_PARTICLES), maxSpray(FLUID_MAX_SPRAY), particleLife(7.0f),
+      emitCount(4.0f), look(nullptr), backgroundTexture(nullptr), totalEmitted(0), renderParticles(nullptr),
+      renderVelocities(nullptr), renderSprays(nullptr), snapshotTaken(false)
 {
     memset(static_cast<void*>(particles), 0, sizeof(particles));
     memset(static_cast<void*>(velocities), 0, sizeof(velocities));
@@ -72,30 +38,10 @@ Fluid::Fluid(bool threaded)
     memset(static_cast<void*>(velocityCopy), 0, sizeof(velocityCopy));
     memset(static_cast<void*>(sprayCopy), 0, sizeof(sprayCopy));
     memset(static_cast<void*>(snapshot), 0, sizeof(snapshot));
-
-    // The surge loops silently from the start; render() only turns it up.
-    if (gSnd)
-    {
-        surgeSound = loadSound(getPath("data/snd/surge.ogg"));
-        surgeChannel = gSnd->audio.acquireChannel();
-        if (surgeChannel)
-        {
-            surgeChannel->setBuffer(surgeSound);
-            surgeChannel->setLooping(true);
-            surgeChannel->setVolume(0.0f);
-            surgeChannel->play();
-        }
-    }
-
-    fluidShader.load(getPath("data/shaders/fluid.glsl").getCString());
-    fillDotTexture(dotTexture);
     memset(static_cast<void*>(renderMesh), 0, sizeof(renderMesh));
-    loadTexture(bubbleTexture, getPath("data/gfx/bubble.png"));
 
-    renderers[0].init(FLUID_MAX_PARTICLES);
-    renderers[1].init(FLUID_MAX_PARTICLES);
-    renderers[2].init(FLUID_MAX_SPRAY);
-    renderers[3].init(FLUID_MAX_PARTICLES);
+    if (parts == PHYSICS_AND_LOOK)
+        look = new (VU_MEM_DEFAULT) FluidLook;
 
     if (threaded)
     {
@@ -115,11 +61,7 @@ Fluid::Fluid(bool threaded)
 
 Fluid::~Fluid()
 {
-    if (surgeChannel)
-    {
-        surgeChannel->stop();
-        surgeChannel->getOwner()->releaseChannel(surgeChannel);
-    }
+    VU_DELETE(look);
 }
 
 void Fluid::init(const VuVec2& pos)
@@ -127,7 +69,8 @@ void Fluid::init(const VuVec2& pos)
     for (int i = 0; i < FLUID_MAX_PARTICLES; i++)
     {
         FluidParticle& p = particles[i];
-        p.pos = VuVec2(pos.x - 0.399f + float(i % 42) * 0.019f, pos.y - 0.399f + float(i / 42) * 0.019f);
+        p.pos = VuVec2(pos.x - FLUID_GRID_OFFSET + float(i % FLUID_GRID_COLUMNS) * FLUID_RADIUS,
+                       pos.y - FLUID_GRID_OFFSET + float(i / FLUID_GRID_COLUMNS) * FLUID_RADIUS);
         p.alive = false;
         velocities[i] = VuVec2(VuRnd(0.0f, 0.0001f), 0.0f);
     }
@@ -189,9 +132,9 @@ void Fluid::emit(const VuVec2& pos, const VuVec2& vel)
 
 void Fluid::collideFluid()
 {
-    float minX = gWorldMinX - kRadius;
-    float maxX = gWorldMaxX + kRadius;
-    float minY = gWorldMinY - kRadius;
+    float minX = gWorldMinX - FLUID_RADIUS;
+    float maxX = gWorldMaxX + FLUID_RADIUS;
+    float minY = gWorldMinY - FLUID_RADIUS;
     for (int i = 0; i < count; i++)
     {
         FluidParticle& p = particles[i];
@@ -269,7 +212,7 @@ bool Fluid::inFluid(const VuVec2& point, float radius, VuVec2* outVel, int* outI
 
 void Fluid::forceToBounds(const VuVec2& min, const VuVec2& /*max*/)
 {
-    float floor = min.y + kRadius;
+    float floor = min.y + FLUID_RADIUS;
     for (int i = 0; i < count; i++)
     {
         if (particles[i].pos.y < floor)

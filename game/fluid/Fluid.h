@@ -2,28 +2,37 @@
 
 #include "game/fluid/FluidHash.h"
 #include "game/fluid/FluidParticle.h"
-#include "game/fluid/ParticleRenderer.h"
 
 #include "base/VuVec2.h"
-#include "gfx/VuShader.h"
-#include "gfx/VuTexture.h"
 
 #include <cstdint>
 
-class VuAudioBuffer;
-class VuAudioChannel;
+class FluidLook;
 class VuRenderer;
+class VuTexture;
 
-// The particle water: up to 1800 particles and 480 spray droplets in one
-// fixed block (about 3 MB; build it on the heap). The step is split into
-// pieces so the simulation thread can run them: setupParticles, the body
-// contact pass (outside this class), solveFluid twice, integrateFluid. The
-// main thread runs collideFluid and updateSpray; the draw thread computeMesh.
-// None of those make GL or OpenAL calls.
+// The particle water: up to FLUID_MAX_PARTICLES particles and
+// FLUID_MAX_SPRAY spray droplets in one fixed block (about 3 MB at 1800
+// particles; build it on the heap). The step is split into pieces so the
+// simulation thread can run them: setupParticles, the body contact pass
+// (outside this class), solveFluid twice, integrateFluid. The main thread
+// runs collideFluid and updateSpray; the draw thread computeMesh. None of
+// those make GL or OpenAL calls.
+//
+// What it is drawn and heard with is its look, made by the constructor on
+// the main thread. A fluid made with PHYSICS_ONLY has none: it steps, and
+// computes its mesh, exactly as one with a look, but draws nothing and needs
+// neither GL nor sound: the physics tests make their fluids so.
 class Fluid
 {
 public:
-    explicit Fluid(bool threaded);
+    enum Parts
+    {
+        PHYSICS_AND_LOOK,
+        PHYSICS_ONLY
+    };
+
+    explicit Fluid(bool threaded, Parts parts = PHYSICS_AND_LOOK);
     ~Fluid();
 
     void init(const VuVec2& pos);
@@ -72,12 +81,9 @@ public:
     int32_t maxSpray;
     float particleLife;
     float emitCount;
-    ParticleRenderer renderers[4]; // surface, body, spray, bubbles
-    VuAudioBuffer* surgeSound;
-    VuAudioChannel* surgeChannel;
-    VuShader fluidShader;
-    VuTexture dotTexture;
-    VuTexture bubbleTexture;
+    // Owned; null in a physics-only fluid.
+    FluidLook* look;
+    // The level's background, which the water refracts; not owned.
     VuTexture* backgroundTexture;
     int32_t totalEmitted;
     FluidParticle particles[FLUID_MAX_PARTICLES];

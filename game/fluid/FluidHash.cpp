@@ -79,7 +79,7 @@ void testPairs(FluidParticle* particles, FluidPairSums* sums, int a, const int* 
     int countA = sa.count;
     for (int k = 0; k < found; k++)
     {
-        if (d2[k] > 0.001444f || d2[k] < 0.0000019f)
+        if (d2[k] > FLUID_REACH_SQ || d2[k] < FLUID_MIN_PAIR_DIST_SQ)
             continue;
         const int b = partners[k];
         const float w = weight[k];
@@ -154,7 +154,7 @@ const int8_t kQuadrantsOfSlot[9][2] = {{0, -1}, {0, 2}, {2, -1}, {0, 1}, {-1, -1
 } // namespace
 
 FluidHash::FluidHash(float r)
-    : cellSize(5.0f * r), radius(r), neighborDistSq(10404), slotCount(0), usedSlots(0), slots(nullptr),
+    : cellSize(float(FLUID_CELL_RADII) * r), radius(r), neighborDistSq(FLUID_PRETEST_DIST_SQ), slotCount(0), usedSlots(0), slots(nullptr),
       entryCount(0), mLastCell(-1)
 {
     for (int c = 0; c < 9; c++)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/fluid/FluidTuning.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -51,10 +53,10 @@ inline FluidPairMath<L> fluidPairMath(L dx, L dy)
     m.dist = 1.0f / y;
     m.nx = dx * y;
     m.ny = dy * y;
-    L q = m.dist * 26.31579f; // 1 / 0.038, the reach
+    L q = m.dist * FLUID_INV_REACH;
     L u = 1.0f - q * q;
     m.weight = u * u * u;
-    m.halfGap = (m.dist - 0.0171f) * 0.5f;
+    m.halfGap = (m.dist - FLUID_REST_GAP) * 0.5f;
     return m;
 }
 

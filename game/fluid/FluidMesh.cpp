@@ -1,5 +1,7 @@
 #include "game/fluid/Fluid.h"
 
+#include "game/fluid/FluidLook.h"
+
 #include <cmath>
 
 namespace
@@ -19,21 +21,26 @@ inline float dot(const VuVec2& a, const VuVec2& b)
 
 void Fluid::unlock()
 {
-    renderers[0].begin();
-    renderers[1].begin();
-    renderers[2].begin();
+    if (!look)
+        return;
+    look->renderers[0].begin();
+    look->renderers[1].begin();
+    look->renderers[2].begin();
 }
 
 void Fluid::lock()
 {
-    renderers[0].end();
-    renderers[1].end();
-    renderers[2].end();
+    if (!look)
+        return;
+    look->renderers[0].end();
+    look->renderers[1].end();
+    look->renderers[2].end();
 }
 
 // Finds the free surface of the water, smooths its normals and outline and
-// fills the surface, body and spray batches. Reads only the render copies, so
-// it may run on the draw thread while the simulation steps.
+// fills the surface, body and spray batches (a fluid without a look stops
+// before those). Reads only the render copies, so it may run on the draw
+// thread while the simulation steps.
 void Fluid::computeMesh()
 {
     const int n = *renderCountSource;
@@ -83,8 +90,8 @@ void Fluid::computeMesh()
             continue;
         }
         VuVec2 t(r.normal.y, -r.normal.x);
-        float lo = 0.019f;
-        float hi = -0.019f;
+        float lo = FLUID_RADIUS;
+        float hi = -FLUID_RADIUS;
         for (int k = 0; k < p.neighborCount; k++)
         {
             float tau = dot(r.pos - R[p.neighbors[k].index].pos, t);
@@ -93,7 +100,7 @@ void Fluid::computeMesh()
             if (tau > hi)
                 hi = tau;
         }
-        r.spread = (hi - lo) * 26.31579f;
+        r.spread = (hi - lo) * FLUID_INV_REACH;
         r.surface *= r.spread;
     }
 
@@ -153,33 +160,36 @@ void Fluid::computeMesh()
         FluidRenderParticle& r = R[i];
         float d = 0.28125f * P[i].density;
         d = d < 0.2f ? 0.2f : (d > 1.1f ? 1.1f : d);
-        r.size = 0.019f * d;
-        float f = 0.019f * r.surface;
+        r.size = FLUID_RADIUS * d;
+        float f = FLUID_RADIUS * r.surface;
         r.stretch = VuVec2(0.6f * V[i].x + f * r.normal.y, 0.6f * V[i].y + f * -r.normal.x);
     }
 
-    ParticleRenderer& surface = renderers[0];
+    if (!look)
+        return;
+
+    ParticleRenderer& surface = look->renderers[0];
     for (int i = 0; i < n; i++)
     {
         const FluidRenderParticle& r = R[i];
         if (r.surface * r.normal.y > 0.0f)
-            surface.addParticleStretch(VuVec2(r.pos.x, r.pos.y + 0.00475f), r.size, 255, r.stretch, TC_FULL);
+            surface.addParticleStretch(VuVec2(r.pos.x, r.pos.y + FLUID_SURFACE_LIFT), r.size, 255, r.stretch, TC_FULL);
     }
     surface.end();
 
-    ParticleRenderer& body = renderers[1];
+    ParticleRenderer& body = look->renderers[1];
     for (int i = 0; i < n; i++)
         body.addParticleStretch(R[i].pos, 1.15f * R[i].size, 255, V[i], TC_FULL);
     body.end();
 
-    ParticleRenderer& spray = renderers[2];
+    ParticleRenderer& spray = look->renderers[2];
     const SprayParticle* S = renderSprays;
     for (int s = 0; s < maxSpray; s++)
     {
         const SprayParticle& d = S[s];
         if (!(d.life > 0.0f))
             continue;
-        float hw = d.size * 0.0076f;
+        float hw = d.size * FLUID_SPRAY_HALF_WIDTH;
         hw = hw < 0.0f ? 0.0f : (hw > 0.7f ? 0.7f : hw);
         spray.addParticleStretch(d.pos, hw, 255, VuVec2(0.5f * d.vel.x, 0.5f * d.vel.y), TC_FULL);
     }

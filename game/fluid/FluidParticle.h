@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/fluid/FluidTuning.h"
+
 #include "base/VuVec2.h"
 
 #include <cstdint>
@@ -12,13 +14,6 @@ struct FluidNeighbor
     float halfGap;  // half of how far the pair is beyond the rest gap
     VuVec2 normal;  // unit direction from the owner to the other particle
     float dist;
-};
-
-enum
-{
-    FLUID_MAX_PARTICLES = 1800,
-    FLUID_MAX_SPRAY = 480,
-    FLUID_MAX_NEIGHBORS = 24
 };
 
 // A water particle. Its velocity lives in the fluid's parallel velocity array,

@@ -1,5 +1,7 @@
 #include "game/fluid/Fluid.h"
 
+#include "game/fluid/FluidLook.h"
+
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/resources/ResourceManager.h"
@@ -27,6 +29,8 @@ void setColor(VuRenderState& state, float r, float g, float b, float a)
 // play, then the spray, surface and body layers go out in one state each.
 void Fluid::render(VuRenderer* renderer)
 {
+    if (!look)
+        return;
     const int n = *renderCountSource;
     float energy = 0.0f;
     if (gState == STATE_PLAY && n > 0)
@@ -38,16 +42,16 @@ void Fluid::render(VuRenderer* renderer)
                 energy = e;
         }
     }
-    if (surgeChannel)
-        surgeChannel->setVolume(0.2f * energy);
+    if (look->surgeChannel)
+        look->surgeChannel->setVolume(0.2f * energy);
 
     VuRenderState state;
     state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &dotTexture;
+    state.textures[0] = &look->dotTexture;
     state.textures[1] = backgroundTexture;
     state.textures[2] = nullptr;
     state.textures[3] = nullptr;
-    state.shader = &fluidShader;
+    state.shader = &look->fluidShader;
     state.depthMask = false;
     state.colorMask = true;
     state.depthTest = true;
@@ -55,21 +59,23 @@ void Fluid::render(VuRenderer* renderer)
 
     setColor(state, 1.98f, 2.16f, 2.25f, 0.8f);
     renderer->setState(state);
-    renderers[2].draw(renderer);
+    look->renderers[2].draw(renderer);
 
     setColor(state, 1.43f, 1.56f, 1.625f, 1.0f);
     renderer->setState(state);
-    renderers[0].draw(renderer);
+    look->renderers[0].draw(renderer);
 
     setColor(state, 1.1f, 1.2f, 1.25f, 1.0f);
     renderer->setState(state);
-    renderers[1].draw(renderer);
+    look->renderers[1].draw(renderer);
 }
 
 // A bubble on every fifth particle, swelling and fading with its age.
 void Fluid::renderBubbles(VuRenderer* renderer)
 {
-    ParticleRenderer& bubbles = renderers[3];
+    if (!look)
+        return;
+    ParticleRenderer& bubbles = look->renderers[3];
     bubbles.begin();
     const int n = *renderCountSource;
     for (int i = 0; i < n; i++)
@@ -79,14 +85,14 @@ void Fluid::renderBubbles(VuRenderer* renderer)
             continue;
         float x = cosf(2.0f * p.life + float(p.id)) * 1.5f - 0.5f;
         if (x > 0.0f)
-            bubbles.addParticleStretch(renderMesh[i].pos, x * 0.01995f, 255, renderMesh[i].stretch, TC_FULL);
+            bubbles.addParticleStretch(renderMesh[i].pos, x * FLUID_BUBBLE_HALF_WIDTH, 255, renderMesh[i].stretch, TC_FULL);
     }
     bubbles.end();
 
     VuRenderState state;
     setColor(state, 1.0f, 1.0f, 1.0f, 0.2f);
     state.blendMode = BLEND_ADD;
-    state.textures[0] = &bubbleTexture;
+    state.textures[0] = &look->bubbleTexture;
     state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
     state.depthMask = false;
     state.colorMask = true;

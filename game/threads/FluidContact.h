@@ -12,6 +12,6 @@ struct FluidContact
 {
     int16_t index; // the particle's slot in the fluid
     VuVec2 normal; // world edge normal of the piece, out of the body
-    float depth;   // between -0.019 and 0, negative inside
+    float depth;   // between -FLUID_MAX_CONTACT_DEPTH and 0, negative inside
     Body* body;    // the level body that owns the piece
 };

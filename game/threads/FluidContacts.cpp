@@ -8,6 +8,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_common.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
@@ -20,14 +21,10 @@ int gContactCount = 0;
 namespace
 {
 
-// Half the particle radius: the planes are pushed out by it.
-const float kSkin = 0.0095f;
-// Deepest correction a contact asks for in one step.
-const float kMaxDepth = 0.019f;
 // The cell grown for the particle queries: the physics library's AABB
-// margin plus the deepest contact.
-const float kCellMargin = 0.029f;
-const float kSprayMargin = 0.019f;
+// margin plus the deepest contact; for the spray queries by a radius.
+const float kCellMargin = b2_aabbExtension + FLUID_MAX_CONTACT_DEPTH;
+const float kSprayMargin = FLUID_RADIUS;
 // A particle counts as this much inverse mass against a body.
 const float kParticleInvMass = 20.0f;
 
@@ -84,7 +81,7 @@ bool Report::ReportFixture(b2Fixture* fixture)
             if (e >= n)
                 e -= n;
             VuVec2 const& normal = convex->worldNormals[e];
-            float s = normal.dot(p) - kSkin - convex->worldOffsets[e];
+            float s = normal.dot(p) - FLUID_CONTACT_SKIN - convex->worldOffsets[e];
             if (convex->internal[e])
             {
                 // Speed into an edge shared with a neighbouring piece counts
@@ -118,7 +115,7 @@ bool Report::ReportFixture(b2Fixture* fixture)
         FluidContact& contact = gContacts[gContactCount++];
         contact.index = int16_t(k);
         contact.normal = convex->worldNormals[bestEdge];
-        contact.depth = depth > -kMaxDepth ? depth : -kMaxDepth;
+        contact.depth = depth > -FLUID_MAX_CONTACT_DEPTH ? depth : -FLUID_MAX_CONTACT_DEPTH;
         contact.body = body;
     }
     return true;
@@ -147,7 +144,8 @@ bool ReportSpray::ReportFixture(b2Fixture* fixture)
                     e -= n;
                 VuVec2 const& normal = convex->worldNormals[e];
                 float approach = -normal.dot(d.vel);
-                float s = normal.dot(d.pos) - kSkin - (approach > 0.0f ? approach : 0.0f) - convex->worldOffsets[e];
+                float s = normal.dot(d.pos) - FLUID_CONTACT_SKIN - (approach > 0.0f ? approach : 0.0f) -
+                          convex->worldOffsets[e];
                 if (s > 0.0f)
                 {
                     convex->setSeparatingEdge(e);

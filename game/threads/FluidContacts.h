@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/fluid/FluidTuning.h"
 #include "game/threads/FluidContact.h"
 
 #include <box2d/b2_world_callbacks.h>
@@ -15,11 +16,6 @@
 // writes the velocities and awake state of dynamic bodies. The separating
 // edge hint of a Convex is the one value both write; it is atomic and read
 // once per particle.
-
-enum
-{
-    FLUID_MAX_CONTACTS = 1800
-};
 
 // The contacts of the current step: written by the particle queries,
 // read by solveContacts.

@@ -138,7 +138,7 @@ struct FluidConf
 const FluidConf sFluidConfs[4] = {
     { 1200, 480, 4.0f, 4.0f },
     { 1600, 320, 5.0f, 8.0f },
-    { 1800, 480, 5.0f, 8.0f },
+    { FLUID_MAX_PARTICLES, FLUID_MAX_SPRAY, 5.0f, 8.0f },
     { 600, 240, 3.5f, 4.0f },
 };
 } // namespace

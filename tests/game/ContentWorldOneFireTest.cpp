@@ -18,6 +18,7 @@
 #include "game/FixedStep.h"
 #include "game/GameState.h"
 #include "game/fluid/Fire.h"
+#include "game/fluid/FluidTuning.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Truck.h"
 #include "game/world/ClosestPoint.h"
@@ -41,7 +42,8 @@ const float kSurfaceOffset = 0.005f; // a new point sits this far off the surfac
 const float kFlameGap = 0.035f;      // no new point this near a burning one
 const float kDropSpeed = 0.05f;      // the nozzle's full pressure, per step
 const float kGravity = 0.001f;       // added to a drop's fall every step
-const float kKillMargin = 0.019f;    // a particle this far past the side of the play area dies
+// A particle a radius past the sides or the bottom of the play area dies.
+const float kKillMargin = FLUID_RADIUS;
 // A fire takes water from a particle this near; the check asks for a little
 // less, so that a stream that only brushes past does not count.
 const float kWet = 0.05f;

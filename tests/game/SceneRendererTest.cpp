@@ -5,6 +5,7 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "game/fluid/Fluid.h"
+#include "game/fluid/FluidLook.h"
 #include "game/resources/TexRect.h"
 #include "game/world/World.h"
 #include "gfx/VuRenderer.h"
@@ -365,13 +366,13 @@ TEST_F(SceneRenderTest, TheFluidMeshIsCollectedWhetherOrNotTheWorldShows)
     for (Case const& k : cases)
     {
         // A batch left over from an earlier frame; the water itself is empty.
-        fluid->renderers[1].begin();
-        fluid->renderers[1].addParticle(VuVec2(0.0f, 0.0f), 0.1f, 255, TC_FULL);
-        fluid->renderers[1].end();
-        ASSERT_EQ(fluid->renderers[1].getCount(), 1);
+        fluid->look->renderers[1].begin();
+        fluid->look->renderers[1].addParticle(VuVec2(0.0f, 0.0f), 0.1f, 255, TC_FULL);
+        fluid->look->renderers[1].end();
+        ASSERT_EQ(fluid->look->renderers[1].getCount(), 1);
         sMenuAlpha = k.menuAlpha;
         renderScene();
-        EXPECT_EQ(fluid->renderers[1].getCount(), 0) << k.what;
+        EXPECT_EQ(fluid->look->renderers[1].getCount(), 0) << k.what;
     }
     gFluid = nullptr;
     VU_DELETE(fluid);

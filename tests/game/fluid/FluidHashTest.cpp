@@ -23,9 +23,9 @@ uint32_t onlyEntry(const FluidHash& hash)
 
 TEST(FluidHash, Tables)
 {
-    FluidHash hash(0.019f);
-    EXPECT_EQ(hash.cellSize, 5.0f * 0.019f);
-    EXPECT_EQ(hash.neighborDistSq, 10404);
+    FluidHash hash(FLUID_RADIUS);
+    EXPECT_EQ(hash.cellSize, 5.0f * FLUID_RADIUS);
+    EXPECT_EQ(hash.neighborDistSq, 102 * 102);
     EXPECT_EQ(hash.cellOffsetX[0], -256);
     EXPECT_EQ(hash.cellOffsetY[0], -256);
     EXPECT_EQ(hash.cellOffsetX[5], 0);
@@ -51,7 +51,7 @@ TEST(FluidHash, CellsAndBytes)
     };
     for (const Case& c : cases)
     {
-        FluidHash hash(0.019f);
+        FluidHash hash(FLUID_RADIUS);
         hash.insert(c.p, 1234);
         uint32_t e = onlyEntry(hash);
         EXPECT_EQ(hash.cells[0].x, c.cx) << c.p.x;
@@ -67,7 +67,7 @@ TEST(FluidHash, CellsAndBytes)
 
 TEST(FluidHash, FiftyEntriesPerCell)
 {
-    FluidHash hash(0.019f);
+    FluidHash hash(FLUID_RADIUS);
     for (int i = 0; i < 51; i++)
         hash.insert(VuVec2(0.01f + 0.001f * float(i), 0.01f), i);
     ASSERT_EQ(hash.cells.getCount(), 1);
@@ -78,7 +78,7 @@ TEST(FluidHash, FiftyEntriesPerCell)
 
 TEST(FluidHash, MapGrowth)
 {
-    FluidHash hash(0.019f);
+    FluidHash hash(FLUID_RADIUS);
     EXPECT_EQ(hash.slotCount, 0);
     EXPECT_EQ(hash.findCell(0, 0), -1);
     int expected[] = {3, 6, 6, 12, 12, 12, 21, 21};
@@ -148,10 +148,10 @@ TEST_F(FluidHashTest, PairRecord)
     EXPECT_EQ(na.normal.y, 0.0f);
     EXPECT_NEAR(na.dist, 0.02f, 0.02f * 0.002f);
     EXPECT_EQ(nb.normal.x, -na.normal.x);
-    float q = na.dist * 26.31579f;
+    float q = na.dist * FLUID_INV_REACH;
     float w = (1.0f - q * q) * (1.0f - q * q) * (1.0f - q * q);
     EXPECT_FLOAT_EQ(na.weight, w);
-    EXPECT_EQ(na.halfGap, (na.dist - 0.0171f) * 0.5f);
+    EXPECT_EQ(na.halfGap, (na.dist - FLUID_REST_GAP) * 0.5f);
     EXPECT_EQ(a.density, 1.0f + na.weight);
     EXPECT_EQ(a.gradSum.x, -na.weight * na.normal.x);
     EXPECT_EQ(b.gradSum.x, na.weight * na.normal.x);
@@ -241,11 +241,11 @@ TEST_F(FluidHashTest, NeighboursMatchBruteForce)
                 float d2 = d.x * d.x + d.y * d.y;
                 // Pairs right at the reach may fall either way of the byte
                 // pre-test; leave them out of the comparison.
-                if (i != j && d2 >= 0.0000019f && d2 < 0.0365f * 0.0365f)
+                if (i != j && d2 >= FLUID_MIN_PAIR_DIST_SQ && d2 < 0.0365f * 0.0365f)
                 {
                     expected.insert(std::make_pair(i, j));
                 }
-                if (i != j && d2 > 0.001444f)
+                if (i != j && d2 > FLUID_REACH_SQ)
                 {
                     EXPECT_EQ(found.count(std::make_pair(i, j)), 0u);
                 }

@@ -28,11 +28,11 @@ std::vector<float> offsets()
         0.02f, 0.0f,          // a pair on one axis
         0.0f, -0.02f,
         0.0013f, 0.0005f,     // closer than the pair test's lower bound
-        0.038f, 0.0f,         // right at the reach
+        FLUID_REACH, 0.0f,    // right at the reach
         0.0379f, 0.001f,
         -0.03f, 0.02f,        // past the reach
         1.0e-20f, 0.0f,       // a squared distance below the normal range
-        -0.0f, 0.0171f,       // the rest gap
+        -0.0f, FLUID_REST_GAP, // the rest gap
         0.5f, -0.5f,          // far off
     };
     uint32_t state = 12345u;
@@ -123,10 +123,10 @@ TEST(FluidLanes, PairMathIsThePairTest)
     EXPECT_EQ(bits(m.dist), bits(1.0f / y));
     EXPECT_EQ(bits(m.nx), bits(0.02f * y));
     EXPECT_EQ(bits(m.ny), bits(0.0f));
-    float q = (1.0f / y) * 26.31579f;
+    float q = (1.0f / y) * FLUID_INV_REACH;
     float u = 1.0f - q * q;
     EXPECT_EQ(bits(m.weight), bits(u * u * u));
-    EXPECT_EQ(bits(m.halfGap), bits((1.0f / y - 0.0171f) * 0.5f));
+    EXPECT_EQ(bits(m.halfGap), bits((1.0f / y - FLUID_REST_GAP) * 0.5f));
     EXPECT_NEAR(m.dist, 0.02f, 0.02f * 0.002f);
 }
 
@@ -135,7 +135,7 @@ TEST(FluidLanes, PairMathIsThePairTest)
 // scalar path, with the padding entry that must never pass.
 TEST(FluidLanes, BytePretestLanesMatchTheScalarPathForEveryOffset)
 {
-    const int32_t limit = 10404;
+    const int32_t limit = FLUID_PRETEST_DIST_SQ;
     const int32_t farAway = 0x40004000;
     int const mine[][2] = {{0, 0}, {255, 255}, {128, 3}, {17, 240}};
     for (auto const& me : mine)

@@ -18,16 +18,18 @@ TEST_F(FluidLifeTest, InitLaysOutTheDeadGrid)
     EXPECT_EQ(fluid->totalEmitted, 0);
     EXPECT_EQ(fluid->sprays[5].life, 0.0f);
     srand(3);
-    for (int i : {0, 41, 42, 1763, 1799})
+    // The first and last of the first two rows, and the last row's first
+    // and last slots.
+    const int columns = FLUID_GRID_COLUMNS;
+    const int last = FLUID_MAX_PARTICLES - 1;
+    for (int i : {0, columns - 1, columns, last - last % columns, last})
     {
         const FluidParticle& p = fluid->particles[i];
-        EXPECT_EQ(p.pos.x, 0.5f - 0.399f + float(i % 42) * 0.019f) << i;
-        EXPECT_EQ(p.pos.y, -0.25f - 0.399f + float(i / 42) * 0.019f) << i;
+        EXPECT_EQ(p.pos.x, 0.5f - FLUID_GRID_OFFSET + float(i % columns) * FLUID_RADIUS) << i;
+        EXPECT_EQ(p.pos.y, -0.25f - FLUID_GRID_OFFSET + float(i / columns) * FLUID_RADIUS) << i;
         EXPECT_FALSE(p.alive);
     }
-    // Row 42 holds the last 36 slots; the velocity draws go in index order.
-    EXPECT_EQ(1799 / 42, 42);
-    EXPECT_EQ(1799 % 42, 35);
+    // The velocity draws go in index order.
     for (int i = 0; i < 3; i++)
     {
         EXPECT_EQ(fluid->velocities[i].x, VuRnd(0.0f, 0.0001f));
@@ -129,7 +131,7 @@ TEST_F(FluidLifeTest, EmitSprayDroplet)
 
 TEST_F(FluidLifeTest, StealingOrderIsSharedByTwoFluids)
 {
-    Fluid* other = new (VU_MEM_DEFAULT) Fluid(false);
+    Fluid* other = new (VU_MEM_DEFAULT) Fluid(false, Fluid::PHYSICS_ONLY);
     other->init(VuVec2(0.0f, 0.0f));
     Fluid::stealIndex = 0;
     fluid->maxParticles = 6;
@@ -243,7 +245,7 @@ TEST_F(FluidLifeTest, ForceToBounds)
     fluid->sprays[1].pos = VuVec2(0.0f, -0.4f);
     fluid->sprays[1].life = 1.0f;
     fluid->forceToBounds(VuVec2(-1.0f, -0.5f), VuVec2(1.0f, 1.0f));
-    EXPECT_EQ(fluid->particles[0].pos.y, -0.5f + 0.019f);
+    EXPECT_EQ(fluid->particles[0].pos.y, -0.5f + FLUID_RADIUS);
     EXPECT_EQ(fluid->velocities[0].x, 0.02f);
     EXPECT_EQ(fluid->velocities[0].y, 0.0f);
     EXPECT_EQ(fluid->particles[1].pos.y, -0.2f);
@@ -259,7 +261,7 @@ TEST_F(FluidLifeTest, RenderCopiesWhenThreadedAliasesWhenNot)
     EXPECT_EQ(fluid->renderSprays, fluid->sprays);
     EXPECT_EQ(fluid->renderCountSource, &fluid->count);
 
-    Fluid* threaded = new (VU_MEM_DEFAULT) Fluid(true);
+    Fluid* threaded = new (VU_MEM_DEFAULT) Fluid(true, Fluid::PHYSICS_ONLY);
     threaded->init(VuVec2(0.0f, 0.0f));
     EXPECT_EQ(threaded->renderParticles, threaded->particleCopy);
     EXPECT_EQ(threaded->renderCountSource, &threaded->renderCount);
@@ -274,20 +276,6 @@ TEST_F(FluidLifeTest, RenderCopiesWhenThreadedAliasesWhenNot)
     threaded->particles[3].pos.x = 5.0f;
     EXPECT_NE(threaded->particleCopy[3].pos.x, 5.0f);
     VU_DELETE(threaded);
-}
-
-TEST_F(FluidLifeTest, DotTextureAlpha)
-{
-    const unsigned char* px = fluid->dotTexture.getData();
-    ASSERT_NE(px, nullptr);
-    auto alpha = [px](int c, int r) { return int(px[(r * 16 + c) * 4 + 3]); };
-    EXPECT_EQ(alpha(8, 8), 255);
-    EXPECT_EQ(alpha(12, 8), 255);                      // d = 0.5
-    EXPECT_EQ(alpha(13, 8), int((1.0f - 0.625f) * 2.0f * 255.0f)); // 191
-    EXPECT_EQ(alpha(0, 8), 0);                         // d = 1
-    EXPECT_EQ(alpha(0, 0), 0);
-    EXPECT_EQ(int(px[0]), 255);
-    EXPECT_EQ(int(px[(3 * 16 + 5) * 4 + 1]), 255);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "bench/FluidPour.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
+#include "game/fluid/FluidLook.h"
 #include "game/resources/Snd.h"
 
 #include "audio/VuAudioChannel.h"
@@ -19,7 +20,7 @@
 namespace
 {
 
-using FluidMeshTest = FluidTest;
+using FluidMeshTest = DrawnFluidTest;
 
 struct Quad
 {
@@ -55,11 +56,11 @@ TEST_F(FluidMeshTest, LoneParticle)
     EXPECT_EQ(r.surface, -1.0f);
     EXPECT_EQ(r.normal.x, 1.0f);
     EXPECT_EQ(r.normal.y, 0.0f);
-    EXPECT_EQ(r.size, 0.019f * 0.28125f);
-    EXPECT_EQ(fluid->renderers[0].getCount(), 0);
-    ASSERT_EQ(fluid->renderers[1].getCount(), 1);
-    Quad q = quadOf(fluid->renderers[1], 0);
-    float h = 1.15f * 0.019f * 0.28125f;
+    EXPECT_EQ(r.size, FLUID_RADIUS * 0.28125f);
+    EXPECT_EQ(fluid->look->renderers[0].getCount(), 0);
+    ASSERT_EQ(fluid->look->renderers[1].getCount(), 1);
+    Quad q = quadOf(fluid->look->renderers[1], 0);
+    float h = 1.15f * FLUID_RADIUS * 0.28125f;
     EXPECT_FLOAT_EQ(q.corner[0].x, 0.1f - h);
     EXPECT_FLOAT_EQ(q.corner[2].y, 0.2f + h);
 }
@@ -76,7 +77,7 @@ TEST_F(FluidMeshTest, BlockAndItsSurface)
     mesh(fluid);
     const int inner = 2 * 12 + 5;
     ASSERT_GE(fluid->particles[inner].density, 4.0f);
-    EXPECT_EQ(fluid->renderMesh[inner].size, 0.019f * 1.1f);
+    EXPECT_EQ(fluid->renderMesh[inner].size, FLUID_RADIUS * 1.1f);
     EXPECT_LE(fluid->renderMesh[inner].surface, 0.5f);
 
     const int top = 5 * 12 + 6;
@@ -84,8 +85,8 @@ TEST_F(FluidMeshTest, BlockAndItsSurface)
     EXPECT_GT(t.surface, 0.5f);
     EXPECT_GT(t.normal.y, 0.9f);
     EXPECT_GT(fabsf(t.stretch.x), fabsf(t.stretch.y));
-    EXPECT_EQ(fluid->renderers[1].getCount(), 72);
-    int surfaceQuads = fluid->renderers[0].getCount();
+    EXPECT_EQ(fluid->look->renderers[1].getCount(), 72);
+    int surfaceQuads = fluid->look->renderers[0].getCount();
     EXPECT_GE(surfaceQuads, 8);
     EXPECT_LT(surfaceQuads, 30);
 }
@@ -98,8 +99,8 @@ TEST_F(FluidMeshTest, SprayLayer)
     fluid->sprays[3].life = 1.0f;
     fluid->sprays[4].size = 0.5f; // life 0: not drawn
     mesh(fluid);
-    ASSERT_EQ(fluid->renderers[2].getCount(), 1);
-    Quad q = quadOf(fluid->renderers[2], 0);
+    ASSERT_EQ(fluid->look->renderers[2].getCount(), 1);
+    Quad q = quadOf(fluid->look->renderers[2], 0);
     // Half-width 0.0038 across, 0.0038 + 0.005 along the velocity.
     EXPECT_FLOAT_EQ(q.corner[0].x, 0.2f - 0.0088f);
     EXPECT_FLOAT_EQ(q.corner[0].y, 0.1f - 0.0038f);
@@ -122,16 +123,16 @@ TEST_F(FluidMeshTest, Bubbles)
         mesh(fluid);
         VuRenderer renderer;
         fluid->renderBubbles(&renderer);
-        EXPECT_EQ(fluid->renderers[3].getCount(), c.bubble ? 1 : 0) << c.id;
+        EXPECT_EQ(fluid->look->renderers[3].getCount(), c.bubble ? 1 : 0) << c.id;
     }
 }
 
-class FluidRenderTest : public FluidTest
+class FluidRenderTest : public DrawnFluidTest
 {
 protected:
     void SetUp() override
     {
-        FluidTest::SetUp();
+        DrawnFluidTest::SetUp();
         ASSERT_TRUE(support::startLoopbackSnd(mSnd));
         mResources.start();
         // A fluid made with the sound manager up has its surge channel.
@@ -142,7 +143,7 @@ protected:
 
     void TearDown() override
     {
-        FluidTest::TearDown();
+        DrawnFluidTest::TearDown();
         mResources.stop();
         gSnd = nullptr;
         gState = 0;
@@ -154,10 +155,10 @@ protected:
 
 TEST_F(FluidRenderTest, SurgeVolumeAndLayerColours)
 {
-    ASSERT_NE(fluid->surgeChannel, nullptr);
-    EXPECT_TRUE(fluid->surgeChannel->isLooping());
-    EXPECT_EQ(fluid->surgeChannel->getVolume(), 0.0f);
-    ASSERT_NE(fluid->surgeSound, nullptr);
+    ASSERT_NE(fluid->look->surgeChannel, nullptr);
+    EXPECT_TRUE(fluid->look->surgeChannel->isLooping());
+    EXPECT_EQ(fluid->look->surgeChannel->getVolume(), 0.0f);
+    ASSERT_NE(fluid->look->surgeSound, nullptr);
 
     place(VuVec2(0.0f, 0.0f));
     place(VuVec2(0.5f, 0.0f));
@@ -180,10 +181,10 @@ TEST_F(FluidRenderTest, SurgeVolumeAndLayerColours)
         VuRenderer renderer;
         renderer.resetState();
         fluid->render(&renderer);
-        EXPECT_FLOAT_EQ(fluid->surgeChannel->getVolume(), c.volume) << c.state;
+        EXPECT_FLOAT_EQ(fluid->look->surgeChannel->getVolume(), c.volume) << c.state;
         const VuRenderState& s = renderer.getCachedState();
-        EXPECT_EQ(s.shader, &fluid->fluidShader);
-        EXPECT_EQ(s.textures[0], &fluid->dotTexture);
+        EXPECT_EQ(s.shader, &fluid->look->fluidShader);
+        EXPECT_EQ(s.textures[0], &fluid->look->dotTexture);
         EXPECT_EQ(s.blendMode, BLEND_ALPHA);
         EXPECT_TRUE(s.depthTest);
         EXPECT_FALSE(s.depthMask);
@@ -197,17 +198,17 @@ TEST_F(FluidRenderTest, SurgeVolumeAndLayerColours)
     fluid->count = 0;
     VuRenderer renderer;
     fluid->render(&renderer);
-    EXPECT_EQ(fluid->surgeChannel->getVolume(), 0.0f);
+    EXPECT_EQ(fluid->look->surgeChannel->getVolume(), 0.0f);
 }
 
 // The settled pool drawn with the water shader over a grey background: water
 // where the particles lie, nothing above them.
 TEST_F(FluidRenderTest, SettledPoolPixels)
 {
-    ASSERT_TRUE(fluid->fluidShader.isLoaded());
+    ASSERT_TRUE(fluid->look->fluidShader.isLoaded());
     VU_DELETE(fluid);
-    fluid = fluidpour::pour(1800);
-    ASSERT_TRUE(fluid->fluidShader.isLoaded());
+    fluid = fluidpour::pour(FLUID_MAX_PARTICLES);
+    ASSERT_TRUE(fluid->look->fluidShader.isLoaded());
 
     VuTexture background;
     background.init(4, 4, GL_RGBA);

@@ -7,31 +7,53 @@
 namespace
 {
 
-// The benchmark's settled pool, bit for bit. Speed work on the step must keep
-// this value; a change of the arithmetic (order of sums, a different square
-// root, fused multiply-adds) shows up here first.
-const uint64_t kSettledPoolChecksum = 0x5cd824affe72dcf1ull;
+// The benchmark's full settled pool, bit for bit, for each particle cap it
+// was recorded at (the cap sizes the pool and the random draws of init).
+// Speed work on the step must keep this value; a change of the arithmetic
+// (order of sums, a different square root, fused multiply-adds) shows up
+// here first.
+struct SettledPool
+{
+    int cap;
+    uint64_t checksum;
+};
+const SettledPool kSettledPools[] = {
+    {1800, 0x5cd824affe72dcf1ull},
+    {2400, 0x4e12ee397ad14a9eull},
+};
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
 {
-    ASSERT_NE(gfxtest::glContext(), nullptr);
     static FluidTestDevice device;
     gDevice = &device;
-    Fluid* f = fluidpour::pour(1800);
-    EXPECT_EQ(f->count, 1800);
+    // The physics alone, which needs no GL: the pool is the benchmark's, which
+    // has its look.
+    Fluid* f = fluidpour::pour(FLUID_MAX_PARTICLES, Fluid::PHYSICS_ONLY);
+    EXPECT_EQ(f->count, FLUID_MAX_PARTICLES);
     uint64_t sum = fluidpour::checksum(*f);
-    EXPECT_EQ(sum, kSettledPoolChecksum) << "checksum 0x" << std::hex << sum;
+    const SettledPool* recorded = nullptr;
+    for (const SettledPool& pool : kSettledPools)
+        recorded = pool.cap == FLUID_MAX_PARTICLES ? &pool : recorded;
+    if (recorded)
+        EXPECT_EQ(sum, recorded->checksum) << "checksum 0x" << std::hex << sum;
+    else
+        ADD_FAILURE() << "no settled pool recorded for a cap of " << FLUID_MAX_PARTICLES << ": checksum 0x"
+                      << std::hex << sum << ", recorded on x86-64 and ARM64 alike, goes in kSettledPools";
 
     // The pool rests on the floor, inside the walls.
     float top = -1.0f;
     for (int i = 0; i < f->count; i++)
     {
         const VuVec2& p = f->particles[i].pos;
-        EXPECT_GE(p.y, fluidpour::kFloorY + 0.019f);
+        EXPECT_GE(p.y, fluidpour::kFloorY + FLUID_RADIUS);
         EXPECT_LE(fabsf(p.x), 4.0f / 3.0f);
         top = std::max(top, p.y);
     }
-    EXPECT_LT(top, -0.6f);
+    // Settled, not heaped: no deeper than a fifth more than the particles
+    // would stand a radius apart (a particle to each square radius).
+    const float width = gWorldMaxX - gWorldMinX - 2.0f * FLUID_RADIUS;
+    const float packedDepth = float(f->count) * FLUID_RADIUS * FLUID_RADIUS / width;
+    EXPECT_LT(top, fluidpour::kFloorY + 1.2f * packedDepth);
     // Shallow enough that no hash cell overflows: every particle takes part.
     f->setupParticles();
     EXPECT_EQ(f->particleHash.entryCount, f->count);

@@ -18,20 +18,26 @@
 
 using FluidTestDevice = support::TestDevice;
 
-// A fresh unthreaded fluid in the game's play area, with game gravity.
+// A fresh unthreaded fluid in the game's play area, with game gravity: its
+// physics alone, which needs no GL.
 class FluidTest : public ::testing::Test
 {
 protected:
+    explicit FluidTest(Fluid::Parts parts = Fluid::PHYSICS_ONLY) : mParts(parts) {}
+
     void SetUp() override
     {
-        // The fluid makes its textures, shader and batches at construction.
-        ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
+        // A look makes its textures, shader and batches at construction.
+        if (mParts == Fluid::PHYSICS_AND_LOOK)
+        {
+            ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
+        }
         static FluidTestDevice device;
         gDevice = &device;
         gGravity = VuVec2(0.0f, -0.001f);
         support::setGamePlayArea();
         srand(7);
-        fluid = new (VU_MEM_DEFAULT) Fluid(false);
+        fluid = new (VU_MEM_DEFAULT) Fluid(false, mParts);
         fluid->init(VuVec2(0.0f, 0.0f));
     }
 
@@ -47,6 +53,14 @@ protected:
         return support::placeParticle(*fluid, pos, vel);
     }
 
+    const Fluid::Parts mParts;
     support::GlobalsGuard mGuard;
     Fluid* fluid = nullptr;
+};
+
+// The fluid with its look, on the headless GL context.
+class DrawnFluidTest : public FluidTest
+{
+protected:
+    DrawnFluidTest() : FluidTest(Fluid::PHYSICS_AND_LOOK) {}
 };

@@ -6,7 +6,6 @@
 #include "game/world/BodyTestSupport.h"
 #include "game/world/Convex.h"
 
-#include "engine/gfx/GfxTestSupport.h"
 #include "support/PlaceParticle.h"
 #include "support/PlayArea.h"
 
@@ -21,17 +20,16 @@ namespace
 {
 
 // Bodies from the body tests' scene and a fresh unthreaded gFluid in the
-// game's play area.
+// game's play area: its physics alone, without GL.
 class FluidContactsTest : public bodytest::Scene
 {
 protected:
     void SetUp() override
     {
         Scene::SetUp();
-        ASSERT_NE(gfxtest::glContext(), nullptr) << "no headless GL context";
         gGravity = VuVec2(0.0f, -0.001f);
         support::setGamePlayArea();
-        fluid = new (VU_MEM_DEFAULT) Fluid(false);
+        fluid = new (VU_MEM_DEFAULT) Fluid(false, Fluid::PHYSICS_ONLY);
         fluid->init(VuVec2(0.0f, 0.0f));
         gFluid = fluid;
         gContactCount = 0;
@@ -114,7 +112,7 @@ TEST_F(FluidContactsTest, DepthIsClampedAndOutsideParticlesMoveTheHint)
 
     ASSERT_EQ(gContactCount, 1);
     EXPECT_EQ(gContacts[0].index, 1);
-    EXPECT_FLOAT_EQ(gContacts[0].depth, -0.019f);
+    EXPECT_FLOAT_EQ(gContacts[0].depth, -FLUID_MAX_CONTACT_DEPTH);
     EXPECT_FLOAT_EQ(gContacts[0].normal.y, 1.0f);
     EXPECT_EQ(convex.getSeparatingEdge(), top);
 }
@@ -141,7 +139,7 @@ TEST_F(FluidContactsTest, InternalEdgesNeverCarryAContact)
         // Coming in through the internal edge (against its normal, from the
         // neighbouring piece) makes that edge deeper (-0.0695), so a real
         // edge near the top takes the particle, and its depth stays clamped.
-        {VuVec2(-0.05f, 0.0f), 1, -0.019f},
+        {VuVec2(-0.05f, 0.0f), 1, -FLUID_MAX_CONTACT_DEPTH},
         // Moving out through it changes nothing for that edge.
         {VuVec2(0.05f, 0.0f), 0, 0.0f},
     };
@@ -193,7 +191,7 @@ TEST_F(FluidContactsTest, BodiesThatDoNotCollideWithWaterGiveNoContacts)
     EXPECT_EQ(gContactCount, 0);
 }
 
-TEST_F(FluidContactsTest, TheListHoldsAtMost1800Contacts)
+TEST_F(FluidContactsTest, TheListHoldsAtMostItsCapacity)
 {
     // Two bodies in the same place: every particle inside overlaps two
     // pieces and asks for two records.
@@ -205,12 +203,17 @@ TEST_F(FluidContactsTest, TheListHoldsAtMost1800Contacts)
         int particles;
         int contacts;
     };
-    Case const cases[] = {{899, 1798}, {900, 1800}, {1000, 1800}};
+    const int half = FLUID_MAX_CONTACTS / 2;
+    Case const cases[] = {{half - 1, 2 * half - 2}, {half, 2 * half}, {half + 100, FLUID_MAX_CONTACTS}};
+    // One square layout inside the boxes for the most particles, a hash
+    // cell holding far fewer than it can.
+    const int columns = fluidGridColumns(half + 100 - 1) + 1;
+    const float spacing = 0.8f / float(columns);
     for (Case const& c : cases)
     {
         fluid->count = 0;
         for (int i = 0; i < c.particles; i++)
-            place(VuVec2(-0.39f + float(i % 32) * 0.025f, -0.39f + float(i / 32) * 0.025f));
+            place(VuVec2(-0.39f + float(i % columns) * spacing, -0.39f + float(i / columns) * spacing));
         query();
         ASSERT_EQ(gContactCount, c.contacts) << c.particles << " particles";
         int perParticle[FLUID_MAX_PARTICLES] = {};

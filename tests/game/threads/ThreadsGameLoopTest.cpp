@@ -1,5 +1,7 @@
 #include "game/GameLoopHarness.h"
 
+#include "game/fluid/Fluid.h"
+#include "game/fluid/FluidLook.h"
 #include "game/fluid/Rock.h"
 #include "game/threads/SimThread.h"
 #include "game/threads/Workers.h"
@@ -145,7 +147,7 @@ TEST_F(ThreadsGameLoopTest, TwoWorkersRunFrameAfterFrameAndStopAfterwards)
     EXPECT_FALSE(isFluidMeshRunning());
     EXPECT_FALSE(isFluidStepRunning());
     EXPECT_GT(gFluid->count, 0);
-    EXPECT_GT(gFluid->renderers[0].getCount() + gFluid->renderers[1].getCount(), 0);
+    EXPECT_GT(gFluid->look->renderers[0].getCount() + gFluid->look->renderers[1].getCount(), 0);
     stopWorkerThreads();
     EXPECT_EQ(gSimThread, nullptr);
     EXPECT_EQ(gDrawThread, nullptr);

@@ -2,6 +2,7 @@
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fluid.h"
+#include "game/fluid/FluidLook.h"
 #include "game/threads/FluidContacts.h"
 #include "game/threads/PhysicsQueue.h"
 #include "game/threads/SimThread.h"
@@ -193,7 +194,7 @@ protected:
             appendBits(out, r.surface);
         }
         for (int b = 0; b < 3; b++)
-            out.push_back(uint32_t(fluid->renderers[b].getCount()));
+            out.push_back(uint32_t(fluid->look->renderers[b].getCount()));
         return out;
     }
 
@@ -404,7 +405,7 @@ TEST_F(ThreadsTest, PausedFramesRunOnlyTheMesh)
     after.pop_back();
     EXPECT_TRUE(before == after);
     EXPECT_EQ(fluid->totalEmitted, emitted);
-    EXPECT_GT(fluid->renderers[1].getCount(), 0);
+    EXPECT_GT(fluid->look->renderers[1].getCount(), 0);
     // Unpaused again, the workers pick up where they were.
     for (int f = 0; f < 5; f++)
         frame();

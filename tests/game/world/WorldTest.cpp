@@ -183,9 +183,11 @@ TEST_F(WorldTest, FluidConfigurationSetsTheFluid)
         int maxParticles, maxSpray;
         float particleLife, emitCount;
     } cases[] = {
-        { "1", 1200, 480, 4.0f, 4.0f }, { "2", 1600, 320, 5.0f, 8.0f },  { "2.9", 1600, 320, 5.0f, 8.0f },
-        { "3", 1800, 480, 5.0f, 8.0f }, { "0", 600, 240, 3.5f, 4.0f },   { "", 600, 240, 3.5f, 4.0f },
-        { "4", 600, 240, 3.5f, 4.0f },  { "-1", 600, 240, 3.5f, 4.0f },  { "two", 600, 240, 3.5f, 4.0f },
+        { "1", 1200, 480, 4.0f, 4.0f }, { "2", 1600, 320, 5.0f, 8.0f }, { "2.9", 1600, 320, 5.0f, 8.0f },
+        // The largest setting is all the fluid holds.
+        { "3", FLUID_MAX_PARTICLES, FLUID_MAX_SPRAY, 5.0f, 8.0f },
+        { "0", 600, 240, 3.5f, 4.0f },  { "", 600, 240, 3.5f, 4.0f },   { "4", 600, 240, 3.5f, 4.0f },
+        { "-1", 600, 240, 3.5f, 4.0f }, { "two", 600, 240, 3.5f, 4.0f },
     };
     for (Case const& k : cases)
     {
