@@ -77,14 +77,7 @@ Fluid::Fluid(bool threaded)
     if (gSnd)
     {
         surgeSound = loadSound(getPath("data/snd/surge.ogg"));
-        surgeChannel = gSnd->audio.acquireChannel();
-        if (surgeChannel)
-        {
-            surgeChannel->setBuffer(surgeSound);
-            surgeChannel->setLooping(true);
-            surgeChannel->setVolume(0.0f);
-            surgeChannel->play();
-        }
+        surgeChannel = startSilentLoop(surgeSound);
     }
 
     fluidShader.load(getPath("data/shaders/fluid.glsl").getCString());
@@ -115,11 +108,7 @@ Fluid::Fluid(bool threaded)
 
 Fluid::~Fluid()
 {
-    if (surgeChannel)
-    {
-        surgeChannel->stop();
-        surgeChannel->getOwner()->releaseChannel(surgeChannel);
-    }
+    stopChannel(surgeChannel);
 }
 
 void Fluid::init(const VuVec2& pos)

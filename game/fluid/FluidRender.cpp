@@ -10,19 +10,6 @@
 
 #include <cmath>
 
-namespace
-{
-
-void setColor(VuRenderState& state, float r, float g, float b, float a)
-{
-    state.color[0] = r;
-    state.color[1] = g;
-    state.color[2] = b;
-    state.color[3] = a;
-}
-
-} // namespace
-
 // Main thread, after the mesh pass: the surge follows the freshest water in
 // play, then the spray, surface and body layers go out in one state each.
 void Fluid::render(VuRenderer* renderer)
@@ -41,27 +28,18 @@ void Fluid::render(VuRenderer* renderer)
     if (surgeChannel)
         surgeChannel->setVolume(0.2f * energy);
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &dotTexture;
+    VuRenderState state = VuRenderState::blendedInDepth(&fluidShader, &dotTexture);
     state.textures[1] = backgroundTexture;
-    state.textures[2] = nullptr;
-    state.textures[3] = nullptr;
-    state.shader = &fluidShader;
-    state.depthMask = false;
-    state.colorMask = true;
-    state.depthTest = true;
-    state.cullFace = false;
 
-    setColor(state, 1.98f, 2.16f, 2.25f, 0.8f);
+    state.setColor(1.98f, 2.16f, 2.25f, 0.8f);
     renderer->setState(state);
     renderers[2].draw(renderer);
 
-    setColor(state, 1.43f, 1.56f, 1.625f, 1.0f);
+    state.setColor(1.43f, 1.56f, 1.625f, 1.0f);
     renderer->setState(state);
     renderers[0].draw(renderer);
 
-    setColor(state, 1.1f, 1.2f, 1.25f, 1.0f);
+    state.setColor(1.1f, 1.2f, 1.25f, 1.0f);
     renderer->setState(state);
     renderers[1].draw(renderer);
 }
@@ -83,15 +61,9 @@ void Fluid::renderBubbles(VuRenderer* renderer)
     }
     bubbles.end();
 
-    VuRenderState state;
-    setColor(state, 1.0f, 1.0f, 1.0f, 0.2f);
-    state.blendMode = BLEND_ADD;
-    state.textures[0] = &bubbleTexture;
-    state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
-    state.depthMask = false;
-    state.colorMask = true;
-    state.depthTest = true;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blendedInDepth(gResourceManager ? &gResourceManager->shader2dTex : nullptr,
+                                                        &bubbleTexture, BLEND_ADD);
+    state.color[3] = 0.2f;
     if (!state.shader)
         return;
     renderer->setState(state);

@@ -1,20 +1,12 @@
 #include "game/world/World.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/FluidParticle.h"
 
 #include <GLES2/gl2.h>
 #include <cstring>
-
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
 
 World::World() : mFallbackReady(false)
 {
@@ -82,18 +74,12 @@ void World::destroyObjects()
 
 Material* World::createMaterial()
 {
-    Material* material = new (VU_MEM_DEFAULT) Material;
-    if (material)
-        materials.add(material);
-    return material;
+    return adopt(materials);
 }
 
 void World::destroyMaterial(Material* material)
 {
-    if (!material)
-        return;
-    materials.removeValue(material);
-    VU_DELETE(material);
+    discard(materials, material);
 }
 
 Material* World::getDefaultMaterial()
@@ -102,7 +88,7 @@ Material* World::getDefaultMaterial()
         return materials[0];
     // A body before the first material: carry on with a plain checkerboard
     // material rather than handing out null.
-    logLine("No material in the level, using a built-in one");
+    gameLog("No material in the level, using a built-in one");
     if (!mFallbackReady)
     {
         mFallbackReady = true;
@@ -153,7 +139,7 @@ void World::updateLevel()
 
     if (!gFluid)
     {
-        logLine("No fluid to configure for the level");
+        gameLog("No fluid to configure for the level");
         return;
     }
     gFluid->backgroundTexture = &background.texture;

@@ -26,6 +26,12 @@ int movement(int to, int from)
     long long d = (long long)to - from;
     return d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : int(d));
 }
+
+void setPos(int to[2], int const from[2])
+{
+    to[0] = from[0];
+    to[1] = from[1];
+}
 } // namespace
 
 TouchPass::TouchPass() : mLocationX(0.0f), mLocationY(0.0f)
@@ -71,11 +77,9 @@ void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float sc
         in.touchActive[k] = true;
         in.touchHeld[k] = true;
         in.touchPressed[k] = true;
-        in.touchPos[k][0] = p[0];
-        in.touchPos[k][1] = p[1];
+        setPos(in.touchPos[k], p);
         // A new touch starts without movement.
-        mOldTouchPos[k][0] = p[0];
-        mOldTouchPos[k][1] = p[1];
+        setPos(mOldTouchPos[k], p);
         mTouches[k] = touch;
     }
 }
@@ -92,8 +96,7 @@ void TouchPass::touchesMoved(UiTouchSet const& touches, Device& device, float sc
         {
             if (mTouches[k] == touch)
             {
-                in.touchPos[k][0] = p[0];
-                in.touchPos[k][1] = p[1];
+                setPos(in.touchPos[k], p);
                 break;
             }
         }
@@ -116,8 +119,7 @@ void TouchPass::touchesEnded(UiTouchSet const& touches, Device& device, float sc
             // the release at the last position.
             in.touchHeld[k] = false;
             in.touchReleased[k] = true;
-            in.touchPos[k][0] = p[0];
-            in.touchPos[k][1] = p[1];
+            setPos(in.touchPos[k], p);
             mTouches[k] = nullptr;
         }
     }
@@ -135,8 +137,7 @@ void TouchPass::updateDeltas(Device& device)
     {
         in.touchDelta[k][0] = movement(in.touchPos[k][0], mOldTouchPos[k][0]);
         in.touchDelta[k][1] = movement(in.touchPos[k][1], mOldTouchPos[k][1]);
-        mOldTouchPos[k][0] = in.touchPos[k][0];
-        mOldTouchPos[k][1] = in.touchPos[k][1];
+        setPos(mOldTouchPos[k], in.touchPos[k]);
     }
 }
 
