@@ -121,7 +121,10 @@ private:
         VU_DELETE(object);
     }
 
+    // Every object, kind by kind in clear's order, each through its own
+    // destroy.
     void destroyObjects();
+    template <typename T> void destroyAll(VuArray<T*>& list, void (World::*destroy)(T*));
     // A body's destruction takes these along; each is defined with its kind.
     void destroyJointsOf(Body* body);
     void destroyHandlesOf(Body* body);

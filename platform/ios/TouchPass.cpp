@@ -58,6 +58,14 @@ void TouchPass::locate(UiTouch const* touch, float scale, int pos[2])
     pos[1] = toPixels(mLocationY, scale);
 }
 
+int TouchPass::slotOf(UiTouch const* touch, int from) const
+{
+    int k = from;
+    while (k < Device::MAX_TOUCHES && mTouches[k] != touch)
+        ++k;
+    return k;
+}
+
 void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float scale)
 {
     Device::Input& in = device.input;
@@ -92,14 +100,9 @@ void TouchPass::touchesMoved(UiTouchSet const& touches, Device& device, float sc
         UiTouch const* touch = touches.get(i);
         int p[2];
         locate(touch, scale, p);
-        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
-        {
-            if (mTouches[k] == touch)
-            {
-                setPos(in.touchPos[k], p);
-                break;
-            }
-        }
+        int k = slotOf(touch, 0);
+        if (k < Device::MAX_TOUCHES)
+            setPos(in.touchPos[k], p);
     }
 }
 
@@ -111,10 +114,8 @@ void TouchPass::touchesEnded(UiTouchSet const& touches, Device& device, float sc
         UiTouch const* touch = touches.get(i);
         int p[2];
         locate(touch, scale, p);
-        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+        for (int k = slotOf(touch, 0); k < Device::MAX_TOUCHES; k = slotOf(touch, k + 1))
         {
-            if (mTouches[k] != touch)
-                continue;
             // Still active until after the next frame, so that the game sees
             // the release at the last position.
             in.touchHeld[k] = false;
