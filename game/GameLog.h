@@ -1,12 +1,10 @@
 #pragma once
 
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuString.h"
 
 // One line on the print stream, when there is one.
 inline void gameLog(VuString const& text)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
+    VuDebug::printLine(text);
 }

@@ -199,14 +199,7 @@ void drawLoadingScreen()
     if (gLoading)
         gLoading->render(r, VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY), 1.0f);
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &gResourceManager->worldDotsTexture;
-    state.shader = &gResourceManager->shader2dTex;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.depthTest = false;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &gResourceManager->worldDotsTexture);
     r->setState(state);
 
     for (int i = 0; i < BAR_SEGMENTS; i++)

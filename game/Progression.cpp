@@ -1,7 +1,6 @@
 #include "game/Progression.h"
 
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
@@ -28,16 +27,7 @@ char const* const Progression::DAMAGED_SUFFIX = ".damaged";
 Progression::WriteFunction Progression::sWriteFunction = nullptr;
 
 // Every line here is about the player's own progress file, so it goes where
-// the platform puts what the player must hear (the error stream), and to
-// the print stream where there is no such place.
-static void logLine(VuString const& text)
-{
-    VuDebugStream* s = VuDebug::getErrorStream();
-    if (!s)
-        s = VuDebug::getPrintStream();
-    if (s)
-        s->print((text + "\n").getCString());
-}
+// the platform puts what the player must hear: VuDebug::errorLine.
 
 static bool inRange(int w, int l)
 {
@@ -54,7 +44,7 @@ static int readNumber(VuXmlParser const& parser, char const* name, int lo, int h
     long long value = strtoll(text.getCString(), nullptr, 10);
     int clamped = value < lo ? lo : (value > hi ? hi : int(value));
     if (errno == ERANGE || value < lo || value > hi)
-        logLine(VuString("Progress value out of range for ") + parser.getName() + " " + name + ": " + text +
+        VuDebug::errorLine(VuString("Progress value out of range for ") + parser.getName() + " " + name + ": " + text +
                 ", using " + clamped);
     return clamped;
 }
@@ -223,7 +213,7 @@ void Progression::setAside(VuString const& path, char const* why)
             aside = aside + "-" + copy;
         if (VuMoveWithoutReplacing(path.getCString(), aside.getCString()))
         {
-            logLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside +
+            VuDebug::errorLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside +
                     ", progress starts afresh");
             return;
         }
@@ -231,7 +221,7 @@ void Progression::setAside(VuString const& path, char const* why)
             break;
     }
     mKeepDamagedFile = true;
-    logLine(VuString("Progress file ") + path + " is damaged (" + why +
+    VuDebug::errorLine(VuString("Progress file ") + path + " is damaged (" + why +
             ") and couldn't be set aside: progress is not saved while the game runs, so that the file stays");
 }
 
@@ -240,12 +230,12 @@ void Progression::save()
     VuString path = getFilePath();
     if (path.getLength() == 0)
     {
-        logLine("Progress not saved: no home folder");
+        VuDebug::errorLine("Progress not saved: no home folder");
         return;
     }
     if (mKeepDamagedFile)
     {
-        logLine(VuString("Progress not saved: the damaged file ") + path + " is kept");
+        VuDebug::errorLine(VuString("Progress not saved: the damaged file ") + path + " is kept");
         return;
     }
     VuString document = buildDocument();
@@ -256,7 +246,7 @@ void Progression::save()
     if (!VuReplaceFile(path.getCString(), bytes, (unsigned long)n, sWriteFunction))
     {
         int why = errno; // before the line's own allocations
-        logLine(VuString("Couldn't save progress ") + path + ": " + strerror(why));
+        VuDebug::errorLine(VuString("Couldn't save progress ") + path + ": " + strerror(why));
     }
     VuFree(bytes);
 }
@@ -344,8 +334,8 @@ void Progression::load()
         int open = world;
         while (!worldAvailable[open])
             open--;
-        logLine(VuString("Progress names world ") + (world + 1) + ", which is not open; the menu shows world " +
-                (open + 1));
+        VuDebug::errorLine(VuString("Progress names world ") + (world + 1) +
+                ", which is not open; the menu shows world " + (open + 1));
         world = open;
         level = 0;
     }

@@ -1,6 +1,5 @@
 #include "game/fluid/Dude.h"
 
-#include "base/VuMemory.h"
 #include "base/VuRnd.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
@@ -169,18 +168,12 @@ static void fillAnimationTables()
 
 Dude* World::createDude()
 {
-    Dude* dude = new (VU_MEM_DEFAULT) Dude;
-    if (dude)
-        dudes.add(dude);
-    return dude;
+    return adopt(dudes);
 }
 
 void World::destroyDude(Dude* dude)
 {
-    if (!dude)
-        return;
-    dudes.removeValue(dude);
-    VU_DELETE(dude);
+    discard(dudes, dude);
 }
 
 Dude::Dude()

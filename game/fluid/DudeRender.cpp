@@ -67,9 +67,7 @@ void Dude::sInit()
     loadTexture(sTexture, getPath("data/gfx/dudes.png"));
     loadTexture(sTextureDog, getPath("data/gfx/dogs.png"));
 
-    sFmt.reset();
-    sFmt.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    sFmt.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    sFmt.resetToTextured2d();
     sVbo.init(sFmt, 4);
     sIbo.init(6);
     sIbo.quad(0, 1, 2, 3);
@@ -127,14 +125,8 @@ void Dude::render(VuRenderer* renderer)
     if (!renderer || !gWorld)
         return;
 
-    VuRenderState rs;
-    rs.color[0] = rs.color[1] = rs.color[2] = rs.color[3] = 1.0f;
-    rs.blendMode = BLEND_ALPHA;
-    rs.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
-    rs.depthTest = true;
-    rs.depthMask = false;
-    rs.colorMask = true;
-    rs.cullFace = false;
+    VuRenderState rs =
+        VuRenderState::blendedInDepth(gResourceManager ? &gResourceManager->shader2dTex : nullptr, nullptr);
 
     int dudeCount = gWorld->dudes.getCount();
     int level = gProgression ? gProgression->level : 0;

@@ -69,30 +69,6 @@ void steamPuff(const VuVec2& at)
         gSmoke->emit(at, VuVec2(vx, vy));
 }
 
-// A silent looping channel for the sound, or null when no channel is free.
-VuAudioChannel* startLoop(VuAudioBuffer* sound)
-{
-    if (!gSnd)
-        return nullptr;
-    VuAudioChannel* channel = gSnd->audio.acquireChannel();
-    if (channel)
-    {
-        channel->setBuffer(sound);
-        channel->setLooping(true);
-        channel->setVolume(0.0f);
-        channel->play();
-    }
-    return channel;
-}
-
-void stopLoop(VuAudioChannel* channel)
-{
-    if (!channel)
-        return;
-    channel->stop();
-    channel->getOwner()->releaseChannel(channel);
-}
-
 } // namespace
 
 Fire::Fire()
@@ -105,9 +81,9 @@ Fire::Fire()
 
     // Both loops run for the whole game; only their volumes change.
     fireSound = loadSound(getPath("data/snd/fire.ogg"));
-    fireChannel = startLoop(fireSound);
+    fireChannel = startSilentLoop(fireSound);
     steamSound = loadSound(getPath("data/snd/steam.ogg"));
-    steamChannel = startLoop(steamSound);
+    steamChannel = startSilentLoop(steamSound);
 
     flameRenderer.init(5120);
     bigFlameRenderer.init(2560);
@@ -117,8 +93,8 @@ Fire::Fire()
 
 Fire::~Fire()
 {
-    stopLoop(fireChannel);
-    stopLoop(steamChannel);
+    stopChannel(fireChannel);
+    stopChannel(steamChannel);
 }
 
 void Fire::init()

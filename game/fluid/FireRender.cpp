@@ -13,15 +13,6 @@
 namespace
 {
 
-// Texture corners of the four quarters of the flames texture, (u, v) of
-// corners 0 to 3, v counted from the image's bottom row.
-const unsigned char kQuarters[4][8] = {
-    {0, 0, 127, 0, 127, 127, 0, 127},
-    {128, 128, 255, 128, 255, 255, 128, 255},
-    {0, 128, 127, 128, 127, 255, 0, 255},
-    {128, 0, 255, 0, 255, 127, 128, 127},
-};
-
 unsigned char alphaByte(float a)
 {
     return a <= 0.0f ? 0 : (a >= 255.0f ? 255 : (unsigned char)a);
@@ -29,7 +20,7 @@ unsigned char alphaByte(float a)
 
 const unsigned char* quarter(int32_t tex)
 {
-    return kQuarters[tex < 0 ? 0 : (tex > 3 ? 3 : tex)];
+    return TC_QUARTERS[tex < 0 ? 0 : (tex > 3 ? 3 : tex)];
 }
 
 // A flame starts small and opaque, then swells while it fades: radius and
@@ -52,18 +43,8 @@ void flameLook(const FlameParticle& f, float grow, float fade, float& radius, un
 void drawBatch(VuRenderer* renderer, ParticleRenderer& batch, float r, float g, float b, float a, int blend,
                VuTexture* texture, VuShader* shader)
 {
-    VuRenderState state;
-    state.color[0] = r;
-    state.color[1] = g;
-    state.color[2] = b;
-    state.color[3] = a;
-    state.blendMode = blend;
-    state.textures[0] = texture;
-    state.shader = shader;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.depthTest = false;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blended(shader, texture, blend);
+    state.setColor(r, g, b, a);
     renderer->setState(state);
     batch.draw(renderer);
 }

@@ -5,9 +5,6 @@
 #include "game/resources/LoadTexture.h"
 #include "game/resources/Snd.h"
 
-#include "audio/VuAudio.h"
-#include "audio/VuAudioChannel.h"
-
 #include <GLES2/gl2.h>
 
 #include <cmath>
@@ -55,14 +52,7 @@ FluidLook::FluidLook() : surgeSound(nullptr), surgeChannel(nullptr)
     if (gSnd)
     {
         surgeSound = loadSound(getPath("data/snd/surge.ogg"));
-        surgeChannel = gSnd->audio.acquireChannel();
-        if (surgeChannel)
-        {
-            surgeChannel->setBuffer(surgeSound);
-            surgeChannel->setLooping(true);
-            surgeChannel->setVolume(0.0f);
-            surgeChannel->play();
-        }
+        surgeChannel = startSilentLoop(surgeSound);
     }
 
     fluidShader.load(getPath("data/shaders/fluid.glsl").getCString());
@@ -77,9 +67,5 @@ FluidLook::FluidLook() : surgeSound(nullptr), surgeChannel(nullptr)
 
 FluidLook::~FluidLook()
 {
-    if (surgeChannel)
-    {
-        surgeChannel->stop();
-        surgeChannel->getOwner()->releaseChannel(surgeChannel);
-    }
+    stopChannel(surgeChannel);
 }

@@ -12,19 +12,6 @@
 
 #include <cmath>
 
-namespace
-{
-
-void setColor(VuRenderState& state, float r, float g, float b, float a)
-{
-    state.color[0] = r;
-    state.color[1] = g;
-    state.color[2] = b;
-    state.color[3] = a;
-}
-
-} // namespace
-
 // Main thread, after the mesh pass: the surge follows the freshest water in
 // play, then the spray, surface and body layers go out in one state each.
 void Fluid::render(VuRenderer* renderer)
@@ -45,27 +32,18 @@ void Fluid::render(VuRenderer* renderer)
     if (look->surgeChannel)
         look->surgeChannel->setVolume(0.2f * energy);
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &look->dotTexture;
+    VuRenderState state = VuRenderState::blendedInDepth(&look->fluidShader, &look->dotTexture);
     state.textures[1] = backgroundTexture;
-    state.textures[2] = nullptr;
-    state.textures[3] = nullptr;
-    state.shader = &look->fluidShader;
-    state.depthMask = false;
-    state.colorMask = true;
-    state.depthTest = true;
-    state.cullFace = false;
 
-    setColor(state, 1.98f, 2.16f, 2.25f, 0.8f);
+    state.setColor(1.98f, 2.16f, 2.25f, 0.8f);
     renderer->setState(state);
     look->renderers[2].draw(renderer);
 
-    setColor(state, 1.43f, 1.56f, 1.625f, 1.0f);
+    state.setColor(1.43f, 1.56f, 1.625f, 1.0f);
     renderer->setState(state);
     look->renderers[0].draw(renderer);
 
-    setColor(state, 1.1f, 1.2f, 1.25f, 1.0f);
+    state.setColor(1.1f, 1.2f, 1.25f, 1.0f);
     renderer->setState(state);
     look->renderers[1].draw(renderer);
 }
@@ -89,15 +67,9 @@ void Fluid::renderBubbles(VuRenderer* renderer)
     }
     bubbles.end();
 
-    VuRenderState state;
-    setColor(state, 1.0f, 1.0f, 1.0f, 0.2f);
-    state.blendMode = BLEND_ADD;
-    state.textures[0] = &look->bubbleTexture;
-    state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
-    state.depthMask = false;
-    state.colorMask = true;
-    state.depthTest = true;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blendedInDepth(gResourceManager ? &gResourceManager->shader2dTex : nullptr,
+                                                        &look->bubbleTexture, BLEND_ADD);
+    state.color[3] = 0.2f;
     if (!state.shader)
         return;
     renderer->setState(state);

@@ -145,16 +145,9 @@ void Hose::render(VuRenderer* renderer)
         ib.quad(2 * k, 2 * k + 1, 2 * k + 3, 2 * k + 2);
 
     VuRenderState state;
-    state.color[0] = 0.9f;
-    state.color[1] = 0.8f;
-    state.color[2] = 0.7f;
-    state.color[3] = 1.0f;
-    state.blendMode = BLEND_NONE;
+    state.setColor(0.9f, 0.8f, 0.7f, 1.0f);
     state.shader = &shader;
     state.depthTest = true;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.cullFace = false;
     renderer->setState(state);
     renderer->drawTriangles(&vb, &ib, -1, 0);
 }

@@ -1,9 +1,6 @@
 #include "game/fluid/Hut.h"
 
 #include "audio/VuAudio.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
 #include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
@@ -102,8 +99,7 @@ void Hut::init()
     else
     {
         // Nothing to stand on: the hut stays where the level put it.
-        if (VuDebugStream* stream = VuDebug::getPrintStream())
-            stream->print((VuString("Hut has no body to stand on at ") + p + "\n").getCString());
+        gameLog(VuString("Hut has no body to stand on at ") + p);
         pos = world;
     }
     health = 1.0f;
@@ -155,9 +151,7 @@ void Hut::sInit()
 {
     loadTexture(sHutTexture, getPath("data/gfx/hut.png"));
     loadTexture(sHutDangerTexture, getPath("data/gfx/danger.png"));
-    sFormat.reset();
-    sFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    sFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    sFormat.resetToTextured2d();
     sVb.init(sFormat, 4 * MAX_HUTS);
     sIb.init(6 * MAX_HUTS);
     sHutDangerSound = loadSound(getPath("data/snd/hut-danger.ogg"));
@@ -170,14 +164,7 @@ void Hut::render(VuRenderer* renderer)
     if (!gWorld || !renderer || !gResourceManager)
         return;
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.shader = &gResourceManager->shader2dTex;
-    state.depthTest = false;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.cullFace = false;
-    state.textures[0] = &sHutDangerTexture;
+    VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &sHutDangerTexture);
 
     int n = gWorld->huts.getCount();
     if (n > MAX_HUTS)
@@ -233,16 +220,10 @@ Hut* World::createHut()
         gameLog(VuString("Too many huts in the level, hut dropped (at most ") + int(Hut::MAX_HUTS) + ")");
         return nullptr;
     }
-    Hut* hut = new (VU_MEM_DEFAULT) Hut;
-    if (hut)
-        huts.add(hut);
-    return hut;
+    return adopt(huts);
 }
 
 void World::destroyHut(Hut* hut)
 {
-    if (!hut)
-        return;
-    huts.removeValue(hut);
-    VU_DELETE(hut);
+    discard(huts, hut);
 }

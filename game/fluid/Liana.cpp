@@ -1,6 +1,5 @@
 #include "game/fluid/Liana.h"
 
-#include "base/VuMemory.h"
 #include "base/VuRnd.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
@@ -110,9 +109,7 @@ void Liana::update()
 
 void Liana::sInit()
 {
-    sFormat.reset();
-    sFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    sFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    sFormat.resetToTextured2d();
     sVb.init(sFormat, 400);
     sIb.init(800);
     loadTexture(sTexture, getPath("data/gfx/lianas.png"));
@@ -166,30 +163,17 @@ void Liana::render(VuRenderer* renderer)
     if (sIb.getCount() == 0 || !gResourceManager)
         return;
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &sTexture;
-    state.shader = &gResourceManager->shader2dTex;
-    state.depthTest = false;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &sTexture);
     renderer->setState(state);
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 
 Liana* World::createLiana()
 {
-    Liana* liana = new (VU_MEM_DEFAULT) Liana;
-    if (liana)
-        lianas.add(liana);
-    return liana;
+    return adopt(lianas);
 }
 
 void World::destroyLiana(Liana* liana)
 {
-    if (!liana)
-        return;
-    lianas.removeValue(liana);
-    VU_DELETE(liana);
+    discard(lianas, liana);
 }

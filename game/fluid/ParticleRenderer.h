@@ -13,6 +13,15 @@ class VuRenderer;
 // corner 0 (bottom-left of an unrotated quad) shows the image's bottom-left.
 static const unsigned char TC_FULL[8] = {0, 0, 255, 0, 255, 255, 0, 255};
 
+// The same for the four quarters of a texture cut two by two (the flames,
+// the flowers' star): bottom-left, top-right, top-left, bottom-right.
+static const unsigned char TC_QUARTERS[4][8] = {
+    {0, 0, 127, 0, 127, 127, 0, 127},
+    {128, 128, 255, 128, 255, 255, 128, 255},
+    {0, 128, 127, 128, 127, 255, 0, 255},
+    {128, 0, 255, 0, 255, 127, 128, 127},
+};
+
 // A batch of textured sprite quads in one client-memory vertex array, drawn
 // with one indexed draw. Filled between begin and end, drawn after end; the
 // batch stays drawable until the next begin.

@@ -2,10 +2,8 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
 #include "game/FixedStep.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -29,12 +27,6 @@ char const* const Rock::MATERIAL = "Stone";
 
 static VuAudioBuffer* sSndFall = nullptr;
 static VuAudioBuffer* sSndCrash = nullptr;
-
-static void logLine(VuString const& line)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((line + "\n").getCString());
-}
 
 static bool rockFlying(const Rock* rock)
 {
@@ -157,7 +149,7 @@ void Rock::update()
     if (body && !hasBody())
     {
         // Someone else destroyed the body; the rock has nothing to fly.
-        logLine("Rock lost its body before landing");
+        gameLog("Rock lost its body before landing");
         body = nullptr;
         releaseFallChannel();
         landed = true;
@@ -231,16 +223,10 @@ void Rock::sInit()
 
 Rock* World::createRock()
 {
-    Rock* rock = new (VU_MEM_DEFAULT) Rock;
-    if (rock)
-        rocks.add(rock);
-    return rock;
+    return adopt(rocks);
 }
 
 void World::destroyRock(Rock* rock)
 {
-    if (!rock)
-        return;
-    rocks.removeValue(rock);
-    VU_DELETE(rock);
+    discard(rocks, rock);
 }

@@ -61,18 +61,8 @@ void Smoke::render(VuRenderer* r)
 
     if (renderer.getCount() == 0)
         return;
-    VuRenderState state;
-    state.color[0] = 1.0f;
-    state.color[1] = 1.0f;
-    state.color[2] = 1.0f;
+    VuRenderState state = VuRenderState::blended(&gResourceManager->shaderSmoke, &gResourceManager->blobTexture);
     state.color[3] = 0.4f;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &gResourceManager->blobTexture;
-    state.shader = &gResourceManager->shaderSmoke;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.depthTest = false;
-    state.cullFace = false;
     r->setState(state);
     renderer.draw(r);
 }

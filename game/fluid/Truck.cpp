@@ -76,14 +76,7 @@ Truck::Truck()
       aimHintAlpha(0.0f)
 {
     spraySound = loadSound(getPath("data/snd/spray.ogg"));
-    sprayChannel = takeChannel();
-    if (sprayChannel)
-    {
-        sprayChannel->setBuffer(spraySound);
-        sprayChannel->setLooping(true);
-        sprayChannel->setVolume(0.0f);
-        sprayChannel->play();
-    }
+    sprayChannel = startSilentLoop(spraySound);
     squeakSound = loadSound(getPath("data/snd/truck-squeak.ogg"));
     aimSound = loadSound(getPath("data/snd/truck-aim.ogg"));
     boomChannel = takeChannel();

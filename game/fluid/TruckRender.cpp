@@ -68,14 +68,7 @@ void Truck::renderParts(VuRenderer* renderer)
         }
     }
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &truckTexture;
-    state.shader = texturedShader();
-    state.depthTest = true;
-    state.depthMask = false;
-    state.colorMask = true;
-    state.cullFace = false;
+    VuRenderState state = VuRenderState::blendedInDepth(texturedShader(), &truckTexture);
     renderer->setState(state);
     renderer->drawTriangles(&vb, &ib, ib.getCount() - (twoHoses ? 6 : 0), 0);
 
@@ -107,12 +100,7 @@ void Truck::renderHints(VuRenderer* renderer)
     float pulse = 0.5f + 0.2f * sinf(4.0f * gTime);
     Part const& nozzle = parts[NOZZLE];
 
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &overlayTexture;
-    state.shader = texturedShader();
-    state.depthTest = true;
-    state.depthMask = false;
+    VuRenderState state = VuRenderState::blendedInDepth(texturedShader(), &overlayTexture);
     if (boomHintAlpha > 0.0f)
     {
         state.color[3] = boomHintAlpha * pulse;

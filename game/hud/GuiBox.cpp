@@ -1,10 +1,9 @@
 #include "game/hud/GuiBox.h"
 
 #include "audio/VuAudio.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
 #include "game/Device.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
@@ -18,12 +17,6 @@
 
 namespace
 {
-void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
-
 bool sameCommand(VuString const& a, VuString const& b)
 {
     return a.getLength() == b.getLength() && strcmp(a.getCString(), b.getCString()) == 0;
@@ -75,7 +68,7 @@ void GuiBox::addSelection(const VuVec2& min, const VuVec2& max, const VuString& 
     {
         // Without a background there is no size to measure pixels against;
         // the region keeps its place in the list but covers nothing.
-        logLine(VuString("Menu region added to a box without an image: ") + command);
+        gameLog(VuString("Menu region added to a box without an image: ") + command);
         region->min = VuVec2(0.0f, 0.0f);
         region->max = VuVec2(0.0f, 0.0f);
     }
@@ -103,7 +96,7 @@ void GuiBox::render(VuRenderer* renderer, bool pick)
         return;
     if (!gViewport || !gDevice)
     {
-        logLine("No viewport or device to pick a menu box with");
+        gameLog("No viewport or device to pick a menu box with");
         return;
     }
 
@@ -145,14 +138,7 @@ void GuiBox::render(VuRenderer* renderer, bool pick)
         }
         if (i == current && drawSelect && renderer && gResourceManager)
         {
-            VuRenderState state;
-            state.blendMode = BLEND_ALPHA;
-            state.textures[0] = &selectTexture;
-            state.shader = &gResourceManager->shader2dTex;
-            state.depthMask = true;
-            state.colorMask = true;
-            state.depthTest = false;
-            state.cullFace = false;
+            VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &selectTexture);
             renderer->setState(state);
             renderer->drawRect(rmin, rmax, region.min, region.max);
         }
@@ -179,7 +165,7 @@ VuString GuiBox::getSelection(int i) const
 {
     if (i < 0)
     {
-        logLine(VuString("Menu region ") + i + " asked for");
+        gameLog(VuString("Menu region ") + i + " asked for");
         return VuString();
     }
     if (i >= selections.getCount())
@@ -210,7 +196,7 @@ void GuiBox::getSelectBounds(int i, VuVec2& min, VuVec2& max) const
     if (i < 0 || i >= selections.getCount())
     {
         if (i < 0)
-            logLine(VuString("Bounds of menu region ") + i + " asked for");
+            gameLog(VuString("Bounds of menu region ") + i + " asked for");
         min = VuVec2(0.0f, 0.0f);
         max = VuVec2(0.0f, 0.0f);
         return;

@@ -148,7 +148,6 @@ private:
     // Render states of the HUD: textured (blend 1 or 2) or a plain colour.
     static void setTextured(VuRenderer* renderer, VuTexture* texture, float alpha, int blendMode);
     static void drawOverlay(VuRenderer* renderer, float r, float g, float b, float a);
-    static void log(VuString const& line);
 
     void initBox(GuiBox& box, char const* image, char const* selectImage, int cells);
 

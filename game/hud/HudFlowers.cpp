@@ -8,18 +8,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Texture corners of the four flower sprites, one quadrant of the star
-// texture each.
-const unsigned char kSpriteCorners[4][8] = {
-    { 0, 0, 127, 0, 127, 127, 0, 127 },
-    { 128, 128, 255, 128, 255, 255, 128, 255 },
-    { 0, 128, 127, 128, 127, 255, 0, 255 },
-    { 128, 0, 255, 0, 255, 127, 128, 127 },
-};
-} // namespace
-
 void Hud::emitFlower(VuVec2 const& pos, VuVec2 const& vel)
 {
     HudFlower& flower = flowers[flowerCursor];
@@ -46,15 +34,12 @@ void Hud::renderFlowers(VuRenderer* renderer)
         int alpha = int(std::min(std::max(255.0f - 255.0f * t, 0.0f), 255.0f));
         float size = 0.06f * t + 0.01f;
         float angle = flower.age * float(i % 20 - 10) + float(i);
-        flowerRenderer.addParticleRot(flower.pos, size, (unsigned char)alpha, angle, kSpriteCorners[i % 4]);
+        flowerRenderer.addParticleRot(flower.pos, size, (unsigned char)alpha, angle, TC_QUARTERS[i % 4]);
     }
     flowerRenderer.end();
     if (!renderer || !gResourceManager)
         return;
-    VuRenderState state;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &starTexture;
-    state.shader = &gResourceManager->shader2dTexAlpha;
+    VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTexAlpha, &starTexture);
     renderer->setState(state);
     flowerRenderer.draw(renderer);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/VuAudio.h"
 #include "base/VuRnd.h"
+#include "game/GameLog.h"
 #include "game/GameRules.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
@@ -63,7 +64,7 @@ Hud::Figures Hud::updateFigures()
     }
     if (!scored)
     {
-        log(VuString("Cleared level using ") + float(used) + " particles");
+        gameLog(VuString("Cleared level using ") + float(used) + " particles");
         play(flushSound, 1.0f);
         dropsShown = 0;
         scored = true;

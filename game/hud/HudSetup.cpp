@@ -1,11 +1,10 @@
 #include "game/hud/Hud.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuPath.h"
 #include "base/VuXmlParser.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
@@ -69,19 +68,13 @@ Hud::~Hud()
     VU_DELETE(menuFluid);
 }
 
-void Hud::log(VuString const& line)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((line + "\n").getCString());
-}
-
 void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int cells)
 {
     VuString path = getPath(image);
     // Without its background the box draws nothing and its regions are
     // measured against the placeholder's size: say which file is missing.
     if (!VuPath::exists(path))
-        log(VuString("Couldn't find menu image ") + path);
+        gameLog(VuString("Couldn't find menu image ") + path);
     box.init(path.getCString(), getPath(selectImage).getCString(), cells);
 }
 
@@ -91,7 +84,7 @@ void Hud::readMenuFile()
     if (!parseDataFile(getPath("data/game.xml"), parser) || !parser.select("game") || !parser.enter() ||
         !parser.select("gui") || !parser.enter())
     {
-        log(VuString("Couldn't read the menu file ") + getPath("data/game.xml"));
+        gameLog(VuString("Couldn't read the menu file ") + getPath("data/game.xml"));
         return;
     }
     for (; parser.isValid(); parser.next())
@@ -172,9 +165,7 @@ void Hud::init()
     pulse = 0.0f;
     unlockTimer = -1.0f;
 
-    digitFormat.reset();
-    digitFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    digitFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    digitFormat.resetToTextured2d();
     digitVertices.init(digitFormat, MAX_GLYPHS * 4);
     digitVertices.clear();
     digitIndices.init(MAX_GLYPHS * 8);
@@ -192,14 +183,14 @@ void Hud::loadWorld(VuString const& folder, int index)
 {
     if (index < 0 || index >= WORLD_COUNT)
     {
-        log(VuString("World page ") + index + " does not exist");
+        gameLog(VuString("World page ") + index + " does not exist");
         return;
     }
     VuXmlParser parser;
     VuString file = getPath(folder + "/world.xml");
     bool ok = parseDataFile(file, parser) && parser.select("world") && parser.enter();
     if (!ok)
-        log(VuString("Couldn't read the world file ") + file);
+        gameLog(VuString("Couldn't read the world file ") + file);
 
     GuiBox& page = worldBoxes[index];
     initBox(page, (folder + "/menu.png").getCString(), (folder + "/menu_select.png").getCString(), 8);
@@ -224,7 +215,7 @@ void Hud::loadWorld(VuString const& folder, int index)
             // A world score runs from 0 to 60: anything else can never be
             // met, or is met before the first clear.
             if (unlock < 0 || unlock > Progression::LEVEL_COUNT * Progression::MAX_SCORE)
-                log(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0..60");
+                gameLog(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0..60");
             if (gProgression)
                 gProgression->setUnlockScore(index, k, unlock);
         }
@@ -248,7 +239,7 @@ void Hud::loadLevel(int world, int level)
     VuString file = worldBoxes[world].getSelection(level);
     if (strcmp(file.getCString(), "back") == 0)
     {
-        log("The back entry of a world page is not a level");
+        gameLog("The back entry of a world page is not a level");
         return;
     }
     VuString path = getPath(file);
@@ -256,7 +247,7 @@ void Hud::loadLevel(int world, int level)
     if (file.getLength() == 0 || !stream.open(path.getCString()))
     {
         // Leave the level in play as it was rather than start an empty one.
-        log(VuString("Couldn't find level ") + path);
+        gameLog(VuString("Couldn't find level ") + path);
         return;
     }
     if (gProgression)
@@ -283,13 +274,8 @@ void Hud::setTextured(VuRenderer* renderer, VuTexture* texture, float alpha, int
 
 void Hud::drawOverlay(VuRenderer* renderer, float r, float g, float b, float a)
 {
-    VuRenderState state;
-    state.color[0] = r;
-    state.color[1] = g;
-    state.color[2] = b;
-    state.color[3] = a;
-    state.blendMode = BLEND_ALPHA;
-    state.shader = gResourceManager ? &gResourceManager->shader2d : nullptr;
+    VuRenderState state = VuRenderState::blended(gResourceManager ? &gResourceManager->shader2d : nullptr, nullptr);
+    state.setColor(r, g, b, a);
     renderer->setState(state);
     renderer->drawRect(VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY));
 }

@@ -1,12 +1,11 @@
 #include "game/resources/LoadTexture.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
 #include "base/VuPath.h"
+#include "game/GameLog.h"
 #include "game/resources/SplashImage.h"
 #include "gfx/VuJpegDecoder.h"
 #include "gfx/VuPngDecoder.h"
@@ -15,12 +14,6 @@
 #include <GLES2/gl2.h>
 #include <cmath>
 #include <cstring>
-
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
 
 static void loadDefaultTexture(VuTexture& texture)
 {
@@ -34,7 +27,7 @@ static bool withinAllowance(VuString const& name, long long width, long long hei
 {
     if (maxPixels <= 0 || width * height <= maxPixels)
         return true;
-    logLine(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " + int(maxPixels) +
+    gameLog(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " + int(maxPixels) +
             " pixels allowed: " + name);
     return false;
 }
@@ -143,7 +136,7 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
         bool refused = false;
         if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, refused))
             return true;
-        logLine(VuString("Couldn't decode image ") + name);
+        gameLog(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
         return false;
     }
@@ -168,7 +161,7 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
     if (!decoded)
     {
         if (!refused)
-            logLine(VuString("Couldn't decode image ") + name);
+            gameLog(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
         return false;
     }

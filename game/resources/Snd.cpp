@@ -3,10 +3,9 @@
 #include "audio/VuAudioBuffer.h"
 #include "audio/VuAudioChannel.h"
 #include "audio/VuWavDecoder.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
+#include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 
@@ -15,12 +14,6 @@ static VuString sWorldOgg;
 
 static const float MENU_MUSIC_VOLUME = 1.0f;
 static const float WORLD_MUSIC_VOLUME = 0.5f;
-
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
 
 Snd::Snd()
     : musicEnabled(true), musicBuffer(nullptr), musicChannel(nullptr), jingleChannel(nullptr),
@@ -79,9 +72,9 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         musicStream.mStream.close();
         bool ready = musicStream.mStream.open(path.getCString());
         if (!ready)
-            logLine(VuString("Couldn't find music ") + path);
+            gameLog(VuString("Couldn't find music ") + path);
         else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
-            logLine(VuString("Couldn't decode Vorbis sound ") + path);
+            gameLog(VuString("Couldn't decode Vorbis sound ") + path);
         musicStream.mLoop = loop;
 
         musicChannel->setBuffer(nullptr);
@@ -171,7 +164,7 @@ namespace
 {
 void refuseLongSound(VuString const& path, long maxBytes)
 {
-    logLine(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
+    gameLog(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
 }
 
 // The Vorbis samples into pcm, block by block, so that an allowance stops
@@ -207,13 +200,13 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
     // is nothing to make them in.
     if (!gSnd)
     {
-        logLine(VuString("No sound manager to load ") + path);
+        gameLog(VuString("No sound manager to load ") + path);
         return nullptr;
     }
     VuFileInputStream file;
     if (!file.open(path.getCString()))
     {
-        logLine(VuString("Couldn't find sound ") + path);
+        gameLog(VuString("Couldn't find sound ") + path);
         return nullptr;
     }
     int size = file.getSize();
@@ -223,7 +216,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuWavDecoder decoder;
         if (!decoder.init(file, size))
         {
-            logLine(VuString("Couldn't decode WAV sound ") + path);
+            gameLog(VuString("Couldn't decode WAV sound ") + path);
             return nullptr;
         }
         if (maxBytes > 0 && decoder.mBytesLeft > maxBytes)
@@ -244,7 +237,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuVorbisDecoder decoder;
         if (!decoder.init(file, size))
         {
-            logLine(VuString("Couldn't decode Vorbis sound ") + path);
+            gameLog(VuString("Couldn't decode Vorbis sound ") + path);
             return nullptr;
         }
         VuMemoryStream<8> pcm;
@@ -261,6 +254,28 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
                                         decoder.getChannelCount(), 16);
     }
 
-    logLine(VuString("Unknown sound format: ") + path);
+    gameLog(VuString("Unknown sound format: ") + path);
     return nullptr;
+}
+
+VuAudioChannel* startSilentLoop(VuAudioBuffer* sound)
+{
+    VuAudioChannel* channel = gSnd ? gSnd->audio.acquireChannel() : nullptr;
+    if (channel)
+    {
+        channel->setBuffer(sound);
+        channel->setLooping(true);
+        channel->setVolume(0.0f);
+        channel->play();
+    }
+    return channel;
+}
+
+void stopChannel(VuAudioChannel* channel)
+{
+    if (!channel)
+        return;
+    channel->stop();
+    if (VuAudio* audio = channel->getOwner())
+        audio->releaseChannel(channel);
 }

@@ -62,3 +62,11 @@ private:
 // With maxBytes above 0, a sound whose samples take more is refused too;
 // decoded, when given, is told the bytes decoded, kept or not.
 VuAudioBuffer* loadSound(VuString const& path, long maxBytes = 0, long* decoded = nullptr);
+
+// A channel of gSnd's audio, the caller's own, that loops the sound from now
+// on at volume 0: the caller turns it up as its sound grows. Null without
+// gSnd or a free channel.
+VuAudioChannel* startSilentLoop(VuAudioBuffer* sound);
+// Stops a channel of the caller's own and gives it back to the audio that
+// lent it; null is ignored.
+void stopChannel(VuAudioChannel* channel);

@@ -1,10 +1,9 @@
 #include "game/resources/TexRect.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMatrix4.h"
 #include "base/VuMemory.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
@@ -20,12 +19,6 @@ namespace
 // 16-bit indices address at most 65536 vertices: 256 by 256.
 const int kMaxGrid = 256;
 
-void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
-
 // Marks the cells that hold a pixel of non-zero alpha. The image is decoded
 // bottom row first, so mask row r covers the image rows drawn in grid row r.
 void trimMask(unsigned char* mask, int n, VuInputStream& stream, int size, const char* path)
@@ -35,12 +28,12 @@ void trimMask(unsigned char* mask, int n, VuInputStream& stream, int size, const
     int h = decoder.getHeight();
     if (!decoder.isValid() || w <= 0 || h <= 0 || !decoder.hasAlpha())
     {
-        logLine(VuString("No alpha channel to trim, nothing will be drawn: ") + path);
+        gameLog(VuString("No alpha channel to trim, nothing will be drawn: ") + path);
         return;
     }
     if (decoder.getRowBytes() != (unsigned long)w * 4)
     {
-        logLine(VuString("Unexpected row layout, nothing will be drawn: ") + path);
+        gameLog(VuString("Unexpected row layout, nothing will be drawn: ") + path);
         return;
     }
     unsigned long bytes = (unsigned long)w * (unsigned long)h * 4;
@@ -49,7 +42,7 @@ void trimMask(unsigned char* mask, int n, VuInputStream& stream, int size, const
         return;
     if (!decoder.decode(pixels, true))
     {
-        logLine(VuString("Couldn't decode image to trim, nothing will be drawn: ") + path);
+        gameLog(VuString("Couldn't decode image to trim, nothing will be drawn: ") + path);
         VuFree(pixels);
         return;
     }
@@ -78,9 +71,7 @@ TexRect::TexRect() : blended(false)
 
 void TexRect::resetFormat()
 {
-    format.reset();
-    format.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    format.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    format.resetToTextured2d();
 }
 
 void TexRect::init(const char* path, bool trim, int n, long maxPixels)
@@ -95,7 +86,7 @@ void TexRect::init(const char* path, bool trim, int n, long maxPixels)
     if (n < 2 || n > kMaxGrid)
     {
         int fixed = n < 2 ? 2 : kMaxGrid;
-        logLine(VuString("Grid of ") + n + " for " + path + " out of range, using " + fixed);
+        gameLog(VuString("Grid of ") + n + " for " + path + " out of range, using " + fixed);
         n = fixed;
     }
 
@@ -158,22 +149,16 @@ void TexRect::render(VuRenderer* renderer, const VuVec2& min, const VuVec2& max,
         return;
     if (!gResourceManager)
     {
-        logLine("No resources to draw a textured rectangle with");
+        gameLog("No resources to draw a textured rectangle with");
         return;
     }
 
     VuRenderState state;
-    state.color[0] = 1.0f;
-    state.color[1] = 1.0f;
-    state.color[2] = 1.0f;
     state.color[3] = alpha;
     state.blendMode = (blended || alpha < 1.0f) ? BLEND_ALPHA : BLEND_NONE;
     state.textures[0] = &texture;
     state.shader = &gResourceManager->shader2dTex;
     state.depthMask = false;
-    state.colorMask = true;
-    state.depthTest = false;
-    state.cullFace = false;
     renderer->setState(state);
 
     VuMatrix4 matrix;

@@ -1,6 +1,5 @@
 #include "game/world/Body.h"
 
-#include "base/VuMemory.h"
 #include "game/Globals.h"
 #include "game/threads/PhysicsQueue.h"
 #include "game/world/Handle.h"
@@ -177,10 +176,7 @@ void releaseBody(Body* body)
 
 Body* World::createBody()
 {
-    Body* body = new (VU_MEM_DEFAULT) Body;
-    if (body)
-        bodies.add(body);
-    return body;
+    return adopt(bodies);
 }
 
 void World::destroyBody(Body* body)
@@ -193,6 +189,5 @@ void World::destroyBody(Body* body)
     releaseBody(body);
     destroyJointsOf(body);
     destroyHandlesOf(body);
-    bodies.removeValue(body);
-    VU_DELETE(body);
+    discard(bodies, body);
 }

@@ -1,7 +1,6 @@
 #include "game/world/Body.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/world/ConvexBuilder.h"
 #include "game/world/ConvexDecomposition.h"
@@ -15,12 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
-
 // A negative body setting means "the material's value".
 static float settingOrMaterial(PropertyBag const& bag, char const* key, float materialValue)
 {
@@ -33,7 +26,7 @@ void Body::updatePhysics()
     releaseBody(this);
     if (!gPhysWorld)
     {
-        logLine(VuString("No physics world to build body ") + name);
+        gameLog(VuString("No physics world to build body ") + name);
         return;
     }
     if (physBody)
@@ -57,7 +50,7 @@ void Body::updatePhysics()
         fitConvexPiece(piece, fitted, name);
     if (fitted.getCount() > 0 && !hasRotationalInertia(fitted))
     {
-        logLine(VuString("Body ") + name + " is too small for its distance from its position, left out of the physics");
+        gameLog(VuString("Body ") + name + " is too small for its distance from its position, left out of the physics");
         fitted.clear();
     }
 
@@ -72,7 +65,7 @@ void Body::updatePhysics()
     if (!(density >= 0.0f))
     {
         // A material with a negative density would give negative mass.
-        logLine(VuString("Negative density on body ") + name + ", using 0");
+        gameLog(VuString("Negative density on body ") + name + ", using 0");
         density = 0.0f;
     }
 

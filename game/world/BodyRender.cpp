@@ -1,9 +1,8 @@
 #include "game/world/Body.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuMatrix4.h"
 #include "base/VuTransform2.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/resources/ResourceManager.h"
 #include "game/world/ContactSounds.h"
@@ -50,8 +49,7 @@ void Body::updateMesh()
     if (vertexCount > kMaxMeshVertices)
     {
         // 16-bit indices cannot reach further: draw nothing rather than garbage.
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((VuString("Mesh of body ") + name + " has too many vertices, not drawn\n").getCString());
+        gameLog(VuString("Mesh of body ") + name + " has too many vertices, not drawn");
         mesh.positions.clear();
         mesh.indices.clear();
         vertexCount = 0;
@@ -118,9 +116,6 @@ void Body::render(VuRenderer* renderer)
     if (renderer && gWorld)
     {
         VuRenderState state;
-        state.color[0] = state.color[1] = state.color[2] = state.color[3] = 1.0f;
-        state.blendMode = BLEND_NONE;
-        state.depthMask = true;
         state.depthTest = true;
         state.cullFace = true;
 

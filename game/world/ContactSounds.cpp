@@ -2,10 +2,9 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuRnd.h"
 #include "game/FixedStep.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/resources/Snd.h"
 #include "game/world/Body.h"
@@ -68,8 +67,7 @@ void ContactSounds::init()
     if (!gSnd)
     {
         // Sounds are decoded into the sound manager's audio.
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print("No sound manager, contact sounds are off\n");
+        gameLog("No sound manager, contact sounds are off");
         return;
     }
     for (int n = 0; n < SOUNDS_PER_SET; n++)
@@ -77,14 +75,7 @@ void ContactSounds::init()
             sHitBuffers[set * SOUNDS_PER_SET + n] = loadSound(getPath(VuString(sSets[set].prefix) + n + ".ogg"));
     sRubBuffer = loadSound(getPath("data/snd/rub.ogg"));
 
-    sRubChannel = gSnd ? gSnd->audio.acquireChannel() : nullptr;
-    if (sRubChannel)
-    {
-        sRubChannel->setBuffer(sRubBuffer);
-        sRubChannel->setLooping(true);
-        sRubChannel->setVolume(0.0f);
-        sRubChannel->play();
-    }
+    sRubChannel = startSilentLoop(sRubBuffer);
 }
 
 void ContactSounds::update()

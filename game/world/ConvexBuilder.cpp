@@ -1,7 +1,6 @@
 #include "game/world/ConvexBuilder.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
+#include "game/GameLog.h"
 #include "game/world/Convex.h"
 
 #include <box2d/b2_common.h>
@@ -49,12 +48,6 @@ void buildWork(Work& w, VuVec2 const* vertices, int count)
             m++;
         }
     }
-}
-
-void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
 }
 } // namespace
 
@@ -150,14 +143,14 @@ void fitConvexPiece(ConvexPiece const& piece, VuArray<ConvexPiece>& out, VuStrin
 {
     if (!isPhysicsPolygon(piece.vertices, piece.count))
     {
-        logLine(VuString("Skipping a degenerate piece of body ") + bodyName);
+        gameLog(VuString("Skipping a degenerate piece of body ") + bodyName);
         return;
     }
     // The physics resolves contacts to about its linear slop: a sliver
     // thinner than that is nothing it can hold apart.
     if (convexPieceWidth(piece.vertices, piece.count) < b2_linearSlop)
     {
-        logLine(VuString("Skipping a piece of body ") + bodyName + " thinner than the physics can hold");
+        gameLog(VuString("Skipping a piece of body ") + bodyName + " thinner than the physics can hold");
         return;
     }
     if (countConvexVertices(piece.vertices, piece.count) <= Convex::MAX_VERTICES)

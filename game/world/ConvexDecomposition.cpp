@@ -1,9 +1,9 @@
 #include "game/world/ConvexDecomposition.h"
 #include "game/world/PhysicsPolygon.h"
 
-#include "base/VuDebug.h"
 #include "base/VuMemory.h"
 #include "base/VuString.h"
+#include "game/GameLog.h"
 
 #include <box2d/b2_common.h>
 
@@ -16,12 +16,6 @@ namespace
 {
     // 2 degrees, in single precision as the merge pass has always used it.
     const float kParallelTolerance = 2.0f / 180.0f * 3.14159265358979f;
-
-    void log(VuString const& line)
-    {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((line + "\n").getCString());
-    }
 
     float* allocFloats(int count)
     {
@@ -185,8 +179,8 @@ int TriangulatePolygon(float const* xs, float const* ys, int count, b2Triangle* 
             if (countA != -1 || countB != -1)
             {
                 if (countA == -1 || countB == -1)
-                    log(VuString("Convex decomposition could not triangulate one side of a pinch point; "
-                                 "part of the outline stays uncovered"));
+                    gameLog(VuString("Convex decomposition could not triangulate one side of a pinch point; "
+                                     "part of the outline stays uncovered"));
                 total = 0;
                 for (int k = 0; k < countA; k++)
                     results[total++].Set(trisA[k]);
@@ -241,7 +235,8 @@ int TriangulatePolygon(float const* xs, float const* ys, int count, b2Triangle* 
             VuFree(buffer);
             if (made == 0)
                 return -1;
-            log(VuString("Convex decomposition found no ear among ") + n + " vertices; part of the outline stays uncovered");
+            gameLog(VuString("Convex decomposition found no ear among ") + n +
+                    " vertices; part of the outline stays uncovered");
             return made;
         }
 
@@ -323,7 +318,7 @@ int PolygonizeTriangles(b2Triangle* triangles, int count, b2Polygon* results, in
     VuFree(covered);
 
     if (dropped > 0)
-        log(VuString("Convex decomposition dropped ") + dropped + " piece(s) without area");
+        gameLog(VuString("Convex decomposition dropped ") + dropped + " piece(s) without area");
     return pieces;
 }
 
@@ -334,7 +329,7 @@ int DecomposeConvex(b2Polygon* polygon, b2Polygon* results, int maxPolys)
         return 0;
     if (!isFinite(polygon->xs, polygon->ys, n))
     {
-        log(VuString("Convex decomposition refused an outline with a coordinate that is not a finite number"));
+        gameLog(VuString("Convex decomposition refused an outline with a coordinate that is not a finite number"));
         return -1;
     }
 
@@ -368,7 +363,7 @@ int DecomposeConvex(b2Polygon* polygon, b2Polygon* results, int maxPolys)
     if (triangleCount > 0)
         result = PolygonizeTriangles(triangles, triangleCount, results, maxPolys);
     else
-        log(VuString("Convex decomposition could not triangulate an outline of ") + n + " vertices");
+        gameLog(VuString("Convex decomposition could not triangulate an outline of ") + n + " vertices");
     VuFree(triangles);
     return result;
 }
@@ -394,7 +389,7 @@ void Decompose(VuArray<VuVec2> const& points, VuArray<ConvexPiece>& pieces)
 
     int found = DecomposeConvex(&polygon, results, kMaxPieces);
     if (found > kMaxPieces)
-        log(VuString("Outline needs ") + found + " convex pieces; only the first " + kMaxPieces + " are kept");
+        gameLog(VuString("Outline needs ") + found + " convex pieces; only the first " + kMaxPieces + " are kept");
     int stored = found < kMaxPieces ? found : kMaxPieces;
     for (int i = 0; i < stored; i++)
     {

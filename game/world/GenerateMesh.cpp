@@ -1,19 +1,13 @@
 #include "game/world/GenerateMesh.h"
 
-#include "base/VuDebug.h"
 #include "base/VuString.h"
+#include "game/GameLog.h"
 #include "game/world/ConvexDecomposition.h"
 
 #include <cmath>
 
 namespace
 {
-    void log(VuString const& line)
-    {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((line + "\n").getCString());
-    }
-
     // Right-hand normal of the edge a to b; out of a counter-clockwise outline.
     VuVec2 rightNormal(VuVec2 const& a, VuVec2 const& b)
     {
@@ -41,7 +35,7 @@ namespace
 
     void logTooLarge(int outlineCount)
     {
-        log(VuString("Mesh of an outline of ") + outlineCount +
+        gameLog(VuString("Mesh of an outline of ") + outlineCount +
             " vertices would exceed the vertex limit; it is cut short");
     }
 } // namespace

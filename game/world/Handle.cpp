@@ -1,6 +1,5 @@
 #include "game/world/Handle.h"
 
-#include "base/VuMemory.h"
 #include "game/Globals.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
@@ -25,9 +24,7 @@ static const float HALF_SIZE = 0.08f;
 void Handle::sInit()
 {
     loadTexture(sTexture, getPath("data/gfx/handle.png"));
-    sFmt.reset();
-    sFmt.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    sFmt.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    sFmt.resetToTextured2d();
     sVb.init(sFmt, 4 * MAX_DRAWN);
     sIb.init(6 * MAX_DRAWN);
 }
@@ -46,18 +43,9 @@ void Handle::render(VuRenderer* renderer)
     if (!renderer || !gWorld || gWorld->handles.getCount() == 0)
         return;
 
-    VuRenderState state;
-    state.color[0] = 0.8f;
-    state.color[1] = 0.6f;
-    state.color[2] = 0.4f;
-    state.color[3] = 1.0f;
-    state.blendMode = BLEND_ALPHA;
-    state.textures[0] = &sTexture;
-    state.shader = gResourceManager ? &gResourceManager->shader2dTex : nullptr;
-    state.depthMask = true;
-    state.colorMask = true;
-    state.depthTest = false;
-    state.cullFace = false;
+    VuRenderState state =
+        VuRenderState::blended(gResourceManager ? &gResourceManager->shader2dTex : nullptr, &sTexture);
+    state.setColor(0.8f, 0.6f, 0.4f, 1.0f);
     renderer->setState(state);
 
     sVb.clear();
@@ -90,10 +78,7 @@ void Handle::render(VuRenderer* renderer)
 
 Handle* World::createHandle()
 {
-    Handle* handle = new (VU_MEM_DEFAULT) Handle;
-    if (handle)
-        handles.add(handle);
-    return handle;
+    return adopt(handles);
 }
 
 void World::destroyHandlesOf(Body* body)
@@ -109,8 +94,5 @@ void World::destroyHandlesOf(Body* body)
 
 void World::destroyHandle(Handle* handle)
 {
-    if (!handle)
-        return;
-    handles.removeValue(handle);
-    VU_DELETE(handle);
+    discard(handles, handle);
 }

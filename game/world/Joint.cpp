@@ -2,9 +2,7 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
+#include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/resources/Snd.h"
@@ -23,8 +21,7 @@ void Joint::sInit()
 {
     if (!gSnd)
     {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print("No sound manager, joints are silent\n");
+        gameLog("No sound manager, joints are silent");
         return;
     }
     sSnd = loadSound(getPath("data/snd/joint.ogg"));
@@ -65,8 +62,7 @@ void Joint::connect()
     {
         // A body that never got a physics body (or a joint of a body to
         // itself) cannot be hinged; the rest of the level goes on.
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print("Joint without two physics bodies, not connected\n");
+        gameLog("Joint without two physics bodies, not connected");
     }
     else
     {
@@ -91,23 +87,12 @@ void Joint::connect()
     // as one and two resting ends never turn.
     if (channel || movingEnd(body0) == movingEnd(body1) || !gSnd)
         return;
-    channel = gSnd->audio.acquireChannel();
-    if (!channel)
-        return;
-    channel->setLooping(true);
-    channel->setBuffer(sSnd);
-    channel->setVolume(0.0f);
-    channel->play();
+    channel = startSilentLoop(sSnd);
 }
 
 void Joint::disconnect()
 {
-    if (!channel)
-        return;
-    channel->setLooping(false);
-    channel->stop();
-    if (VuAudio* audio = channel->getOwner())
-        audio->releaseChannel(channel);
+    stopChannel(channel);
     channel = nullptr;
 }
 
@@ -147,10 +132,7 @@ void Joint::update()
 
 Joint* World::createJoint()
 {
-    Joint* joint = new (VU_MEM_DEFAULT) Joint;
-    if (joint)
-        joints.add(joint);
-    return joint;
+    return adopt(joints);
 }
 
 void World::destroyJointsOf(Body* body)
@@ -166,8 +148,5 @@ void World::destroyJointsOf(Body* body)
 
 void World::destroyJoint(Joint* joint)
 {
-    if (!joint)
-        return;
-    joints.removeValue(joint);
-    VU_DELETE(joint);
+    discard(joints, joint);
 }

@@ -1,10 +1,9 @@
 #include "game/world/World.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuInputStream.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
@@ -63,12 +62,6 @@ bool withinLimit(float value, float limit)
     return std::isfinite(value) && fabsf(value) <= limit;
 }
 
-void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
-
 bool same(VuString const& text, char const* other)
 {
     return strcmp(text.getCString(), other) == 0;
@@ -90,7 +83,7 @@ VuVec2 readPair(VuString const& text, char const* what, float limit = MAX_POSITI
 {
     if (!pairWithin(text, limit))
     {
-        logLine(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
+        gameLog(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
         return VuVec2(0.0f, 0.0f);
     }
     return VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
@@ -121,7 +114,7 @@ void readBag(VuXmlParser& parser, PropertyBag& bag, char const* const* textKeys,
         bool bad = path ? !safeDataPath(p->value) : (!text && !pairWithin(p->value, limitOf(p->key.getCString())));
         if (bad)
         {
-            logLine(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
+            gameLog(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
                     before.properties[i]->value);
             p->value = before.properties[i]->value;
         }
@@ -188,7 +181,7 @@ void readBody(VuXmlParser& parser, Body* body)
     parser.leave();
 
     if (tooMany)
-        logLine(VuString("Too many outline vertices on body ") + body->properties.getString("name") + ", keeping " +
+        gameLog(VuString("Too many outline vertices on body ") + body->properties.getString("name") + ", keeping " +
                 MAX_OUTLINE_VERTICES);
     body->loadFromProperties();
 }
@@ -205,7 +198,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         m->texturePath = parser.getAttribute("texture");
         if (!safeDataPath(m->texturePath))
         {
-            logLine(VuString("Bad texture path in level material ") + m->name + ": " + m->texturePath);
+            gameLog(VuString("Bad texture path in level material ") + m->name + ": " + m->texturePath);
             m->texturePath = "";
         }
         float values[3];
@@ -216,7 +209,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
             values[i] = text.toFloat();
             if (!withinLimit(values[i], MAX_FACTOR))
             {
-                logLine(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ": " + text +
+                gameLog(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ": " + text +
                         ", using 0.0");
                 values[i] = 0.0f;
             }
@@ -252,7 +245,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         Body* body = lookUp(numbers, number.toInt());
         if (!body)
         {
-            logLine(VuString("Handle on no body in level (body ") + number + "), skipped");
+            gameLog(VuString("Handle on no body in level (body ") + number + "), skipped");
             return;
         }
         VuVec2 pos = readPair(parser.getAttribute("pos"), "handle");
@@ -318,6 +311,18 @@ int numberOf(World const& world, Body const* body)
     }
     return 0;
 }
+
+// The kinds a level file holds as their property bags alone: one element
+// each, its attributes the bag.
+template <typename T> void writeBags(VuXmlWriter& writer, char const* element, VuArray<T*> const& objects)
+{
+    for (T const* object : objects)
+    {
+        writer.enter(element);
+        object->properties.writeXml(writer);
+        writer.leave();
+    }
+}
 } // namespace
 
 void World::loadLevel(VuInputStream& stream, int size)
@@ -330,7 +335,7 @@ void World::loadLevel(VuInputStream& stream, int size)
     if (!parsed || !parser.select("level"))
     {
         VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
-        logLine(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
+        gameLog(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
                        : VuString("Couldn't parse level file") + name + ", loading an empty level");
     }
     else
@@ -414,30 +419,15 @@ void World::saveLevel(VuOutputStream& stream)
         writer.leave();
     }
 
-    for (Target const* t : targets)
-    {
-        writer.enter("target");
-        t->properties.writeXml(writer);
-        writer.leave();
-    }
+    writeBags(writer, "target", targets);
     for (Dude const* d : dudes)
     {
         writer.enter("dude");
         writer.setAttribute("pos", pairText(d->initialPos.x, d->initialPos.y));
         writer.leave();
     }
-    for (Hut const* h : huts)
-    {
-        writer.enter("hut");
-        h->properties.writeXml(writer);
-        writer.leave();
-    }
-    for (Liana const* l : lianas)
-    {
-        writer.enter("liana");
-        l->properties.writeXml(writer);
-        writer.leave();
-    }
+    writeBags(writer, "hut", huts);
+    writeBags(writer, "liana", lianas);
 
     writer.leave();
     writer.write(stream);

@@ -1,6 +1,5 @@
 #include "game/world/Target.h"
 
-#include "base/VuMemory.h"
 #include "game/world/World.h"
 
 Target::Target() : x(0.0f), y(0.0f)
@@ -22,16 +21,10 @@ void Target::init()
 
 Target* World::createTarget()
 {
-    Target* target = new (VU_MEM_DEFAULT) Target;
-    if (target)
-        targets.add(target);
-    return target;
+    return adopt(targets);
 }
 
 void World::destroyTarget(Target* target)
 {
-    if (!target)
-        return;
-    targets.removeValue(target);
-    VU_DELETE(target);
+    discard(targets, target);
 }

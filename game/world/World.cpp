@@ -1,20 +1,12 @@
 #include "game/world/World.h"
 
-#include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
+#include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/FluidParticle.h"
 
 #include <GLES2/gl2.h>
 #include <cstring>
-
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
-}
 
 World::World() : mFallbackReady(false)
 {
@@ -53,47 +45,39 @@ void World::clear()
     destroyObjects();
 }
 
+// Empties a kind through its own destroy, first element first, until none
+// is left.
+template <typename T> void World::destroyAll(VuArray<T*>& list, void (World::*destroy)(T*))
+{
+    while (list.getCount() > 0)
+        (this->*destroy)(list[0]);
+}
+
 // The order matters: rocks first, because each rock destroys its own body;
 // then joints, targets, bodies, materials, handles, dudes, huts and lianas.
 // Destroying a body also destroys the joints and handles on it, so each later
-// step only finds what is left and nothing is destroyed twice. Each kind is
-// emptied by destroying its first element until none is left.
+// step only finds what is left and nothing is destroyed twice.
 void World::destroyObjects()
 {
-    while (rocks.getCount() > 0)
-        destroyRock(rocks[0]);
-    while (joints.getCount() > 0)
-        destroyJoint(joints[0]);
-    while (targets.getCount() > 0)
-        destroyTarget(targets[0]);
-    while (bodies.getCount() > 0)
-        destroyBody(bodies[0]);
-    while (materials.getCount() > 0)
-        destroyMaterial(materials[0]);
-    while (handles.getCount() > 0)
-        destroyHandle(handles[0]);
-    while (dudes.getCount() > 0)
-        destroyDude(dudes[0]);
-    while (huts.getCount() > 0)
-        destroyHut(huts[0]);
-    while (lianas.getCount() > 0)
-        destroyLiana(lianas[0]);
+    destroyAll(rocks, &World::destroyRock);
+    destroyAll(joints, &World::destroyJoint);
+    destroyAll(targets, &World::destroyTarget);
+    destroyAll(bodies, &World::destroyBody);
+    destroyAll(materials, &World::destroyMaterial);
+    destroyAll(handles, &World::destroyHandle);
+    destroyAll(dudes, &World::destroyDude);
+    destroyAll(huts, &World::destroyHut);
+    destroyAll(lianas, &World::destroyLiana);
 }
 
 Material* World::createMaterial()
 {
-    Material* material = new (VU_MEM_DEFAULT) Material;
-    if (material)
-        materials.add(material);
-    return material;
+    return adopt(materials);
 }
 
 void World::destroyMaterial(Material* material)
 {
-    if (!material)
-        return;
-    materials.removeValue(material);
-    VU_DELETE(material);
+    discard(materials, material);
 }
 
 Material* World::getDefaultMaterial()
@@ -102,7 +86,7 @@ Material* World::getDefaultMaterial()
         return materials[0];
     // A body before the first material: carry on with a plain checkerboard
     // material rather than handing out null.
-    logLine("No material in the level, using a built-in one");
+    gameLog("No material in the level, using a built-in one");
     if (!mFallbackReady)
     {
         mFallbackReady = true;
@@ -153,7 +137,7 @@ void World::updateLevel()
 
     if (!gFluid)
     {
-        logLine("No fluid to configure for the level");
+        gameLog("No fluid to configure for the level");
         return;
     }
     gFluid->backgroundTexture = &background.texture;

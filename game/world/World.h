@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuArray.h"
+#include "base/VuMemory.h"
 #include "base/VuString.h"
 #include "base/VuVec2.h"
 #include "game/resources/TexRect.h"
@@ -25,7 +26,8 @@ class VuOutputStream;
 // consumer iterates the arrays directly. Main thread only.
 //
 // Each object kind's create and destroy operations are defined with that
-// kind; clear destroys every kind in a fixed order (see World.cpp).
+// kind, on top of adopt and discard below; clear destroys every kind in a
+// fixed order (see World.cpp).
 class World
 {
 public:
@@ -100,7 +102,29 @@ private:
     World(World const&) = delete;
     World& operator=(World const&) = delete;
 
+    // The plumbing of every createX and destroyX: a new object appended to
+    // its kind's array (null, and nothing listed, when memory runs out), and
+    // an object taken out of it wherever it is listed, then destroyed and
+    // freed (null is ignored). Instantiated where the kind is complete.
+    template <typename T> static T* adopt(VuArray<T*>& list)
+    {
+        T* object = new (VU_MEM_DEFAULT) T;
+        if (object)
+            list.add(object);
+        return object;
+    }
+    template <typename T> static void discard(VuArray<T*>& list, T* object)
+    {
+        if (!object)
+            return;
+        list.removeValue(object);
+        VU_DELETE(object);
+    }
+
+    // Every object, kind by kind in clear's order, each through its own
+    // destroy.
     void destroyObjects();
+    template <typename T> void destroyAll(VuArray<T*>& list, void (World::*destroy)(T*));
     // A body's destruction takes these along; each is defined with its kind.
     void destroyJointsOf(Body* body);
     void destroyHandlesOf(Body* body);

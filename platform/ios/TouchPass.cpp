@@ -26,6 +26,12 @@ int movement(int to, int from)
     long long d = (long long)to - from;
     return d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : int(d));
 }
+
+void setPos(int to[2], int const from[2])
+{
+    to[0] = from[0];
+    to[1] = from[1];
+}
 } // namespace
 
 TouchPass::TouchPass() : mLocationX(0.0f), mLocationY(0.0f)
@@ -52,6 +58,14 @@ void TouchPass::locate(UiTouch const* touch, float scale, int pos[2])
     pos[1] = toPixels(mLocationY, scale);
 }
 
+int TouchPass::slotOf(UiTouch const* touch, int from) const
+{
+    int k = from;
+    while (k < Device::MAX_TOUCHES && mTouches[k] != touch)
+        ++k;
+    return k;
+}
+
 void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float scale)
 {
     Device::Input& in = device.input;
@@ -71,11 +85,9 @@ void TouchPass::touchesBegan(UiTouchSet const& touches, Device& device, float sc
         in.touchActive[k] = true;
         in.touchHeld[k] = true;
         in.touchPressed[k] = true;
-        in.touchPos[k][0] = p[0];
-        in.touchPos[k][1] = p[1];
+        setPos(in.touchPos[k], p);
         // A new touch starts without movement.
-        mOldTouchPos[k][0] = p[0];
-        mOldTouchPos[k][1] = p[1];
+        setPos(mOldTouchPos[k], p);
         mTouches[k] = touch;
     }
 }
@@ -88,15 +100,9 @@ void TouchPass::touchesMoved(UiTouchSet const& touches, Device& device, float sc
         UiTouch const* touch = touches.get(i);
         int p[2];
         locate(touch, scale, p);
-        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
-        {
-            if (mTouches[k] == touch)
-            {
-                in.touchPos[k][0] = p[0];
-                in.touchPos[k][1] = p[1];
-                break;
-            }
-        }
+        int k = slotOf(touch, 0);
+        if (k < Device::MAX_TOUCHES)
+            setPos(in.touchPos[k], p);
     }
 }
 
@@ -108,16 +114,13 @@ void TouchPass::touchesEnded(UiTouchSet const& touches, Device& device, float sc
         UiTouch const* touch = touches.get(i);
         int p[2];
         locate(touch, scale, p);
-        for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+        for (int k = slotOf(touch, 0); k < Device::MAX_TOUCHES; k = slotOf(touch, k + 1))
         {
-            if (mTouches[k] != touch)
-                continue;
             // Still active until after the next frame, so that the game sees
             // the release at the last position.
             in.touchHeld[k] = false;
             in.touchReleased[k] = true;
-            in.touchPos[k][0] = p[0];
-            in.touchPos[k][1] = p[1];
+            setPos(in.touchPos[k], p);
             mTouches[k] = nullptr;
         }
     }
@@ -135,8 +138,7 @@ void TouchPass::updateDeltas(Device& device)
     {
         in.touchDelta[k][0] = movement(in.touchPos[k][0], mOldTouchPos[k][0]);
         in.touchDelta[k][1] = movement(in.touchPos[k][1], mOldTouchPos[k][1]);
-        mOldTouchPos[k][0] = in.touchPos[k][0];
-        mOldTouchPos[k][1] = in.touchPos[k][1];
+        setPos(mOldTouchPos[k], in.touchPos[k]);
     }
 }
 

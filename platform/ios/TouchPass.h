@@ -47,6 +47,9 @@ public:
 private:
     void updateDeltas(Device& device);
     void locate(UiTouch const* touch, float scale, int pos[2]);
+    // The first slot from `from` on that holds the touch; MAX_TOUCHES when
+    // none does.
+    int slotOf(UiTouch const* touch, int from) const;
 
     UiTouch const* mTouches[Device::MAX_TOUCHES];
     int mOldTouchPos[Device::MAX_TOUCHES][2];

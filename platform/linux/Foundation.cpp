@@ -112,6 +112,18 @@ void logFailure(char const* what, char const* path)
     Foundation::log(line);
 }
 
+// A path the shell sets in place of a default one: empty or null brings the
+// default back, and one too long to keep is refused, logged with tooLong.
+void setPath(char* kept, char const* path, char const* tooLong)
+{
+    kept[0] = 0;
+    if (path && path[0] && !copyPath(kept, path))
+    {
+        kept[0] = 0;
+        logFailure(tooLong, path);
+    }
+}
+
 // "de_DE.UTF-8@euro" -> "de-DE"; "C" and "POSIX" say nothing.
 bool languageFrom(char const* value, char* out, size_t size)
 {
@@ -145,12 +157,7 @@ VuString Foundation::getResourcePath()
 
 void Foundation::setResourcePath(char const* path)
 {
-    sResourcePath[0] = 0;
-    if (path && path[0] && !copyPath(sResourcePath, path))
-    {
-        sResourcePath[0] = 0;
-        logFailure("Resource path too long: ", path);
-    }
+    setPath(sResourcePath, path, "Resource path too long: ");
 }
 
 VuString Foundation::getDocumentsPath()
@@ -183,12 +190,7 @@ VuString Foundation::getDocumentsPath()
 
 void Foundation::setDocumentsPath(char const* path)
 {
-    sDocumentsPath[0] = 0;
-    if (path && path[0] && !copyPath(sDocumentsPath, path))
-    {
-        sDocumentsPath[0] = 0;
-        logFailure("Documents path too long: ", path);
-    }
+    setPath(sDocumentsPath, path, "Documents path too long: ");
 }
 
 VuString Foundation::getPreferredLanguage()

@@ -30,8 +30,7 @@ public:
 
 static void logFailure(char const* what)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((VuString("Headless GL: ") + what + "\n").getCString());
+    VuDebug::printLine(VuString("Headless GL: ") + what);
 }
 
 static EGLDisplay openSurfacelessDisplay()

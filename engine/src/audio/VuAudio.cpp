@@ -4,7 +4,6 @@
 #include "audio/VuAudioChannel.h"
 #include "audio/VuAudioFormat.h"
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuMemory.h"
 #include "base/VuString.h"
 
@@ -19,12 +18,6 @@ static VuAudio::DeviceOpener sDeviceOpener = nullptr;
 void VuAudio::setDeviceOpener(DeviceOpener opener)
 {
     sDeviceOpener = opener;
-}
-
-static void logLine(VuString const& text)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((text + "\n").getCString());
 }
 
 VuAudio::VuAudio() : mContext(nullptr), mDevice(nullptr)
@@ -42,7 +35,7 @@ void VuAudio::init(int channelCount)
     ALCint const* attributes = nullptr;
     ALCdevice* device = sDeviceOpener ? sDeviceOpener(&attributes) : alcOpenDevice(nullptr);
     if (!device)
-        logLine("No sound device: playing without sound");
+        VuDebug::printLine("No sound device: playing without sound");
     initOnDevice(device, attributes, channelCount);
 }
 
@@ -72,23 +65,8 @@ void VuAudio::shutdown()
     if (mContext && alcGetCurrentContext() != mContext)
         alcMakeContextCurrent(mContext);
 
-    for (int i = 0; i < mPool.getCount(); ++i)
-    {
-        VuAudioChannel* channel = mPool[i];
-        channel->setBuffer(nullptr);
-        alDeleteSources(1, &channel->mSource);
-        VU_DELETE(channel);
-    }
-    mPool.resize(0);
-
-    for (int i = 0; i < mAcquired.getCount(); ++i)
-    {
-        VuAudioChannel* channel = mAcquired[i];
-        channel->setBuffer(nullptr);
-        alDeleteSources(1, &channel->mSource);
-        VU_DELETE(channel);
-    }
-    mAcquired.resize(0);
+    destroyChannels(mPool);
+    destroyChannels(mAcquired);
 
     for (int i = 0; i < mBuffers.getCount(); ++i)
         releaseBufferObject(mBuffers[i]);
@@ -122,7 +100,7 @@ VuAudioBuffer* VuAudio::createBuffer(void const* data, int bytes, int frequency,
     int frameBytes = channels * bits / 8;
     if (bytes < 0 || bytes % frameBytes != 0 || (bytes > 0 && !data))
     {
-        logLine(VuString("Sound data is not a whole number of frames: ") + bytes + " bytes");
+        VuDebug::printLine(VuString("Sound data is not a whole number of frames: ") + bytes + " bytes");
         return nullptr;
     }
 
@@ -137,7 +115,7 @@ VuAudioBuffer* VuAudio::createBuffer(void const* data, int bytes, int frequency,
     alBufferData(buffer->mName, format, data, bytes, frequency);
     if (mContext && alGetError() != AL_NO_ERROR)
     {
-        logLine(VuString("OpenAL refused sound data: ") + bytes + " bytes at " + frequency + " Hz");
+        VuDebug::printLine(VuString("OpenAL refused sound data: ") + bytes + " bytes at " + frequency + " Hz");
         releaseBufferObject(buffer);
         return nullptr;
     }
@@ -202,6 +180,18 @@ void VuAudio::destroyBuffer(VuAudioBuffer* buffer)
         }
     }
     releaseBufferObject(buffer);
+}
+
+void VuAudio::destroyChannels(VuArray<VuAudioChannel*>& channels)
+{
+    for (int i = 0; i < channels.getCount(); ++i)
+    {
+        VuAudioChannel* channel = channels[i];
+        channel->setBuffer(nullptr);
+        alDeleteSources(1, &channel->mSource);
+        VU_DELETE(channel);
+    }
+    channels.resize(0);
 }
 
 void VuAudio::releaseBufferObject(VuAudioBuffer* buffer)

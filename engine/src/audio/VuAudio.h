@@ -63,6 +63,8 @@ public:
 private:
     VuAudioChannel* findBestChannel();
     void releaseBufferObject(VuAudioBuffer* buffer);
+    // At shutdown: each channel's source and the channel itself.
+    void destroyChannels(VuArray<VuAudioChannel*>& channels);
 
     ALCcontext* mContext;
     ALCdevice* mDevice;

@@ -5,6 +5,25 @@
 
 #include <unistd.h>
 
+namespace
+{
+// Moves all size bytes through fread or fwrite, in as many calls as the C
+// library needs; false as soon as one call moves nothing.
+template <typename Byte, typename Transfer>
+bool transferAll(Byte* data, unsigned long size, FILE* file, Transfer transfer)
+{
+    unsigned long done = 0;
+    while (done < size)
+    {
+        size_t moved = transfer(data + done, 1, size - done, file);
+        if (moved == 0)
+            return false;
+        done += moved;
+    }
+    return true;
+}
+} // namespace
+
 VuFileInputStream::VuFileInputStream() : VuInputStream(VU_LITTLE_ENDIAN), mFile(nullptr) {}
 
 VuFileInputStream::VuFileInputStream(char const* path) : VuFileInputStream()
@@ -51,17 +70,7 @@ bool VuFileInputStream::hasMoreData()
 
 bool VuFileInputStream::readInternal(char* buffer, unsigned long size)
 {
-    if (!mFile)
-        return false;
-    unsigned long done = 0;
-    while (done < size)
-    {
-        size_t got = fread(buffer + done, 1, size - done, mFile);
-        if (got == 0)
-            return false;
-        done += got;
-    }
-    return true;
+    return mFile && transferAll(buffer, size, mFile, fread);
 }
 
 VuFileOutputStream::VuFileOutputStream() : VuOutputStream(VU_LITTLE_ENDIAN), mFile(nullptr) {}
@@ -101,17 +110,7 @@ bool VuFileOutputStream::close()
 
 bool VuFileOutputStream::writeInternal(char const* data, unsigned long size)
 {
-    if (!mFile)
-        return false;
-    unsigned long done = 0;
-    while (done < size)
-    {
-        size_t put = fwrite(data + done, 1, size - done, mFile);
-        if (put == 0)
-            return false;
-        done += put;
-    }
-    return true;
+    return mFile && transferAll(data, size, mFile, fwrite);
 }
 
 bool VuPath::exists(VuString const& path)

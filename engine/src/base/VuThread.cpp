@@ -1,7 +1,6 @@
 #include "base/VuThread.h"
 
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuMemoryBarrier.h"
 #include "base/VuString.h"
 
@@ -96,8 +95,5 @@ void* VuThreadEntryPoint(void* thread)
 
 void VuThreadCancelHandler(void* thread)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-    {
-        s->print((VuString("Thread ") + thread + "canceled\n").getCString());
-    }
+    VuDebug::printLine(VuString("Thread ") + thread + "canceled");
 }

@@ -2,7 +2,6 @@
 
 #include "base/VuArray.h"
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuXmlDepth.h"
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
@@ -61,8 +60,7 @@ VuXmlParser::~VuXmlParser()
 void VuXmlParser::refuse(VuString const& why)
 {
     mImpl->mError = why;
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((why + "\n").getCString());
+    VuDebug::printLine(why);
 }
 
 bool VuXmlParser::parse(VuInputStream& stream, int size)

@@ -143,10 +143,8 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     if (state->info.image_width > JDIMENSION(VuTexture::MAX_SIZE) ||
         state->info.image_height > JDIMENSION(VuTexture::MAX_SIZE))
     {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((VuString("JPEG image too large: ") + int(state->info.image_width) + " x " +
-                      int(state->info.image_height) + "\n")
-                         .getCString());
+        VuDebug::printLine(VuString("JPEG image too large: ") + int(state->info.image_width) + " x " +
+                           int(state->info.image_height));
         jpeg_abort_decompress(&state->info);
         return;
     }

@@ -31,15 +31,9 @@ public:
 
 namespace
 {
-void printLine(VuString const& line)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print(line.getCString());
-}
-
 void user_error_fn(png_structp png, png_const_charp message)
 {
-    printLine(VuString("PNG decode error: ") + (message ? message : "") + "\n");
+    VuDebug::printLine(VuString("PNG decode error: ") + (message ? message : ""));
     VuPngDecoderImpl* impl = static_cast<VuPngDecoderImpl*>(png_get_error_ptr(png));
     longjmp(impl->mJump, 1);
 }
@@ -91,7 +85,7 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     if (width == 0 || height == 0 || width > png_uint_32(VuTexture::MAX_SIZE) ||
         height > png_uint_32(VuTexture::MAX_SIZE))
     {
-        printLine(VuString("PNG image too large: ") + int(width) + " x " + int(height) + "\n");
+        VuDebug::printLine(VuString("PNG image too large: ") + int(width) + " x " + int(height));
         return false;
     }
 
@@ -119,7 +113,7 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     mRowBytes = png_get_rowbytes(mPng, mInfo);
     if (mBitDepth != 8 || (mChannels != 3 && mChannels != 4) || mRowBytes != size_t(mChannels) * size_t(mWidth))
     {
-        printLine(VuString("PNG layout not supported: ") + mChannels + " channels of " + mBitDepth + " bits\n");
+        VuDebug::printLine(VuString("PNG layout not supported: ") + mChannels + " channels of " + mBitDepth + " bits");
         return false;
     }
     mValid = true;

@@ -31,6 +31,34 @@ struct VuRenderState
     {
     }
 
+    // The two batches most draws are: blended over whatever is drawn, with no
+    // depth test (menus, overlays, smoke, fire); and blended among the bodies,
+    // tested against their depth without writing it (the truck, the dudes,
+    // the water). Everything else as in a fresh state.
+    static VuRenderState blended(VuShader* shader, VuTexture* texture, int blendMode = BLEND_ALPHA)
+    {
+        VuRenderState state;
+        state.blendMode = blendMode;
+        state.textures[0] = texture;
+        state.shader = shader;
+        return state;
+    }
+    static VuRenderState blendedInDepth(VuShader* shader, VuTexture* texture, int blendMode = BLEND_ALPHA)
+    {
+        VuRenderState state = blended(shader, texture, blendMode);
+        state.depthTest = true;
+        state.depthMask = false;
+        return state;
+    }
+
+    void setColor(float r, float g, float b, float a)
+    {
+        color[0] = r;
+        color[1] = g;
+        color[2] = b;
+        color[3] = a;
+    }
+
     float color[4];          // RGBA multiplier, sent as uColor with each draw
     int blendMode;           // a VuBlendMode
     VuTexture* textures[4];  // units 0 to 3

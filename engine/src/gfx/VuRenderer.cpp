@@ -14,8 +14,7 @@
 VuRenderer::VuRenderer()
     : mGlCallCount(0)
 {
-    mQuadFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
-    mQuadFormat.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
+    mQuadFormat.resetToTextured2d();
     mQuadVb.init(mQuadFormat, 4);
     mQuadIb.init(6);
     mQuadIb.quad(0, 1, 2, 3);
@@ -252,26 +251,35 @@ void VuRenderer::drawTriangles(VuMatrix4 const& object, VuVertexBuffer const* vb
     mObject.setIdentity();
 }
 
-void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1, VuVec2 const& t0, VuVec2 const& t1)
+void VuRenderer::drawQuad(VuVec2 const positions[4], VuVec2 const texCoords[4])
 {
     mQuadVb.clear();
-    mQuadVb.addVertex();
-    mQuadVb.write(p0.x, p0.y);
-    mQuadVb.nextField();
-    mQuadVb.write(t0.x, t0.y);
-    mQuadVb.addVertex();
-    mQuadVb.write(p1.x, p0.y);
-    mQuadVb.nextField();
-    mQuadVb.write(t1.x, t0.y);
-    mQuadVb.addVertex();
-    mQuadVb.write(p1.x, p1.y);
-    mQuadVb.nextField();
-    mQuadVb.write(t1.x, t1.y);
-    mQuadVb.addVertex();
-    mQuadVb.write(p0.x, p1.y);
-    mQuadVb.nextField();
-    mQuadVb.write(t0.x, t1.y);
+    for (int k = 0; k < 4; k++)
+    {
+        mQuadVb.addVertex();
+        mQuadVb.write(positions[k]);
+        mQuadVb.nextField();
+        mQuadVb.write(texCoords[k]);
+    }
     drawTriangles(&mQuadVb, &mQuadIb, 6, 0);
+}
+
+// The corners of a rectangle, counter-clockwise from its first corner.
+static void rectCorners(VuVec2 const& a, VuVec2 const& b, VuVec2 corners[4])
+{
+    corners[0] = VuVec2(a.x, a.y);
+    corners[1] = VuVec2(b.x, a.y);
+    corners[2] = VuVec2(b.x, b.y);
+    corners[3] = VuVec2(a.x, b.y);
+}
+
+void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1, VuVec2 const& t0, VuVec2 const& t1)
+{
+    VuVec2 positions[4];
+    VuVec2 texCoords[4];
+    rectCorners(p0, p1, positions);
+    rectCorners(t0, t1, texCoords);
+    drawQuad(positions, texCoords);
 }
 
 void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1)
@@ -282,16 +290,14 @@ void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1)
 void VuRenderer::drawRectRot(VuVec2 const& center, float radius, float angle, VuVec2 const& t0, VuVec2 const& t1)
 {
     static const float sQuarterTurns[4] = { 0.0f, 1.5707964f, 3.1415927f, 4.712389f };
-    VuVec2 const corners[4] = { VuVec2(t0.x, t0.y), VuVec2(t1.x, t0.y), VuVec2(t1.x, t1.y), VuVec2(t0.x, t1.y) };
+    VuVec2 positions[4];
+    VuVec2 texCoords[4];
     float b = angle - 0.7853982f;
-    mQuadVb.clear();
     for (int k = 0; k < 4; k++)
     {
         float a = b + sQuarterTurns[k];
-        mQuadVb.addVertex();
-        mQuadVb.write(center.x + radius * cosf(a), center.y + radius * sinf(a));
-        mQuadVb.nextField();
-        mQuadVb.write(corners[k]);
+        positions[k] = VuVec2(center.x + radius * cosf(a), center.y + radius * sinf(a));
     }
-    drawTriangles(&mQuadVb, &mQuadIb, 6, 0);
+    rectCorners(t0, t1, texCoords);
+    drawQuad(positions, texCoords);
 }

@@ -60,6 +60,8 @@ private:
     void setCapability(unsigned int capability, bool on);
     int getAttributeLocation(VuVertexFormat::Field const& field) const;
     bool canDraw() const;
+    // One quad through the shared quad buffers, corners counter-clockwise.
+    void drawQuad(VuVec2 const positions[4], VuVec2 const texCoords[4]);
 
     VuMatrix4 mProjection;
     VuMatrix4 mModelview;

@@ -11,12 +11,6 @@
 
 namespace
 {
-void printLine(VuString const& line)
-{
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print(line.getCString());
-}
-
 // The whole file as a NUL-terminated block from VuAlloc, or null when it
 // cannot be read.
 char* readText(VuFileInputStream& stream)
@@ -49,17 +43,27 @@ void printInfoLog(GLuint object, bool program)
     if (length > 1000)
         length = 1000;
     log[length] = 0;
-    printLine(VuString(log) + "\n");
+    VuDebug::printLine(log);
 }
 
-bool compile(GLuint shader, VuString const& text)
+// One stage from the file both stages share: its default precision first
+// and only its own #ifdef part switched on. A failure is logged with the
+// stage's name, the text and the compiler's log.
+bool compileStage(GLuint shader, bool vertex, char const* text)
 {
-    char const* source = text.getCString();
+    VuString stage = (VuString(vertex ? "precision mediump float;\n" : "precision lowp float;\n") + text)
+                         .replace("#ifdef VERTEX", vertex ? "#if 1" : "#if 0", true)
+                         .replace("#ifdef FRAGMENT", vertex ? "#if 0" : "#if 1", true);
+    char const* source = stage.getCString();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    return status == GL_TRUE;
+    if (status == GL_TRUE)
+        return true;
+    VuDebug::printLine(VuString("Failed to compile ") + (vertex ? "vertex" : "fragment") + " shader " + text);
+    printInfoLog(shader, false);
+    return false;
 }
 }
 
@@ -97,13 +101,13 @@ bool VuShader::load(char const* vertexPath, char const* fragmentPath)
     VuFileInputStream stream;
     if (!stream.open(vertexPath))
     {
-        printLine(VuString("Could not find vertex shader ") + vertexPath + "\n");
+        VuDebug::printLine(VuString("Could not find vertex shader ") + vertexPath);
         return false;
     }
     char* vertexText = readText(stream);
     if (!stream.open(fragmentPath))
     {
-        printLine(VuString("Could not find fragment shader ") + fragmentPath + "\n");
+        VuDebug::printLine(VuString("Could not find fragment shader ") + fragmentPath);
         VuFree(vertexText);
         return false;
     }
@@ -134,27 +138,13 @@ bool VuShader::build(char const* vertexText, char const* fragmentText, char cons
 
     mProgram = glCreateProgram();
     mVertexShader = glCreateShader(GL_VERTEX_SHADER);
-    VuString vertexStage = (VuString("precision mediump float;\n") + vertexText)
-                               .replace("#ifdef VERTEX", "#if 1", true)
-                               .replace("#ifdef FRAGMENT", "#if 0", true);
-    if (!compile(mVertexShader, vertexStage))
-    {
-        printLine(VuString("Failed to compile vertex shader ") + vertexText + "\n");
-        printInfoLog(mVertexShader, false);
+    if (!compileStage(mVertexShader, true, vertexText))
         return false;
-    }
     glAttachShader(mProgram, mVertexShader);
 
     mFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    VuString fragmentStage = (VuString("precision lowp float;\n") + fragmentText)
-                                 .replace("#ifdef VERTEX", "#if 0", true)
-                                 .replace("#ifdef FRAGMENT", "#if 1", true);
-    if (!compile(mFragmentShader, fragmentStage))
-    {
-        printLine(VuString("Failed to compile fragment shader ") + fragmentText + "\n");
-        printInfoLog(mFragmentShader, false);
+    if (!compileStage(mFragmentShader, false, fragmentText))
         return false;
-    }
     glAttachShader(mProgram, mFragmentShader);
 
     glLinkProgram(mProgram);
@@ -162,7 +152,7 @@ bool VuShader::build(char const* vertexText, char const* fragmentText, char cons
     glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
-        printLine(VuString("Failed to link shader ") + name + "\n");
+        VuDebug::printLine(VuString("Failed to link shader ") + name);
         printInfoLog(mProgram, true);
         return false;
     }

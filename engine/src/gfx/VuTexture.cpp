@@ -85,8 +85,7 @@ void VuTexture::init(int width, int height, int format)
     release();
     if (width < 0 || height < 0 || width > MAX_SIZE || height > MAX_SIZE)
     {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((VuString("Texture size refused: ") + width + " x " + height + "\n").getCString());
+        VuDebug::printLine(VuString("Texture size refused: ") + width + " x " + height);
         width = 0;
         height = 0;
     }
@@ -141,8 +140,7 @@ void VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel,
     {
         // Without PVRTC support the data cannot be shown: draw the same
         // placeholder as for a missing image.
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print("PVRTC textures are not supported here; using the default texture\n");
+        VuDebug::printLine("PVRTC textures are not supported here; using the default texture");
         loadDefault();
         return;
     }

@@ -26,8 +26,7 @@ void VuVertexFormat::addField(VuString const& name, Type type, int count)
 {
     if (mFieldCount >= MAX_FIELDS)
     {
-        if (VuDebugStream* s = VuDebug::getPrintStream())
-            s->print((VuString("Vertex format is full, field dropped: ") + name + "\n").getCString());
+        VuDebug::printLine(VuString("Vertex format is full, field dropped: ") + name);
         return;
     }
     int size = VU_RENDER_TYPE_SIZE[type];
@@ -49,6 +48,13 @@ void VuVertexFormat::reset()
 {
     mFieldCount = 0;
     mStride = 0;
+}
+
+void VuVertexFormat::resetToTextured2d()
+{
+    reset();
+    addField("aPosition", FLOAT, 2);
+    addField("aTexCoord", FLOAT, 2);
 }
 
 unsigned int VuVertexFormat::getGlType(Type type)

@@ -38,6 +38,9 @@ public:
 
     // Forgets every field: no fields, stride 0.
     void reset();
+    // Forgets every field, then lays out a flat textured vertex, the one
+    // sprites and quads use: "aPosition" and "aTexCoord", two floats each.
+    void resetToTextured2d();
 
     int getFieldCount() const { return mFieldCount; }
     int getStride() const { return mStride; }

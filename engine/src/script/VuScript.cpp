@@ -1,7 +1,6 @@
 #include "script/VuScript.h"
 
 #include "base/VuDebug.h"
-#include "base/VuDebugStream.h"
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
 #include "script/VuScriptArgs.h"
@@ -402,6 +401,5 @@ bool VuScript::spend(double cost)
 
 void VuScript::print(char const* text)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-        s->print((VuString(text) + "\n").getCString());
+    VuDebug::printLine(text);
 }

@@ -99,10 +99,7 @@ TEST_F(GameShaderPixelTest, SmokeTakesItsShapeFromAnAlphaTexture)
     solidTexture(blob, GL_ALPHA, &half, 2, 2);
     VuRenderState state;
     state.textures[0] = &blob;
-    state.color[0] = 0.5f;
-    state.color[1] = 1.0f;
-    state.color[2] = 0.0f;
-    state.color[3] = 0.5f;
+    state.setColor(0.5f, 1.0f, 0.0f, 0.5f);
     SpriteQuad quad(255);
     draw("smoke.glsl", state, quad);
     EXPECT_TRUE(near(pixelAt(gfxtest::readFramebuffer(), 32, 32), Rgba{ 128, 255, 0, 64 }));
@@ -123,10 +120,7 @@ TEST_F(GameShaderPixelTest, WaterShowsTheBackgroundUprightAndBrightened)
     VuRenderState state;
     state.textures[0] = &dotTexture;
     state.textures[1] = &background;
-    state.color[0] = 1.25f; // brightens beyond 1, as the water's colours do
-    state.color[1] = 1.0f;
-    state.color[2] = 1.1f;
-    state.color[3] = 1.0f;
+    state.setColor(1.25f, 1.0f, 1.1f, 1.0f); // brightens beyond 1, as the water's colours do
     SpriteQuad quad(255);
     draw("fluid.glsl", state, quad);
     std::vector<unsigned char> fb = gfxtest::readFramebuffer();

@@ -37,10 +37,7 @@ protected:
     VuRenderState flatState(float r, float g, float b, float a, int blend)
     {
         VuRenderState state;
-        state.color[0] = r;
-        state.color[1] = g;
-        state.color[2] = b;
-        state.color[3] = a;
+        state.setColor(r, g, b, a);
         state.blendMode = blend;
         state.shader = &mFlatShader;
         return state;
