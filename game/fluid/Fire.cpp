@@ -14,6 +14,7 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuMath.h"
 #include "base/VuRnd.h"
 
 #include <box2d/b2_world.h>
@@ -26,8 +27,6 @@ void (*Fire::sFireTakenOut)(const VuVec2& pos) = nullptr;
 
 namespace
 {
-
-const float kTwoPi = 6.2831855f;
 
 // The nearest body surface to p among the bodies whose boxes reach p +- range.
 ClosestPoint closestBody(const VuVec2& p, float range)
@@ -330,7 +329,7 @@ void Fire::spread()
             continue;
         if (!(VuRnd(0.0f, 1.0f) < chance))
             continue;
-        float a = VuRnd(0.0f, kTwoPi);
+        float a = VuRnd(0.0f, VU_TWO_PI);
         VuVec2 c = getWorldPos(p) + 0.05f * VuVec2(cosf(a), sinf(a));
 
         ClosestPoint nearest = closestBody(c, 0.05f);

@@ -1,6 +1,7 @@
 #include "game/hud/Hud.h"
 
 #include "audio/VuAudio.h"
+#include "base/VuMath.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 const float kFadeStep = 0.05f;
 
 bool inPlay()
@@ -102,7 +102,7 @@ void Hud::renderClearedPage(VuRenderer* renderer)
 {
     bool grow = gState == STATE_CLEARED;
     float t = fadePage(clearedBox, grow);
-    float k = (1.0f + cosf(kPi * powf(t, 0.7f))) / 2.0f;
+    float k = (1.0f + cosf(VU_PI * powf(t, 0.7f))) / 2.0f;
     if (grow)
         clearedBox.center = VuVec2(0.0f, 1.2f * k);
     else
@@ -114,7 +114,7 @@ void Hud::renderClearedPage(VuRenderer* renderer)
         worldBoxes[w].getSelectBounds(l, min, max);
         clearedBox.center = (min + max) * 0.5f * k;
     }
-    clearedBox.scale = (1.0f - cosf(kPi * t)) / 2.0f;
+    clearedBox.scale = (1.0f - cosf(VU_PI * t)) / 2.0f;
     if (t > 0.0f)
         drawOverlay(renderer, 1.0f, 1.0f, 1.0f, t / 2.0f);
     clearedBox.render(renderer, true);
@@ -152,7 +152,7 @@ void Hud::renderOptionsPage(VuRenderer* renderer)
 {
     bool grow = gState == STATE_OPTIONS;
     float t = fadePage(optionsBox, grow);
-    float k = (1.0f - cosf(kPi * t)) / 2.0f;
+    float k = (1.0f - cosf(VU_PI * t)) / 2.0f;
     float side = grow ? -1.5f : 1.5f;
     optionsBox.center = VuVec2((1.0f - k) * side, 0.0f);
     optionsBox.scale = k;
@@ -183,7 +183,7 @@ void Hud::renderMorePage(VuRenderer* renderer)
         }
     }
     float t = fadePage(moreBox, gState == STATE_MORE);
-    float k = (1.0f + cosf(kPi * t)) / 2.0f;
+    float k = (1.0f + cosf(VU_PI * t)) / 2.0f;
     moreBox.center = VuVec2(gWorldMaxX * k, -gCropY * k);
     moreBox.scale = t;
     moreBox.input = gState == STATE_MORE;
@@ -195,7 +195,7 @@ void Hud::renderMorePage(VuRenderer* renderer)
 void Hud::renderPauseMenu(VuRenderer* renderer)
 {
     float t = fadePage(pauseMenu, gState == STATE_PAUSE);
-    float e = (1.0f - cosf(kPi * powf(t, 0.4f))) / 2.0f;
+    float e = (1.0f - cosf(VU_PI * powf(t, 0.4f))) / 2.0f;
     pauseMenu.center = pauseBox.center * (1.0f - e);
     pauseMenu.scale = e;
     if (t > 0.0f)
