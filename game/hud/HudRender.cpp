@@ -85,7 +85,7 @@ void Hud::render(VuRenderer* renderer)
 
     if (inPlay() && m < 1.0f)
         renderDropRow(renderer, f, 1.0f - m);
-    if (scored && dropsShown == 5)
+    if (scored && dropsShown == SCORE_DROPS)
         renderFlowerBursts(renderer);
     if (m > 0.0f)
         renderMoreIconAndDots(renderer, m);
@@ -140,10 +140,12 @@ void Hud::renderMoreIconAndDots(VuRenderer* renderer, float a)
         return;
     setTextured(renderer, &gResourceManager->worldDotsTexture, a / 2.0f, BLEND_ALPHA);
     int active = gProgression ? gProgression->world : 0;
+    // A dot 0.08 wide for each world, the row centred on the screen.
+    float left = -0.04f * float(WORLD_COUNT);
     for (int k = 0; k < WORLD_COUNT; k++)
     {
         float u = k == active ? 0.5f : 0.0f;
-        renderer->drawRect(VuVec2(-0.16f + 0.08f * k, 0.26f), VuVec2(-0.08f + 0.08f * k, 0.34f), VuVec2(u, 0.5f),
+        renderer->drawRect(VuVec2(left + 0.08f * k, 0.26f), VuVec2(left + 0.08f + 0.08f * k, 0.34f), VuVec2(u, 0.5f),
                            VuVec2(u + 0.5f, 1.0f));
     }
 }

@@ -213,7 +213,7 @@ void Hud::update()
             if (unlockTimer > 0.7f)
             {
                 unlockTimer = -1.0f;
-                if (w <= 2)
+                if (w + 1 < WORLD_COUNT)
                 {
                     progress.level = 0;
                     progress.world = w + 1;

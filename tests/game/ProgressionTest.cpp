@@ -503,9 +503,9 @@ TEST_F(ProgressionTest, NumbersPastWhatTheGameStoresRoundTripClamped)
     p.save();
     Progression again;
     again.load();
-    for (int w = 0; w < Progression::WORLD_COUNT; w++)
+    for (int w = 0; w < WORLD_COUNT; w++)
     {
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
         {
             EXPECT_EQ(again.score[w][l], p.score[w][l]) << w << " " << l;
             EXPECT_EQ(again.particles[w][l], p.particles[w][l]) << w << " " << l;
