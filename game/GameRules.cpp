@@ -24,12 +24,7 @@ int GameRules::score(int win, int loose, int used)
 
 bool GameRules::firesOut(FirePoint const* points, int count)
 {
-    for (int i = 0; i < count; i++)
-    {
-        if (points[i].intensity > 0.0f)
-            return false;
-    }
-    return true;
+    return Fire::burningCount(points, count) == 0;
 }
 
 bool GameRules::cleared(float outTime)

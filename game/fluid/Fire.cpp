@@ -163,10 +163,18 @@ bool Fire::inFlames(const VuVec2& pos, float radius)
     float r2 = radius * radius;
     for (int i = 0; i < pointCount; i++)
     {
-        if (points[i].intensity > 0.0f && (getWorldPos(points[i]) - pos).lengthSquared() < r2)
+        if (points[i].burning() && (getWorldPos(points[i]) - pos).lengthSquared() < r2)
             return true;
     }
     return false;
+}
+
+int Fire::burningCount(const FirePoint* points, int count)
+{
+    int burning = 0;
+    for (int i = 0; i < count; i++)
+        burning += points[i].burning() ? 1 : 0;
+    return burning;
 }
 
 VuVec2 Fire::getWorldPos(const FirePoint& point)
@@ -266,7 +274,7 @@ void Fire::grow()
     {
         FirePoint& p = points[i];
         VuVec2 w = getWorldPos(p);
-        if (p.intensity > 0.0f)
+        if (p.burning())
             p.intensity = fminf(p.intensity + growth, 1.0f);
         if (p.intensity < 0.05f)
             p.intensity = 0.0f;

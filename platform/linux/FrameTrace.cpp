@@ -13,17 +13,6 @@
 
 namespace
 {
-int firesBurning()
-{
-    int burning = 0;
-    for (int i = 0; i < gFire->pointCount && i < Fire::MAX_POINTS; ++i)
-    {
-        if (gFire->points[i].intensity > 0.0f)
-            ++burning;
-    }
-    return burning;
-}
-
 int hutsBurnt()
 {
     // Below 0 health a hut is gone.
@@ -69,7 +58,7 @@ VuString FrameTrace::line(int frame)
     int const facts[] = {
         gProgression ? gProgression->world : 0, gProgression ? gProgression->level : 0,
         gFluid ? gFluid->totalEmitted : 0,      gFluid ? gFluid->count : 0,
-        gFire ? firesBurning() : 0,             gWorld ? hutsBurnt() : 0,
+        gFire ? gFire->burningCount() : 0,      gWorld ? hutsBurnt() : 0,
         gHud ? gHud->lastScore : 0,
     };
     bool const known[] = {
