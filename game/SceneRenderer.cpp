@@ -114,7 +114,7 @@ void renderScene()
             gSmoke->render(r);
         if (gWaterSmoke)
             gWaterSmoke->render(r);
-        if (gTruck && gState >= STATE_PLAY && gState <= STATE_FAILED)
+        if (gTruck && isLevelState(gState))
             gTruck->render(r);
         Liana::render(r);
         if (gWorld->properties.getString("foreground").getLength() > 0)
@@ -136,7 +136,7 @@ void renderScene()
     // play or a running sequence): once a sequence has ended or the level
     // was left, the returning menu fades in over the script's last picture,
     // never under its text.
-    bool scriptScreenUp = gState >= STATE_PLAY && gState <= STATE_SCRIPTED;
+    bool scriptScreenUp = isScriptScreen(gState);
     if (!menuShown && scriptScreenUp && gSceneHooks.scriptDrawOnTop)
         gSceneHooks.scriptDrawOnTop(r);
 

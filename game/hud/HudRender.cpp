@@ -16,11 +16,6 @@ namespace
 {
 const float kFadeStep = 0.05f;
 
-bool inPlay()
-{
-    return gState >= STATE_PLAY && gState <= STATE_FAILED;
-}
-
 // Steps a page's fade by one frame toward shown or hidden. A page that has
 // faded out forgets what it recorded and what was pressed, so a release on
 // its last visible frame cannot fire later without a touch.
@@ -53,10 +48,10 @@ void Hud::render(VuRenderer* renderer)
         return;
     Figures f = updateFigures();
     float m = mainBox.alpha;
-    if (inPlay() && m < 1.0f)
+    if (isLevelState(gState) && m < 1.0f)
         renderOverlay(renderer, f, 1.0f - m);
 
-    bool menuShown = gState == STATE_MENU || gState == STATE_OPTIONS || gState == STATE_MORE;
+    bool menuShown = isMenuPage(gState);
     m = fadePage(mainBox, menuShown);
     // The main box is drawn even when faded to nothing, so that it picks
     // nothing there; at alpha 0 it returns at once.
@@ -83,7 +78,7 @@ void Hud::render(VuRenderer* renderer)
     failTimer = gState == STATE_FAILED ? failTimer + FIXED_STEP : 0.0f;
     renderFailedPage(renderer);
 
-    if (inPlay() && m < 1.0f)
+    if (isLevelState(gState) && m < 1.0f)
         renderDropRow(renderer, f, 1.0f - m);
     if (scored && dropsShown == SCORE_DROPS)
         renderFlowerBursts(renderer);

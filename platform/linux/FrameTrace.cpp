@@ -36,23 +36,6 @@ FrameTrace::~FrameTrace()
         close();
 }
 
-char const* FrameTrace::stateName(int state)
-{
-    switch (state)
-    {
-    case 0: return "NONE";
-    case STATE_MENU: return "MENU";
-    case STATE_OPTIONS: return "OPTIONS";
-    case STATE_MORE: return "MORE";
-    case STATE_PLAY: return "PLAY";
-    case STATE_PAUSE: return "PAUSE";
-    case STATE_CLEARED: return "CLEARED";
-    case STATE_FAILED: return "FAILED";
-    case STATE_SCRIPTED: return "SCRIPTED";
-    default: return "UNKNOWN";
-    }
-}
-
 VuString FrameTrace::line(int frame)
 {
     int const facts[] = {
@@ -67,7 +50,7 @@ VuString FrameTrace::line(int frame)
     };
     VuString text = VuString("") + frame;
     text += " ";
-    text += stateName(gState);
+    text += gameStateName(gState);
     for (int i = 0; i < 7; ++i)
     {
         text += " ";
