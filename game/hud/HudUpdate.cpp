@@ -160,6 +160,7 @@ void Hud::update()
             resetLevel();
             gState = STATE_PLAY;
         }
+        // Neither command leads to the options page: its step is skipped.
         next = STEP_MORE_PAGE;
     }
 
