@@ -1,5 +1,6 @@
 #include "game/GameRules.h"
 
+#include "game/PlayTuning.h"
 #include "game/Progression.h"
 #include "game/fluid/Fire.h"
 
@@ -15,20 +16,15 @@ int GameRules::score(int win, int loose, int used)
         if (q <= 0.0f)
             return 1;
         if (q >= 1.0f)
-            return 5;
-        return int(4.0f * q) + 1;
+            return SCORE_DROPS;
+        return int(float(SCORE_BANDS) * q) + 1;
     }
-    return used <= win ? 5 : 1;
+    return used <= win ? SCORE_DROPS : 1;
 }
 
 bool GameRules::firesOut(FirePoint const* points, int count)
 {
-    for (int i = 0; i < count; i++)
-    {
-        if (points[i].intensity > 0.0f)
-            return false;
-    }
-    return true;
+    return Fire::burningCount(points, count) == 0;
 }
 
 bool GameRules::cleared(float outTime)
@@ -43,11 +39,10 @@ bool GameRules::failed(bool waterToSpray, int particlesInPlay, bool complete)
 
 bool GameRules::opensNextWorld(Progression const& progress, int w)
 {
-    return w + 1 < Progression::WORLD_COUNT && !progress.isWorldAvailable(w + 1) &&
-           progress.getWorldScore(w) == Progression::LEVEL_COUNT * Progression::MAX_SCORE;
+    return w + 1 < WORLD_COUNT && !progress.isWorldAvailable(w + 1) && progress.getWorldScore(w) == WORLD_SCORE_MAX;
 }
 
 bool GameRules::endsTheGame(int w, int l)
 {
-    return w == Progression::WORLD_COUNT - 1 && l == Progression::LEVEL_COUNT - 1;
+    return w == WORLD_COUNT - 1 && l == LEVELS_PER_WORLD - 1;
 }

@@ -13,8 +13,9 @@ public:
     // Seconds every fire must stay out before the level counts as cleared.
     static constexpr float CLEAR_DELAY = 1.5f;
 
-    // Drops earned, 1 to 5, for used particles: 5 at win ("amountwin") or
-    // fewer, 1 at loose ("amountloose") or more, four equal bands between.
+    // Drops earned, 1 to SCORE_DROPS, for used particles: all of them at win
+    // ("amountwin") or fewer, 1 at loose ("amountloose") or more, and
+    // SCORE_BANDS equal bands between.
     static int score(int win, int loose, int used);
 
     // None of the count fire points burns.
@@ -25,8 +26,8 @@ public:
     // is not complete (its fires are not all out).
     static bool failed(bool waterToSpray, int particlesInPlay, bool complete);
 
-    // Every level of world w has five drops and the next world is not open
-    // yet: it opens now.
+    // Every level of world w has all its drops and the next world is not
+    // open yet: it opens now.
     static bool opensNextWorld(Progression const& progress, int w);
     // Clearing this level ends the game: it is the last of the last world.
     static bool endsTheGame(int w, int l);

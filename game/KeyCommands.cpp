@@ -43,11 +43,6 @@ bool held(int key)
 {
     return gInput && gInput->isKeyDown(key);
 }
-
-bool inLevelState()
-{
-    return gState >= STATE_PLAY && gState <= STATE_FAILED;
-}
 } // namespace
 
 void keyFiresOut()
@@ -82,7 +77,7 @@ void applyMute()
 
 bool saveCurrentLevel()
 {
-    if (!inLevelState() || gCurrentLevel.getLength() == 0)
+    if (!isLevelState(gState) || gCurrentLevel.getLength() == 0)
     {
         gameLog("Level not saved: no level is played");
         return false;

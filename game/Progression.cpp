@@ -31,7 +31,7 @@ Progression::WriteFunction Progression::sWriteFunction = nullptr;
 
 static bool inRange(int w, int l)
 {
-    return w >= 0 && w < Progression::WORLD_COUNT && l >= 0 && l < Progression::LEVEL_COUNT;
+    return w >= 0 && w < WORLD_COUNT && l >= 0 && l < LEVELS_PER_WORLD;
 }
 
 // A whole number of the progress file, held to the range the game stores
@@ -59,10 +59,8 @@ Progression::Progression() : world(0), level(0), mKeepDamagedFile(false)
     memset(score, 0, sizeof(score));
     memset(particles, 0, sizeof(particles));
     memset(unlockScore, 0, sizeof(unlockScore));
-    worldAvailable[0] = true;
-    worldAvailable[1] = true;
-    worldAvailable[2] = false;
-    worldAvailable[3] = false;
+    for (int w = 0; w < WORLD_COUNT; ++w)
+        worldAvailable[w] = w < WORLDS_OPEN_AT_START;
 }
 
 int Progression::getLevelScore(int w, int l) const
@@ -75,7 +73,7 @@ int Progression::getWorldScore(int w) const
     if (w < 0 || w >= WORLD_COUNT)
         return 0;
     int sum = 0;
-    for (int l = 0; l < LEVEL_COUNT; ++l)
+    for (int l = 0; l < LEVELS_PER_WORLD; ++l)
         sum += score[w][l];
     return sum;
 }
@@ -155,7 +153,7 @@ VuString Progression::buildDocument() const
             writer.setAttribute("world", number(w));
             writer.leave();
         }
-        for (int l = 0; l < LEVEL_COUNT; ++l)
+        for (int l = 0; l < LEVELS_PER_WORLD; ++l)
         {
             if (score[w][l] > 0 || particles[w][l] > 0)
             {
@@ -303,8 +301,8 @@ void Progression::load()
         if (strcmp(tag, "score") == 0)
         {
             int w = readNumber(parser, "world", 0, WORLD_COUNT - 1);
-            int l = readNumber(parser, "level", 0, LEVEL_COUNT - 1);
-            score[w][l] = readNumber(parser, "score", 0, MAX_SCORE);
+            int l = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1);
+            score[w][l] = readNumber(parser, "score", 0, SCORE_DROPS);
             // 0 is "no record"; a negative count is none either.
             particles[w][l] = readNumber(parser, "particles", 0, INT_MAX);
         }
@@ -321,7 +319,7 @@ void Progression::load()
         else if (strcmp(tag, "active") == 0)
         {
             world = readNumber(parser, "world", 0, WORLD_COUNT - 1);
-            level = readNumber(parser, "level", 0, LEVEL_COUNT - 1);
+            level = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1);
         }
         parser.next();
     }

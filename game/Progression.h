@@ -2,20 +2,15 @@
 
 #include "base/VuReplaceFile.h"
 #include "base/VuString.h"
+#include "game/PlayTuning.h"
 
-// The player's progress over 4 worlds of 12 levels: best scores, fewest
-// particles used, the world score that opens each level and the open worlds.
+// The player's progress over the worlds and their levels (PlayTuning.h):
+// best scores, fewest particles used, the world score that opens each level
+// and the open worlds.
 // Kept, with the music option, in one scrambled XML file in the home folder.
 class Progression
 {
 public:
-    enum
-    {
-        WORLD_COUNT = 4,
-        LEVEL_COUNT = 12,
-        MAX_SCORE = 5
-    };
-
     // The file's name, appended to the home folder.
     static char const* const FILE_NAME;
     // The scrambling key of the progress file. Every version that shares
@@ -71,9 +66,9 @@ public:
 
     int world;
     int level;
-    int score[WORLD_COUNT][LEVEL_COUNT];
-    int particles[WORLD_COUNT][LEVEL_COUNT];
-    int unlockScore[WORLD_COUNT][LEVEL_COUNT];
+    int score[WORLD_COUNT][LEVELS_PER_WORLD];
+    int particles[WORLD_COUNT][LEVELS_PER_WORLD];
+    int unlockScore[WORLD_COUNT][LEVELS_PER_WORLD];
     bool worldAvailable[WORLD_COUNT];
 
 private:

@@ -1,5 +1,6 @@
 #include "game/SceneRenderer.h"
 
+#include "base/VuMath.h"
 #include "base/VuQuat.h"
 #include "base/VuRnd.h"
 #include "base/VuVec3.h"
@@ -28,6 +29,9 @@ static float mainMenuAlpha()
     return gSceneHooks.mainMenuAlpha ? gSceneHooks.mainMenuAlpha() : 0.0f;
 }
 
+// The zoom's quarter sine rises over b from 0 to 0.3.
+static_assert(VU_HALF_PI / 0.3f == 5.2359877f, "the zoom's rate its recorded frames were drawn with");
+
 void applyCameraEffects(VuViewport& viewport)
 {
     if (gCamZoom)
@@ -36,7 +40,7 @@ void applyCameraEffects(VuViewport& viewport)
         // straight fall back over the last 0.32 s.
         gCamZoomTimer += FIXED_STEP;
         float b = gCamZoomTimer * 0.625f;
-        float a = b < 0.3f ? sinf(b * 5.2359877f) : 1.0f;
+        float a = b < 0.3f ? sinf(b * (VU_HALF_PI / 0.3f)) : 1.0f;
         if (b > 0.8f)
             a = (1.0f - b) * 5.0f;
         viewport.translate(VuVec3(-gCamPoi.x * a, -gCamPoi.y * a, 0.0f));
@@ -110,7 +114,7 @@ void renderScene()
             gSmoke->render(r);
         if (gWaterSmoke)
             gWaterSmoke->render(r);
-        if (gTruck && gState >= STATE_PLAY && gState <= STATE_FAILED)
+        if (gTruck && isLevelState(gState))
             gTruck->render(r);
         Liana::render(r);
         if (gWorld->properties.getString("foreground").getLength() > 0)
@@ -132,7 +136,7 @@ void renderScene()
     // play or a running sequence): once a sequence has ended or the level
     // was left, the returning menu fades in over the script's last picture,
     // never under its text.
-    bool scriptScreenUp = gState >= STATE_PLAY && gState <= STATE_SCRIPTED;
+    bool scriptScreenUp = isScriptScreen(gState);
     if (!menuShown && scriptScreenUp && gSceneHooks.scriptDrawOnTop)
         gSceneHooks.scriptDrawOnTop(r);
 

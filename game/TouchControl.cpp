@@ -1,6 +1,7 @@
 #include "game/TouchControl.h"
 
 #include "base/VuInput.h"
+#include "base/VuMath.h"
 #include "game/Globals.h"
 #include "game/fluid/Truck.h"
 #include "game/world/Body.h"
@@ -27,8 +28,6 @@ const float PHYSICS_STEP = 0.024f;
 const int VELOCITY_ITERATIONS = 10;
 const int POSITION_ITERATIONS = 3;
 const int KEY_SPACE = 32;
-const float PI = 3.14159265f;
-
 
 VuVec2 unit(VuVec2 const& v)
 {
@@ -237,7 +236,7 @@ void TouchControl::grabBody(int slot, VuVec2 const& w)
     if (!gPhysWorld || !gStaticPhysBody || !body->physBody)
         return;
     float mass = grabMass(body->physBody);
-    float omega = 2.0f * PI * GRAB_FREQUENCY;
+    float omega = 2.0f * VU_PI * GRAB_FREQUENCY;
     b2MouseJointDef def;
     def.bodyA = gStaticPhysBody;
     def.bodyB = body->physBody;

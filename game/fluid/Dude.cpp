@@ -1,5 +1,6 @@
 #include "game/fluid/Dude.h"
 
+#include "base/VuMath.h"
 #include "base/VuRnd.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
@@ -24,7 +25,6 @@ const float GROUND_PROBE = 0.08f;
 // Flatter than this (normal y) is too steep to stand on.
 const float FLAT = 0.8f;
 const float JUMP_GRAVITY = 0.0015f;
-const float TWO_PI = 6.2831855f;
 
 // Chances are per step (per frame), drawn only in the states named.
 // An idle dude sets off on a stroll.
@@ -507,7 +507,7 @@ void Dude::jumpTo(Body* toBody, VuVec2 const& point, VuVec2 const& groundNormal)
     float spin = atan2f(jumpNormal.y, jumpNormal.x) - atan2f(normal.y, normal.x);
     if (n > SOMERSAULT_STEPS)
     {
-        spin += VuRnd(0.0f, 1.0f) > 0.5f ? TWO_PI : -TWO_PI;
+        spin += VuRnd(0.0f, 1.0f) > 0.5f ? VU_TWO_PI : -VU_TWO_PI;
         playFrom(sJump, JUMP_SOUNDS, 0.25f);
     }
     jumpAngle = 0.0f;
@@ -534,7 +534,7 @@ void Dude::safeJump()
     for (int i = 0; i < SAFE_SPOT_CANDIDATES; i++)
     {
         float k = 78.539818f * r;
-        a += TWO_PI / k;
+        a += VU_TWO_PI / k;
         r += 0.08f / k;
         VuVec2 q = p + VuVec2(cosf(a), sinf(a)) * r;
 

@@ -1,5 +1,6 @@
 #include "game/fluid/Dude.h"
 
+#include "base/VuMath.h"
 #include "base/VuRnd.h"
 #include "base/VuString.h"
 #include "game/FixedStep.h"
@@ -146,7 +147,7 @@ void Dude::render(VuRenderer* renderer)
         float uRight = dude->facing ? u1 : u0;
 
         VuVec2 c = dude->getWorldPos();
-        float a = atan2f(dude->normal.y, dude->normal.x) - 1.5707964f + dude->jumpAngle;
+        float a = atan2f(dude->normal.y, dude->normal.x) - VU_HALF_PI + dude->jumpAngle;
         if (dude->body)
             a += dude->body->angle;
         float ca = cosf(a);

@@ -14,6 +14,7 @@
 
 #include "audio/VuAudio.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuMath.h"
 #include "base/VuRnd.h"
 
 #include <box2d/b2_world.h>
@@ -26,8 +27,6 @@ void (*Fire::sFireTakenOut)(const VuVec2& pos) = nullptr;
 
 namespace
 {
-
-const float kTwoPi = 6.2831855f;
 
 // The nearest body surface to p among the bodies whose boxes reach p +- range.
 ClosestPoint closestBody(const VuVec2& p, float range)
@@ -140,10 +139,18 @@ bool Fire::inFlames(const VuVec2& pos, float radius)
     float r2 = radius * radius;
     for (int i = 0; i < pointCount; i++)
     {
-        if (points[i].intensity > 0.0f && (getWorldPos(points[i]) - pos).lengthSquared() < r2)
+        if (points[i].burning() && (getWorldPos(points[i]) - pos).lengthSquared() < r2)
             return true;
     }
     return false;
+}
+
+int Fire::burningCount(const FirePoint* points, int count)
+{
+    int burning = 0;
+    for (int i = 0; i < count; i++)
+        burning += points[i].burning() ? 1 : 0;
+    return burning;
 }
 
 VuVec2 Fire::getWorldPos(const FirePoint& point)
@@ -243,7 +250,7 @@ void Fire::grow()
     {
         FirePoint& p = points[i];
         VuVec2 w = getWorldPos(p);
-        if (p.intensity > 0.0f)
+        if (p.burning())
             p.intensity = fminf(p.intensity + growth, 1.0f);
         if (p.intensity < 0.05f)
             p.intensity = 0.0f;
@@ -306,7 +313,7 @@ void Fire::spread()
             continue;
         if (!(VuRnd(0.0f, 1.0f) < chance))
             continue;
-        float a = VuRnd(0.0f, kTwoPi);
+        float a = VuRnd(0.0f, VU_TWO_PI);
         VuVec2 c = getWorldPos(p) + 0.05f * VuVec2(cosf(a), sinf(a));
 
         ClosestPoint nearest = closestBody(c, 0.05f);

@@ -20,6 +20,9 @@ struct FirePoint
     VuVec2 normal;   // surface normal; (0, 1) for spawned points
     float intensity; // 0 out, 1 full
     Body* body;      // null: free in the world
+
+    // Still burning: a point that went out stays in the list at 0.
+    bool burning() const { return intensity > 0.0f; }
 };
 
 // A flame sprite: small and opaque when it starts, it swells, turns and fades
@@ -73,6 +76,10 @@ public:
     void spawn(const VuVec2& pos);
     // Whether a point that still burns lies closer than radius.
     bool inFlames(const VuVec2& pos, float radius);
+    // How many of the first count points still burn: the rules' test of a
+    // level's fires being out, and the frame trace's count.
+    static int burningCount(const FirePoint* points, int count);
+    int burningCount() const { return burningCount(points, pointCount); }
     // One step: fire loop volume, water, growth, sprites, motion, spread; in a
     // scripted sequence only growth, sprites and motion.
     void update();

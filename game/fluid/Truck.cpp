@@ -1,6 +1,7 @@
 #include "game/fluid/Truck.h"
 
 #include "audio/VuAudioChannel.h"
+#include "base/VuMath.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
@@ -128,7 +129,7 @@ void Truck::init()
 
     initPart(this, nullptr, &parts[0], 0);
     parts[0].pos = pos;
-    parts[0].angle = atan2f(normal.y, normal.x) - 1.5707964f;
+    parts[0].angle = atan2f(normal.y, normal.x) - VU_HALF_PI;
     for (int i = 1; i < PART_COUNT; i++)
         initPart(this, &parts[sParent[i]], &parts[i], i);
     for (int i = 0; i < PART_COUNT; i++)

@@ -1,8 +1,12 @@
 #include "game/fluid/Truck.h"
 
+#include "base/VuMath.h"
 #include "game/Globals.h"
 
 #include <cmath>
+
+static_assert(VU_PI / 3.0f == 1.0471976f && VU_PI - 0.5f == 2.6415927f,
+              "the hoses' attachment angles the recorded solutions were played with");
 
 void Truck::updateHoseAttachment(int i)
 {
@@ -11,12 +15,12 @@ void Truck::updateHoseAttachment(int i)
     float a = parts[NOZZLE].localAngle;
     float t;
     if (!twoHoses)
-        t = a - 1.0471976f;
+        t = a - VU_PI / 3.0f;
     else
-        t = i == 0 ? a + 0.5f : a - 2.6415927f;
+        t = i == 0 ? a + 0.5f : a - (VU_PI - 0.5f);
     Hose& hose = hoses[i];
     hose.start = parts[NOZZLE].pos - VuVec2(cosf(t), sinf(t)) * 0.06f;
-    hose.startDir = -VuVec2(cosf(a - 1.5707964f), sinf(a - 1.5707964f));
+    hose.startDir = -VuVec2(cosf(a - VU_HALF_PI), sinf(a - VU_HALF_PI));
     hose.end = VuVec2(parts[0].pos.x - 0.08f, parts[0].pos.y);
     hose.endDir = VuVec2(-1.0f, 0.0f);
     hose.updateAttachment();

@@ -1,6 +1,7 @@
 #include "game/fluid/Truck.h"
 
 #include "audio/VuAudioChannel.h"
+#include "base/VuMath.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/resources/ResourceManager.h"
@@ -16,8 +17,6 @@ namespace
 // wheels last, over the chassis.
 const int sDrawOrder[Truck::PART_COUNT] = { 3, 4, 5, 6, 7, 0, 8, 9, 1, 2 };
 const float sPartDepth[Truck::PART_COUNT] = { -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f };
-
-const float sHalfPi = 1.5707964f;
 
 VuShader* texturedShader()
 {
@@ -83,7 +82,7 @@ void Truck::renderParts(VuRenderer* renderer)
             renderer->setViewport(*gViewport);
         }
         renderer->setState(state);
-        renderer->drawRectRot(parts[NOZZLE].pos, 0.23f, parts[NOZZLE].angle - sHalfPi, VuVec2(0.0f, 0.5f),
+        renderer->drawRectRot(parts[NOZZLE].pos, 0.23f, parts[NOZZLE].angle - VU_HALF_PI, VuVec2(0.0f, 0.5f),
                               VuVec2(0.5f, 1.0f));
         if (gViewport)
         {
@@ -113,7 +112,7 @@ void Truck::renderHints(VuRenderer* renderer)
         float a = nozzle.angle;
         state.color[3] = aimHintAlpha * pulse;
         renderer->setState(state);
-        renderer->drawRectRot(nozzle.pos + VuVec2(cosf(a), sinf(a)) * 0.1f, 0.35f, a - sHalfPi,
+        renderer->drawRectRot(nozzle.pos + VuVec2(cosf(a), sinf(a)) * 0.1f, 0.35f, a - VU_HALF_PI,
                               VuVec2(0.0f, 0.15f), VuVec2(0.73f, 1.0f));
     }
 }

@@ -1,6 +1,7 @@
 #include "game/fluid/Truck.h"
 
 #include "audio/VuAudioChannel.h"
+#include "base/VuMath.h"
 #include "base/VuRnd.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
@@ -10,7 +11,10 @@
 
 namespace
 {
-const float sHalfPi = 1.5707964f;
+// How far the wobble turns the wheels: fully at boom length 0, less as the
+// boom lengthens, 0.3 at a half turn.
+constexpr float kWheelDrive = 0.7f / VU_PI;
+static_assert(kWheelDrive == 0.22281691f, "the quotient the recorded solutions were played with");
 
 float clampf(float v, float lo, float hi)
 {
@@ -57,7 +61,7 @@ void Truck::update()
     pos = pos + d;
     wheelAngle -= 14.0f * len;
 
-    targetAngle = clampf(targetAngle, -sHalfPi, sHalfPi);
+    targetAngle = clampf(targetAngle, -VU_HALF_PI, VU_HALF_PI);
     aimAngle += (targetAngle - aimAngle) * 0.6f;
 
     if (emitting)
@@ -65,7 +69,7 @@ void Truck::update()
 
     float b = boomLength;
     float w = wobble;
-    float k = 0.3f + (3.1415927f - b) * 0.22281691f;
+    float k = 0.3f + (VU_PI - b) * kWheelDrive;
     parts[3].localAngle = 0.4f * w + 0.5f * b - 0.1f - parts[0].angle;
     parts[4].localAngle = 0.4f * w - b;
     parts[5].localAngle = b;

@@ -2,6 +2,7 @@
 
 #include "base/VuString.h"
 #include "base/VuVec2.h"
+#include "game/PlayTuning.h"
 #include "game/fluid/ParticleRenderer.h"
 #include "game/hud/GuiBox.h"
 #include "game/resources/TexRect.h"
@@ -33,7 +34,6 @@ public:
     {
         FLOWER_COUNT = 256,
         MAX_GLYPHS = 32, // glyphs queued between two commits
-        WORLD_COUNT = 4,
         // Fewer particles left than this and the overlay warns of low water.
         LOW_WATER_PARTICLES = 800
     };
@@ -43,7 +43,7 @@ public:
     struct Figures
     {
         float fill;  // share of the level's water still available, 0..1
-        int score;   // 1 to 5 drops: 5 at "amountwin" used or fewer, 1 at "amountloose" or more
+        int score;   // 1 to SCORE_DROPS drops: all at "amountwin" used or fewer, 1 at "amountloose" or more
         float shown; // water shown in the gauge while the earned drops are counted out
         int count;   // earned drops counted out so far, 0..score
     };
@@ -115,7 +115,7 @@ public:
     bool scored;       // the current clear is registered
     float shownFill;
     int dropsShown;
-    VuVec2 dropPos[5];
+    VuVec2 dropPos[SCORE_DROPS];
     GuiBox mainBox; // the main menu; its alpha is the menu's visibility
     GuiBox worldBoxes[WORLD_COUNT];
     GuiBox pauseMenu;
@@ -134,7 +134,7 @@ public:
     VuTexture starTexture; // four flower sprites in its quadrants
     HudFlower flowers[FLOWER_COUNT];
     int flowerCursor;
-    float starStamp;  // wall clock at the fifth earned drop
+    float starStamp;  // wall clock at the last drop of a full score
     int starsEmitted; // bursts started since then
 
     int lastScore;      // drops of the last registered clear, 0 before any
@@ -171,4 +171,4 @@ private:
 };
 
 extern VuVec2 gScorePos;
-extern int gLevelsInWorld[4];
+extern int gLevelsInWorld[WORLD_COUNT];

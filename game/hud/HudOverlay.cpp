@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
-// Seconds after the fifth drop at which the five flower bursts start.
-const float kStarTimes[5] = { 0.12f, 0.48f, 1.12f, 1.37f, 1.62f };
+// Seconds after the last drop of a full score at which the flower bursts
+// start, one over each drop.
+const float kStarTimes[] = { 0.12f, 0.48f, 1.12f, 1.37f, 1.62f };
+static_assert(std::size(kStarTimes) == SCORE_DROPS, "a flower burst for each drop of a full score");
 
 void play(VuAudioBuffer* sound, float pitch)
 {
@@ -76,13 +79,13 @@ Hud::Figures Hud::updateFigures()
     shownFill = std::max(shownFill - 0.0075f, 0.0f);
     // A frame may count out more than one drop: each gets its place in the
     // row and its own rising note.
-    int count = std::min(f.count, 5);
+    int count = std::min(f.count, SCORE_DROPS);
     while (dropsShown < count)
     {
         play(dropletSound, 1.0f + 0.1f * float(dropsShown));
         dropPos[dropsShown] = gaugePos + VuVec2(-0.2f, -0.05f);
         dropsShown++;
-        if (dropsShown == 5)
+        if (dropsShown == SCORE_DROPS)
         {
             play(fiveDropsSound, 1.0f);
             starStamp = gWallClock;
@@ -156,7 +159,7 @@ void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
 void Hud::renderDropRow(VuRenderer* renderer, Figures const& f, float alpha)
 {
     setTextured(renderer, &dropTexture, alpha, BLEND_ALPHA);
-    int count = std::min(f.count, 5);
+    int count = std::min(f.count, SCORE_DROPS);
     for (int i = 0; i < count; i++)
     {
         float w = 0.02f * sinf(float(i) + 8.0f * gTime);
@@ -169,7 +172,7 @@ void Hud::renderDropRow(VuRenderer* renderer, Figures const& f, float alpha)
 
 void Hud::renderFlowerBursts(VuRenderer* renderer)
 {
-    if (starsEmitted <= 4 && gWallClock - starStamp > kStarTimes[starsEmitted])
+    if (starsEmitted < SCORE_DROPS && gWallClock - starStamp > kStarTimes[starsEmitted])
     {
         VuVec2 at = dropPos[starsEmitted] + VuVec2(0.03f, 0.01f);
         for (int i = 0; i < 32; i++)

@@ -1,6 +1,7 @@
 #include "game/hud/Hud.h"
 
 #include "audio/VuAudio.h"
+#include "base/VuMath.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
@@ -13,13 +14,7 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 const float kFadeStep = 0.05f;
-
-bool inPlay()
-{
-    return gState >= STATE_PLAY && gState <= STATE_FAILED;
-}
 
 // Steps a page's fade by one frame toward shown or hidden. A page that has
 // faded out forgets what it recorded and what was pressed, so a release on
@@ -53,10 +48,10 @@ void Hud::render(VuRenderer* renderer)
         return;
     Figures f = updateFigures();
     float m = mainBox.alpha;
-    if (inPlay() && m < 1.0f)
+    if (isLevelState(gState) && m < 1.0f)
         renderOverlay(renderer, f, 1.0f - m);
 
-    bool menuShown = gState == STATE_MENU || gState == STATE_OPTIONS || gState == STATE_MORE;
+    bool menuShown = isMenuPage(gState);
     m = fadePage(mainBox, menuShown);
     // The main box is drawn even when faded to nothing, so that it picks
     // nothing there; at alpha 0 it returns at once.
@@ -83,9 +78,9 @@ void Hud::render(VuRenderer* renderer)
     failTimer = gState == STATE_FAILED ? failTimer + FIXED_STEP : 0.0f;
     renderFailedPage(renderer);
 
-    if (inPlay() && m < 1.0f)
+    if (isLevelState(gState) && m < 1.0f)
         renderDropRow(renderer, f, 1.0f - m);
-    if (scored && dropsShown == 5)
+    if (scored && dropsShown == SCORE_DROPS)
         renderFlowerBursts(renderer);
     if (m > 0.0f)
         renderMoreIconAndDots(renderer, m);
@@ -102,7 +97,7 @@ void Hud::renderClearedPage(VuRenderer* renderer)
 {
     bool grow = gState == STATE_CLEARED;
     float t = fadePage(clearedBox, grow);
-    float k = (1.0f + cosf(kPi * powf(t, 0.7f))) / 2.0f;
+    float k = (1.0f + cosf(VU_PI * powf(t, 0.7f))) / 2.0f;
     if (grow)
         clearedBox.center = VuVec2(0.0f, 1.2f * k);
     else
@@ -114,7 +109,7 @@ void Hud::renderClearedPage(VuRenderer* renderer)
         worldBoxes[w].getSelectBounds(l, min, max);
         clearedBox.center = (min + max) * 0.5f * k;
     }
-    clearedBox.scale = (1.0f - cosf(kPi * t)) / 2.0f;
+    clearedBox.scale = (1.0f - cosf(VU_PI * t)) / 2.0f;
     if (t > 0.0f)
         drawOverlay(renderer, 1.0f, 1.0f, 1.0f, t / 2.0f);
     clearedBox.render(renderer, true);
@@ -140,10 +135,12 @@ void Hud::renderMoreIconAndDots(VuRenderer* renderer, float a)
         return;
     setTextured(renderer, &gResourceManager->worldDotsTexture, a / 2.0f, BLEND_ALPHA);
     int active = gProgression ? gProgression->world : 0;
+    // A dot 0.08 wide for each world, the row centred on the screen.
+    float left = -0.04f * float(WORLD_COUNT);
     for (int k = 0; k < WORLD_COUNT; k++)
     {
         float u = k == active ? 0.5f : 0.0f;
-        renderer->drawRect(VuVec2(-0.16f + 0.08f * k, 0.26f), VuVec2(-0.08f + 0.08f * k, 0.34f), VuVec2(u, 0.5f),
+        renderer->drawRect(VuVec2(left + 0.08f * k, 0.26f), VuVec2(left + 0.08f + 0.08f * k, 0.34f), VuVec2(u, 0.5f),
                            VuVec2(u + 0.5f, 1.0f));
     }
 }
@@ -152,7 +149,7 @@ void Hud::renderOptionsPage(VuRenderer* renderer)
 {
     bool grow = gState == STATE_OPTIONS;
     float t = fadePage(optionsBox, grow);
-    float k = (1.0f - cosf(kPi * t)) / 2.0f;
+    float k = (1.0f - cosf(VU_PI * t)) / 2.0f;
     float side = grow ? -1.5f : 1.5f;
     optionsBox.center = VuVec2((1.0f - k) * side, 0.0f);
     optionsBox.scale = k;
@@ -183,7 +180,7 @@ void Hud::renderMorePage(VuRenderer* renderer)
         }
     }
     float t = fadePage(moreBox, gState == STATE_MORE);
-    float k = (1.0f + cosf(kPi * t)) / 2.0f;
+    float k = (1.0f + cosf(VU_PI * t)) / 2.0f;
     moreBox.center = VuVec2(gWorldMaxX * k, -gCropY * k);
     moreBox.scale = t;
     moreBox.input = gState == STATE_MORE;
@@ -195,7 +192,7 @@ void Hud::renderMorePage(VuRenderer* renderer)
 void Hud::renderPauseMenu(VuRenderer* renderer)
 {
     float t = fadePage(pauseMenu, gState == STATE_PAUSE);
-    float e = (1.0f - cosf(kPi * powf(t, 0.4f))) / 2.0f;
+    float e = (1.0f - cosf(VU_PI * powf(t, 0.4f))) / 2.0f;
     pauseMenu.center = pauseBox.center * (1.0f - e);
     pauseMenu.scale = e;
     if (t > 0.0f)

@@ -18,7 +18,7 @@
 #include <cstring>
 
 VuVec2 gScorePos(-0.65f, -0.7f);
-int gLevelsInWorld[4] = { 0, 0, 0, 0 };
+int gLevelsInWorld[WORLD_COUNT] = {};
 
 namespace
 {
@@ -209,13 +209,14 @@ void Hud::loadWorld(VuString const& folder, int index)
         readRegion(parser.getAttribute("region"), min, max);
         VuString levelFile = parser.getAttribute("file");
         page.addSelection(min, max, levelFile);
-        if (strcmp(levelFile.getCString(), "back") != 0 && k < Progression::LEVEL_COUNT)
+        if (strcmp(levelFile.getCString(), "back") != 0 && k < LEVELS_PER_WORLD)
         {
             int unlock = parser.getAttribute("unlock").toInt();
-            // A world score runs from 0 to 60: anything else can never be
-            // met, or is met before the first clear.
-            if (unlock < 0 || unlock > Progression::LEVEL_COUNT * Progression::MAX_SCORE)
-                gameLog(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0..60");
+            // A world score runs from 0 to WORLD_SCORE_MAX: anything else
+            // can never be met, or is met before the first clear.
+            if (unlock < 0 || unlock > WORLD_SCORE_MAX)
+                gameLog(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0.." +
+                        WORLD_SCORE_MAX);
             if (gProgression)
                 gProgression->setUnlockScore(index, k, unlock);
         }

@@ -49,12 +49,19 @@ bool is(VuString const& selection, char const* command)
     return strcmp(selection.getCString(), command) == 0;
 }
 
+// The steps of an update, in the order they run, each named after the page
+// or the change it handles. A step that changes the state may continue at a
+// later step, skipping those between.
 enum Step
 {
-    STEP_ALL,
-    STEP_PAUSE,   // continue at the pause menu
-    STEP_MORE,    // continue at the more page
-    STEP_ADVANCE, // continue at the world advance
+    STEP_PLAY,
+    STEP_MAIN_MENU,
+    STEP_CLEARED_PAGE,
+    STEP_FAILED_PAGE,
+    STEP_OPTIONS_PAGE,
+    STEP_MORE_PAGE,
+    STEP_PAUSE_MENU,
+    STEP_WORLD_ADVANCE
 };
 } // namespace
 
@@ -63,15 +70,17 @@ void Hud::update()
     if (!gProgression)
         return;
     Progression& progress = *gProgression;
-    Step from = STEP_ALL;
+    // The first step still to run.
+    Step next = STEP_PLAY;
+    auto reached = [&next](Step step) { return next <= step; };
 
-    if (gState == STATE_PLAY && is(pauseBox.getSelection(), "pause"))
+    if (reached(STEP_PLAY) && gState == STATE_PLAY && is(pauseBox.getSelection(), "pause"))
     {
         gState = STATE_PAUSE;
-        from = STEP_PAUSE;
+        next = STEP_PAUSE_MENU;
     }
 
-    if (from == STEP_ALL && gState == STATE_MENU)
+    if (reached(STEP_MAIN_MENU) && gState == STATE_MENU)
     {
         VuString main = mainBox.getSelection();
         if (is(main, "movie"))
@@ -99,11 +108,11 @@ void Hud::update()
         if (is(moreIcon.getSelection(), "more"))
         {
             gState = STATE_MORE;
-            from = STEP_MORE;
+            next = STEP_MORE_PAGE;
         }
     }
 
-    if (from == STEP_ALL && gState == STATE_CLEARED)
+    if (reached(STEP_CLEARED_PAGE) && gState == STATE_CLEARED)
     {
         int w = progress.world;
         int l = progress.level;
@@ -125,7 +134,7 @@ void Hud::update()
         {
             resetLevel();
             gState = STATE_PLAY;
-            from = STEP_PAUSE;
+            next = STEP_PAUSE_MENU;
         }
         else if (is(cleared, "next"))
         {
@@ -141,7 +150,7 @@ void Hud::update()
         }
     }
 
-    if (from == STEP_ALL && gState == STATE_FAILED)
+    if (reached(STEP_FAILED_PAGE) && gState == STATE_FAILED)
     {
         VuString failed = failedBox.getSelection();
         if (is(failed, "mainmenu"))
@@ -151,10 +160,11 @@ void Hud::update()
             resetLevel();
             gState = STATE_PLAY;
         }
-        from = STEP_MORE;
+        // Neither command leads to the options page: its step is skipped.
+        next = STEP_MORE_PAGE;
     }
 
-    if (from == STEP_ALL && gState == STATE_OPTIONS)
+    if (reached(STEP_OPTIONS_PAGE) && gState == STATE_OPTIONS)
     {
         VuString option = optionsBox.getSelection();
         if (is(option, "musicon"))
@@ -170,11 +180,11 @@ void Hud::update()
                 gSnd->enableMusic(false);
             progress.save();
             gState = STATE_MENU;
-            from = STEP_ADVANCE;
+            next = STEP_WORLD_ADVANCE;
         }
     }
 
-    if ((from == STEP_ALL || from == STEP_MORE) && gState == STATE_MORE)
+    if (reached(STEP_MORE_PAGE) && gState == STATE_MORE)
     {
         VuString link = moreBox.getSelection();
         for (OutsideLink const& entry : kOutsideLinks)
@@ -184,7 +194,7 @@ void Hud::update()
         }
     }
 
-    if (from != STEP_ADVANCE && gState == STATE_PAUSE)
+    if (reached(STEP_PAUSE_MENU) && gState == STATE_PAUSE)
     {
         VuString pause = pauseMenu.getSelection();
         if (is(pause, "mainmenu"))
@@ -198,7 +208,7 @@ void Hud::update()
             gState = STATE_PLAY;
     }
 
-    if (gState == STATE_MENU)
+    if (reached(STEP_WORLD_ADVANCE) && gState == STATE_MENU)
     {
         int w = progress.world;
         if (GameRules::opensNextWorld(progress, w))
@@ -213,7 +223,7 @@ void Hud::update()
             if (unlockTimer > 0.7f)
             {
                 unlockTimer = -1.0f;
-                if (w <= 2)
+                if (w + 1 < WORLD_COUNT)
                 {
                     progress.level = 0;
                     progress.world = w + 1;

@@ -1,5 +1,6 @@
 #include "game/hud/Hud.h"
 
+#include "base/VuMath.h"
 #include "base/VuVec3.h"
 #include "game/Globals.h"
 #include "game/Progression.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-const float kTwoPi = 6.2831853f;
-
 float pageWidth()
 {
     return gWorldMaxX - gWorldMinX;
@@ -133,7 +132,7 @@ void Hud::renderWorldPages(VuRenderer* renderer, float m)
                     renderer->drawRect(VuVec2(cx - 0.15f, top - 0.18f), VuVec2(cx + 0.15f, top + 0.12f));
                 }
                 if (available && pulse < -7.0f)
-                    pulse = kTwoPi;
+                    pulse = VU_TWO_PI;
                 if (!available)
                     pulse = 0.0f;
                 firstLocked = false;

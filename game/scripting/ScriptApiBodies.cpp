@@ -1,5 +1,6 @@
 #include "game/scripting/ScriptApi.h"
 
+#include "base/VuMath.h"
 #include "game/Globals.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
@@ -30,7 +31,6 @@ namespace
 // The float just below 31.25: a difference times this is the velocity that
 // closes it in 0.032 s.
 const float kMoveFactor = 31.249998f;
-const float kTwoPi = 6.2831855f;
 
 // A body a script may use: found by name and built into the physics world.
 // The search goes through the level's bodies, a unit each.
@@ -71,7 +71,7 @@ void turnToward(b2Body* b, float angle, float strength)
 {
     if (isStatic(b))
         return;
-    float w = fmodf(angle - angleOf(b), kTwoPi) * kMoveFactor * strength;
+    float w = fmodf(angle - angleOf(b), VU_TWO_PI) * kMoveFactor * strength;
     if (std::isfinite(w))
         b->SetAngularVelocity(w);
 }

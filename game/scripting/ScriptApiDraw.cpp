@@ -1,5 +1,6 @@
 #include "game/scripting/ScriptApi.h"
 
+#include "base/VuMath.h"
 #include "base/VuQuat.h"
 #include "base/VuVec3.h"
 #include "game/Globals.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-const float kHalfPi = 1.5707964f;
-
 // How far below its place the intro's truck is drawn once it rises: at the
 // top of its rise its wheels stand inside the phone's screen too.
 const float kMovieTruckDrop = -1.55f;
@@ -121,7 +120,7 @@ SCRIPT_NATIVE(scriptMovieSpecial)
     {
         float b = t - 1.4f;
         raise = b * 0.8f;
-        raise = raise > 0.0f ? (raise < kHalfPi ? raise : kHalfPi) : 0.0f;
+        raise = raise > 0.0f ? (raise < VU_HALF_PI ? raise : VU_HALF_PI) : 0.0f;
         if (b > 2.5f)
             sTargetAim = -0.2f;
         else if (b > 2.0f)

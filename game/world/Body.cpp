@@ -1,5 +1,6 @@
 #include "game/world/Body.h"
 
+#include "base/VuMath.h"
 #include "game/Globals.h"
 #include "game/threads/PhysicsQueue.h"
 #include "game/world/Handle.h"
@@ -70,7 +71,7 @@ void Body::initNgon(float radius, int n)
 {
     for (int i = 0; i < n; i++)
     {
-        float a = (6.2831855f / float(n)) * float(i);
+        float a = (VU_TWO_PI / float(n)) * float(i);
         outline.add(VuVec2(radius * cosf(a), radius * sinf(a)));
     }
 }

@@ -1,6 +1,7 @@
 #include "game/world/ConvexDecomposition.h"
 #include "game/world/PhysicsPolygon.h"
 
+#include "base/VuMath.h"
 #include "base/VuMemory.h"
 #include "base/VuString.h"
 #include "game/GameLog.h"
@@ -15,7 +16,7 @@ static_assert(kMaxPieceVertices <= b2_maxPolygonVertices, "pieces must fit the p
 namespace
 {
     // 2 degrees, in single precision as the merge pass has always used it.
-    const float kParallelTolerance = 2.0f / 180.0f * 3.14159265358979f;
+    const float kParallelTolerance = 2.0f / 180.0f * VU_PI;
 
     float* allocFloats(int count)
     {

@@ -1,5 +1,6 @@
 #include "platform/ios/ScreenViewport.h"
 
+#include "base/VuMath.h"
 #include "base/VuQuat.h"
 #include "base/VuVec3.h"
 #include "gfx/VuViewport.h"
@@ -9,13 +10,14 @@ float shapeScreenViewport(VuViewport& viewport, int width, int height)
     viewport.init(0, 0, width, height);
     viewport.setObliqueFactor(1.0f);
     viewport.updateProjection();
-    viewport.setObliqueAngle(2.3561945f);
+    static_assert(VU_PI - VU_QUARTER_PI == 2.3561945f, "the float nearest three eighths of a turn");
+    viewport.setObliqueAngle(VU_PI - VU_QUARTER_PI);
     viewport.updateProjection();
     viewport.setModeOrtho();
 
     // The framebuffer is portrait, the game landscape.
     VuQuat turn;
-    turn.setAxisAngle(VuVec3::Z, -1.5707964f);
+    turn.setAxisAngle(VuVec3::Z, -VU_HALF_PI);
     viewport.rotate(turn);
     float aspect = viewport.getState().aspect;
     if (aspect == 0.0f)

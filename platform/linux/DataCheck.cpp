@@ -3,7 +3,7 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuXmlParser.h"
 #include "game/Globals.h"
-#include "game/Progression.h"
+#include "game/PlayTuning.h"
 #include "gfx/VuShader.h"
 
 #include <cerrno>
@@ -135,7 +135,7 @@ bool checkDataFiles(VuString const& root, VuString& error)
 {
     if (!checkMenuFile(root, error))
         return false;
-    for (int world = 1; world <= Progression::WORLD_COUNT; ++world)
+    for (int world = 1; world <= WORLD_COUNT; ++world)
     {
         if (!checkWorld(root, world, error))
             return false;

@@ -13,17 +13,6 @@
 
 namespace
 {
-int firesBurning()
-{
-    int burning = 0;
-    for (int i = 0; i < gFire->pointCount && i < Fire::MAX_POINTS; ++i)
-    {
-        if (gFire->points[i].intensity > 0.0f)
-            ++burning;
-    }
-    return burning;
-}
-
 int hutsBurnt()
 {
     // Below 0 health a hut is gone.
@@ -47,29 +36,12 @@ FrameTrace::~FrameTrace()
         close();
 }
 
-char const* FrameTrace::stateName(int state)
-{
-    switch (state)
-    {
-    case 0: return "NONE";
-    case STATE_MENU: return "MENU";
-    case STATE_OPTIONS: return "OPTIONS";
-    case STATE_MORE: return "MORE";
-    case STATE_PLAY: return "PLAY";
-    case STATE_PAUSE: return "PAUSE";
-    case STATE_CLEARED: return "CLEARED";
-    case STATE_FAILED: return "FAILED";
-    case STATE_SCRIPTED: return "SCRIPTED";
-    default: return "UNKNOWN";
-    }
-}
-
 VuString FrameTrace::line(int frame)
 {
     int const facts[] = {
         gProgression ? gProgression->world : 0, gProgression ? gProgression->level : 0,
         gFluid ? gFluid->totalEmitted : 0,      gFluid ? gFluid->count : 0,
-        gFire ? firesBurning() : 0,             gWorld ? hutsBurnt() : 0,
+        gFire ? gFire->burningCount() : 0,      gWorld ? hutsBurnt() : 0,
         gHud ? gHud->lastScore : 0,
     };
     bool const known[] = {
@@ -78,7 +50,7 @@ VuString FrameTrace::line(int frame)
     };
     VuString text = VuString("") + frame;
     text += " ";
-    text += stateName(gState);
+    text += gameStateName(gState);
     for (int i = 0; i < 7; ++i)
     {
         text += " ";

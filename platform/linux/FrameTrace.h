@@ -11,8 +11,8 @@
 // frame counts the game's frames from 0, one after another: a frame drawn
 // again for a resized window is a frame of its own, and while the frames
 // stop (a lost focus, a minimised window) no number is skipped. The state by
-// name (MENU, OPTIONS, MORE, PLAY, PAUSE, CLEARED, FAILED, SCRIPTED; NONE
-// before start-up); a fact whose object the game has not made yet reads "-".
+// its name (gameStateName: MENU, PLAY and so on; NONE before start-up); a
+// fact whose object the game has not made yet reads "-".
 // wall-ms is the wall-clock time in milliseconds since the line before (the
 // first frame's own time, for the first line, so that start-up is not
 // counted), so that a window's frame rate can be read from outside the
@@ -34,7 +34,6 @@ public:
 
     // The line's facts, without its wall time.
     static VuString line(int frame);
-    static char const* stateName(int state);
 
 private:
     FILE* mFile;

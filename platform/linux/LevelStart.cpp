@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
+#include "game/PlayTuning.h"
 #include "game/Progression.h"
 #include "game/hud/Hud.h"
 #include "game/resources/Snd.h"
@@ -29,7 +30,7 @@ int worldOf(char const* path)
         return -1;
     char* stop = nullptr;
     long n = strtol(path + length, &stop, 10);
-    if (stop == path + length || *stop != '/' || n < 1 || n > Progression::WORLD_COUNT)
+    if (stop == path + length || *stop != '/' || n < 1 || n > WORLD_COUNT)
         return -1;
     return (int)n - 1;
 }

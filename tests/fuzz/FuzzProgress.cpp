@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     Progression progression;
     progression.load();
     sDevice.dropSetAside();
-    for (int w = 0; w < Progression::WORLD_COUNT; w++)
+    for (int w = 0; w < WORLD_COUNT; w++)
     {
         progression.getWorldScore(w);
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
             progression.isLevelAvailable(w, l);
     }
     // A loaded record saved and loaded again must come back the same.
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     Progression again;
     again.load();
     sDevice.dropSetAside();
-    for (int w = 0; w < Progression::WORLD_COUNT; w++)
+    for (int w = 0; w < WORLD_COUNT; w++)
     {
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
         {
             if (again.score[w][l] != progression.score[w][l] || again.particles[w][l] != progression.particles[w][l])
                 abort();

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         if (found >= 0 && (found > i || found >= count))
             abort();
     }
-    for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+    for (int l = 0; l < LEVELS_PER_WORLD; l++)
         sScene.progression.isLevelAvailable(0, l);
     VU_DELETE(hud);
     return 0;

@@ -6,6 +6,7 @@
 // level's water budget leaves a perfect run clear of the low-water alert.
 
 #include "game/ContentFiles.h"
+#include "game/PlayTuning.h"
 #include "game/hud/HudTestSupport.h"
 #include "platform/ios/ScreenViewport.h"
 
@@ -17,8 +18,6 @@ using gametest::LogCapture;
 
 namespace
 {
-const int kLevelsPerWorld = Progression::LEVEL_COUNT;
-
 struct Rect
 {
     VuVec2 min;
@@ -88,7 +87,7 @@ protected:
 
 TEST_F(ContentWorlds, EveryWorldListsTwelveLevelsThatExist)
 {
-    for (int world = 1; world <= Hud::WORLD_COUNT; world++)
+    for (int world = 1; world <= WORLD_COUNT; world++)
     {
         std::string path = "data/worlds/" + std::to_string(world) + "/world.xml";
         ASSERT_TRUE(contentfiles::dataFileExists(path)) << path;
@@ -97,7 +96,7 @@ TEST_F(ContentWorlds, EveryWorldListsTwelveLevelsThatExist)
         int count = 0;
         for (std::sregex_iterator it(xml.begin(), xml.end(), level), end; it != end; ++it, ++count)
             EXPECT_TRUE(contentfiles::dataFileExists((*it)[1].str())) << path << " names " << (*it)[1].str();
-        EXPECT_EQ(count, kLevelsPerWorld) << path;
+        EXPECT_EQ(count, LEVELS_PER_WORLD) << path;
         for (char const* picture : { "/menu.png", "/menu_select.png", "/music.ogg" })
         {
             std::string name = "data/worlds/" + std::to_string(world) + picture;
@@ -119,13 +118,13 @@ TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
         EXPECT_EQ(log.all(), "") << "the menu with crop " << crop;
 
         expectOnScreenAndClear(mHud->mainBox, "main menu");
-        for (int w = 0; w < Hud::WORLD_COUNT; w++)
+        for (int w = 0; w < WORLD_COUNT; w++)
         {
             GuiBox const& page = mHud->worldBoxes[w];
             int levels = 0;
             for (int i = 0; i < page.selections.getCount(); i++)
                 levels += std::regex_search(page.getSelection(i).getCString(), levelFile);
-            EXPECT_EQ(levels, kLevelsPerWorld) << "world " << w + 1;
+            EXPECT_EQ(levels, LEVELS_PER_WORLD) << "world " << w + 1;
             expectOnScreenAndClear(page, "world " + std::to_string(w + 1));
         }
     }

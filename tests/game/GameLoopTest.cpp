@@ -79,13 +79,7 @@ protected:
         game.playLevel(level);
     }
 
-    static bool anyFire()
-    {
-        for (int i = 0; i < gFire->pointCount; i++)
-            if (gFire->points[i].intensity > 0.0f)
-                return true;
-        return false;
-    }
+    static bool anyFire() { return gFire->burningCount() > 0; }
 
     gametest::GlobalsGuard mGuard;
 };

@@ -1,6 +1,7 @@
 #include "game/GameRules.h"
 
 #include "game/FixedStep.h"
+#include "game/PlayTuning.h"
 #include "game/Progression.h"
 #include "game/fluid/Fire.h"
 
@@ -23,6 +24,18 @@ TEST(GameRulesTest, DropsFromTheWaterUsed)
     };
     for (auto const& k : cases)
         EXPECT_EQ(GameRules::score(k.win, k.loose, k.used), k.score) << k.win << " " << k.loose << " " << k.used;
+}
+
+// However many drops a level can earn, the water between "amountwin" and
+// "amountloose" falls into equal bands, each a drop less than the one before.
+TEST(GameRulesTest, EveryBandBetweenTheThresholdsIsADropLess)
+{
+    int const band = 100;
+    int const loose = band * SCORE_BANDS;
+    EXPECT_EQ(GameRules::score(0, loose, 0), SCORE_DROPS);
+    for (int k = 0; k < SCORE_BANDS; k++)
+        EXPECT_EQ(GameRules::score(0, loose, band * k + band / 2), SCORE_DROPS - 1 - k) << "band " << k;
+    EXPECT_EQ(GameRules::score(0, loose, loose), 1);
 }
 
 TEST(GameRulesTest, ClearedOnceTheFiresStayOutLongEnough)
@@ -82,10 +95,10 @@ TEST(GameRulesTest, AWorldOfFiveDropLevelsOpensTheNext)
     for (auto const& k : cases)
     {
         Progression p;
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
-            p.score[k.world][l] = Progression::MAX_SCORE;
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
+            p.score[k.world][l] = SCORE_DROPS;
         p.score[k.world][5] -= k.missing;
-        if (k.world + 1 < Progression::WORLD_COUNT)
+        if (k.world + 1 < WORLD_COUNT)
             p.worldAvailable[k.world + 1] = k.nextIsOpen;
         EXPECT_EQ(GameRules::opensNextWorld(p, k.world), k.opens) << k.world << " " << k.missing;
     }
@@ -93,7 +106,7 @@ TEST(GameRulesTest, AWorldOfFiveDropLevelsOpensTheNext)
 
 TEST(GameRulesTest, OnlyTheLastLevelOfTheLastWorldEndsTheGame)
 {
-    for (int w = 0; w < Progression::WORLD_COUNT; w++)
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+    for (int w = 0; w < WORLD_COUNT; w++)
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
             EXPECT_EQ(GameRules::endsTheGame(w, l), w == 3 && l == 11) << w << " " << l;
 }

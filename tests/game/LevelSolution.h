@@ -26,10 +26,7 @@ struct Outcome
 
 inline int burningFires()
 {
-    int n = 0;
-    for (int i = 0; gFire && i < gFire->pointCount; i++)
-        n += gFire->points[i].intensity > 0.0f ? 1 : 0;
-    return n;
+    return gFire ? gFire->burningCount() : 0;
 }
 
 // Plays the level file (data-relative) with the steps, then goes on without

@@ -211,7 +211,7 @@ TEST_F(ProgressionTest, LoadClampsOutOfRangeValues)
     mSnd.enableMusic(false);
     Progression p;
     p.load();
-    EXPECT_EQ(p.score[0][11], 5);
+    EXPECT_EQ(p.score[0][11], SCORE_DROPS);
     EXPECT_EQ(p.particles[0][11], 0); // no count below zero
     EXPECT_EQ(p.score[3][0], 0);
     EXPECT_EQ(p.particles[3][0], 99999);
@@ -487,7 +487,7 @@ TEST_F(ProgressionTest, NumbersPastWhatTheGameStoresRoundTripClamped)
     LogCapture log;
     Progression p;
     p.load();
-    EXPECT_EQ(p.score[1][2], 5);
+    EXPECT_EQ(p.score[1][2], SCORE_DROPS);
     EXPECT_EQ(p.particles[1][2], INT_MAX);
     EXPECT_EQ(p.score[1][3], 4);
     EXPECT_EQ(p.particles[1][3], 0);
@@ -503,9 +503,9 @@ TEST_F(ProgressionTest, NumbersPastWhatTheGameStoresRoundTripClamped)
     p.save();
     Progression again;
     again.load();
-    for (int w = 0; w < Progression::WORLD_COUNT; w++)
+    for (int w = 0; w < WORLD_COUNT; w++)
     {
-        for (int l = 0; l < Progression::LEVEL_COUNT; l++)
+        for (int l = 0; l < LEVELS_PER_WORLD; l++)
         {
             EXPECT_EQ(again.score[w][l], p.score[w][l]) << w << " " << l;
             EXPECT_EQ(again.particles[w][l], p.particles[w][l]) << w << " " << l;

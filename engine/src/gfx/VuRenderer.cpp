@@ -1,5 +1,6 @@
 #include "gfx/VuRenderer.h"
 
+#include "base/VuMath.h"
 #include "base/VuString.h"
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
@@ -289,10 +290,11 @@ void VuRenderer::drawRect(VuVec2 const& p0, VuVec2 const& p1)
 
 void VuRenderer::drawRectRot(VuVec2 const& center, float radius, float angle, VuVec2 const& t0, VuVec2 const& t1)
 {
-    static const float sQuarterTurns[4] = { 0.0f, 1.5707964f, 3.1415927f, 4.712389f };
+    static const float sQuarterTurns[4] = { 0.0f, VU_HALF_PI, VU_PI, VU_PI + VU_HALF_PI };
+    static_assert(VU_PI + VU_HALF_PI == 4.712389f, "the float nearest three quarter turns");
     VuVec2 positions[4];
     VuVec2 texCoords[4];
-    float b = angle - 0.7853982f;
+    float b = angle - VU_QUARTER_PI;
     for (int k = 0; k < 4; k++)
     {
         float a = b + sQuarterTurns[k];

@@ -1,5 +1,7 @@
 #include "gfx/VuViewport.h"
 
+#include "base/VuMath.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -51,7 +53,7 @@ VuViewport::VuViewport()
     mState.x1 = 0;
     mState.y1 = 0;
     mState.obliqueFactor = 0.0f;
-    mState.obliqueAngle = 0.7853982f;
+    mState.obliqueAngle = VU_QUARTER_PI;
     mState.aspect = 0.0f;
     mState.width = 0.0f;
     mState.nearPlane = 0.0f;

@@ -906,3 +906,20 @@ TEST_F(FireDrawTest, GlowsAndBigFlamesShowInTheirColours)
 }
 
 } // namespace
+
+// The one test of a point still burning, which the rules' "fires out", the
+// frame trace and the fire's own growth share: above 0 only, and only the
+// points counted. Needs no fire, so no GL.
+TEST(FirePointsTest, CountsThePointsThatStillBurn)
+{
+    FirePoint points[5] = {};
+    float const intensity[5] = { 0.5f, 0.0f, -0.25f, 1.0f, 0.01f };
+    for (int i = 0; i < 5; i++)
+        points[i].intensity = intensity[i];
+    EXPECT_EQ(Fire::burningCount(points, 5), 3);
+    EXPECT_EQ(Fire::burningCount(points, 3), 1);
+    EXPECT_EQ(Fire::burningCount(points, 0), 0);
+    EXPECT_FALSE(points[1].burning());
+    EXPECT_FALSE(points[2].burning());
+    EXPECT_TRUE(points[4].burning());
+}

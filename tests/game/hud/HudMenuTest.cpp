@@ -28,8 +28,8 @@ VuVec2 levelButton(Hud& hud, int w, int l)
 
 void perfectWorld(Progression& p, int w)
 {
-    for (int l = 0; l < 12; l++)
-        p.score[w][l] = 5;
+    for (int l = 0; l < LEVELS_PER_WORLD; l++)
+        p.score[w][l] = SCORE_DROPS;
 }
 } // namespace
 
@@ -315,10 +315,10 @@ TEST_F(HudTest, AFadedPageForgetsItsSelection)
 TEST_F(HudTest, APerfectWorldOpensTheNextAndMovesThereAfterAMoment)
 {
     initMenu();
-    mProgression->score[0][0] = 5;
-    for (int l = 1; l < 11; l++)
-        mProgression->score[0][l] = 5;
-    mProgression->score[0][11] = 0; // 55: not yet
+    mProgression->score[0][0] = SCORE_DROPS;
+    for (int l = 1; l < LEVELS_PER_WORLD - 1; l++)
+        mProgression->score[0][l] = SCORE_DROPS;
+    mProgression->score[0][LEVELS_PER_WORLD - 1] = 0; // one level short: not yet
     frame();
     EXPECT_FALSE(mProgression->isWorldAvailable(2));
     perfectWorld(*mProgression, 1);
@@ -354,19 +354,19 @@ TEST_F(HudTest, AClearCountsItsDropsOutAndRegistersTheScore)
     EXPECT_NE(log.all().find(std::string("Cleared level using ") + str(VuString() + float(win)) + " particles\n"),
               std::string::npos)
         << log.all();
-    EXPECT_EQ(mHud->lastScore, 5);
+    EXPECT_EQ(mHud->lastScore, SCORE_DROPS);
     EXPECT_EQ(playing(mHud->flushSound).size(), 1u);
 
     // The file holds the score and the particles.
     Progression reread;
     reread.load();
-    EXPECT_EQ(reread.getLevelScore(0, 0), 5);
+    EXPECT_EQ(reread.getLevelScore(0, 0), SCORE_DROPS);
     EXPECT_EQ(reread.particles[0][0], win);
 
     // One drop at a time, each a little higher.
     std::vector<int> dropFrames;
     gWallClock = 10.0f;
-    for (int i = 0; i < 200 && mHud->dropsShown < 5; i++)
+    for (int i = 0; i < 200 && mHud->dropsShown < SCORE_DROPS; i++)
     {
         int before = mHud->dropsShown;
         frame();
@@ -381,7 +381,7 @@ TEST_F(HudTest, AClearCountsItsDropsOutAndRegistersTheScore)
             dropFrames.push_back(i);
         }
     }
-    ASSERT_EQ(dropFrames.size(), 5u);
+    ASSERT_EQ(int(dropFrames.size()), SCORE_DROPS);
     EXPECT_GE(dropFrames[0], 38); // the shown water holds for about 40 frames
     EXPECT_EQ(playing(mHud->fiveDropsSound).size(), 1u);
     EXPECT_FLOAT_EQ(mHud->starStamp, 10.0f);
@@ -393,8 +393,8 @@ TEST_F(HudTest, AClearCountsItsDropsOutAndRegistersTheScore)
     frame();
     EXPECT_EQ(mHud->starsEmitted, 2);
     gWallClock = 12.0f;
-    frames(5);
-    EXPECT_EQ(mHud->starsEmitted, 5);
+    frames(SCORE_DROPS);
+    EXPECT_EQ(mHud->starsEmitted, SCORE_DROPS);
     EXPECT_GT(mHud->flowerRenderer.getCount(), 100);
     (void)loose;
 }
@@ -410,10 +410,10 @@ TEST_F(HudTest, EveryDropOfAJumpGetsItsPlaceAndItsSound)
     ASSERT_TRUE(mHud->scored);
     mHud->shownFill = 0.0075f; // the whole shown water gone in one frame
     frame();
-    EXPECT_EQ(mHud->dropsShown, 5);
+    EXPECT_EQ(mHud->dropsShown, SCORE_DROPS);
     std::vector<float> pitches = playing(mHud->dropletSound);
-    EXPECT_EQ(pitches.size(), 5u);
-    for (int i = 0; i < 5; i++)
+    EXPECT_EQ(int(pitches.size()), SCORE_DROPS);
+    for (int i = 0; i < SCORE_DROPS; i++)
         EXPECT_GT(mHud->dropPos[i].x, 0.0f) << i; // set off from the gauge, bottom right
 }
 

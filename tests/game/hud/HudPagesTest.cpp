@@ -131,7 +131,7 @@ TEST_F(HudTest, EveryPageIsDrawnInsideTheScreen)
     // The shown water holds, then drains from fill + 0.3 at 0.0075 a frame:
     // at most 174 frames for a full gauge.
     frames(180);
-    ASSERT_EQ(mHud->dropsShown, 5);
+    ASSERT_EQ(mHud->dropsShown, SCORE_DROPS);
     // Before the first flower burst (0.12 s after the fifth drop), which
     // would cover the first drop.
     gWallClock = 1.1f;
