@@ -62,8 +62,9 @@ if ASAN_OPTIONS="$ASAN_OPTIONS:abort_on_error=0" "$root/build-asan/leak_probe" >
   exit 1
 fi
 # The level proofs (label "proof") play every level through; they run in the
-# Release build above, where they take seconds rather than minutes each.
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE proof
+# Release build above, where they take seconds rather than minutes each. So do
+# the level-by-level checks of the shipped data (label "content").
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE "proof|content"
 stage "sanitizer tests"
 
 # The threaded code under ThreadSanitizer: every test suite whose tests start

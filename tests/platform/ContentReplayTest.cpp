@@ -1,6 +1,9 @@
 // Every level's recorded solution, replayed on the real program from the
-// level's start, reaches the cleared page with five drops without a worker
-// and with two, at the same frame with the same water.
+// level's start, reaches the cleared page with five drops. Each frame here is
+// a full software-rendered tablet screen, so each level is replayed once:
+// the odd-numbered levels of a world without a worker, the even-numbered
+// ones with two. That every level plays the same game at either count is
+// the in-process proofs' check (ContentSolutions plays each at both).
 
 #include "ProgramReplay.h"
 
@@ -17,13 +20,10 @@ namespace
 const int LEVEL_START_FRAME = 20;
 // Frames left after the last touch for the water to reach the fire and for
 // the clear to be counted out: about twice what the slowest level needs
-// (1-3 clears 222 frames after its last touch). Each frame here is a full
-// software-rendered tablet screen, the bulk of CI's Release run.
+// (1-3 clears 222 frames after its last touch).
 const int AFTER_LAST_TOUCH = 450;
-// Both runs end a second after the clear: the trace has the score from the
-// clear's frame on, and the cleared page has begun to count its drops. The
-// run without workers is stopped once its trace shows that second; the run
-// with workers is the same game, so it is given frames up to there.
+// The run is stopped a second after the clear: the trace has the score from
+// the clear's frame on, and the cleared page has begun to count its drops.
 const int AFTER_CLEAR = 60;
 
 // What one run of the program showed.
@@ -33,8 +33,7 @@ struct Replay
     std::string error;
     std::vector<std::string> faults;
     std::vector<TraceLine> trace;
-    int cleared = -1;     // program frame of the first cleared page, -1 never
-    int usedAtClear = -1; // particles used by then
+    int cleared = -1; // program frame of the first cleared page, -1 never
 };
 
 Replay replay(std::string const& dir, std::vector<Step> const& steps, std::string const& level, int workers,
@@ -61,18 +60,22 @@ Replay replay(std::string const& dir, std::vector<Step> const& steps, std::strin
     r.faults = faultLines(program.standardOutput());
     r.trace = readTrace(tracePath);
     r.cleared = firstFrameIn(r.trace, "CLEARED");
-    for (TraceLine const& t : r.trace)
-        if (t.frame == r.cleared)
-            r.usedAtClear = t.used;
     return r;
+}
+
+// A single-core device plays without a worker, every other one with two:
+// the odd-numbered levels replay without, the even-numbered ones with two.
+int workersFor(std::string const& level)
+{
+    size_t digit = level.find_last_of("0123456789");
+    return digit != std::string::npos && (level[digit] - '0') % 2 == 0 ? 2 : 0;
 }
 } // namespace
 
 class ContentReplay : public ::testing::TestWithParam<Solved>
 {
 protected:
-    platformtest::TempDir alone;
-    platformtest::TempDir threaded;
+    platformtest::TempDir dir;
 };
 
 TEST_P(ContentReplay, TheProgramClearsTheLevelWithFiveDrops)
@@ -82,26 +85,16 @@ TEST_P(ContentReplay, TheProgramClearsTheLevelWithFiveDrops)
     std::vector<Step> steps = levelsolution::parse(testfiles::readWholeFile(s.solution), error);
     ASSERT_TRUE(error.empty()) << error;
 
-    // A single-core device plays without a worker, every other one with two.
+    int workers = workersFor(s.level);
     int frames = LEVEL_START_FRAME + levelsolution::lastFrame(steps) + AFTER_LAST_TOUCH;
-    Replay none = replay(alone.path, steps, s.level, 0, frames);
-    if (none.cleared >= 0 && none.cleared + AFTER_CLEAR < frames)
-        frames = none.cleared + AFTER_CLEAR;
-    Replay two = replay(threaded.path, steps, s.level, 2, frames);
+    Replay r = replay(dir.path, steps, s.level, workers, frames);
 
-    for (Replay const* r : { &none, &two })
-    {
-        int workers = r == &none ? 0 : 2;
-        ASSERT_EQ(r->status, 0) << workers << " workers: " << r->error;
-        ASSERT_FALSE(r->trace.empty()) << workers << " workers";
-        EXPECT_GE(r->cleared, 0) << s.level << " with " << workers << " workers ends in " << r->trace.back().state
-                                 << " at frame " << r->trace.back().frame << " having used " << r->trace.back().used;
-        EXPECT_EQ(r->trace.back().score, 5) << s.level << " with " << workers << " workers used "
-                                            << r->trace.back().used;
-        EXPECT_TRUE(r->faults.empty()) << workers << " workers: " << r->faults.front();
-    }
-    EXPECT_EQ(two.cleared, none.cleared) << s.level << ": the worker count changed the game";
-    EXPECT_EQ(two.usedAtClear, none.usedAtClear) << s.level << ": the worker count changed the game";
+    ASSERT_EQ(r.status, 0) << workers << " workers: " << r.error;
+    ASSERT_FALSE(r.trace.empty()) << workers << " workers";
+    EXPECT_GE(r.cleared, 0) << s.level << " with " << workers << " workers ends in " << r.trace.back().state
+                            << " at frame " << r.trace.back().frame << " having used " << r.trace.back().used;
+    EXPECT_EQ(r.trace.back().score, 5) << s.level << " with " << workers << " workers used " << r.trace.back().used;
+    EXPECT_TRUE(r.faults.empty()) << workers << " workers: " << r.faults.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentReplay, ::testing::ValuesIn(levelsolution::solvedLevels()),
