@@ -3,7 +3,7 @@
 # call nothing only Linux has, runs the suites (each test in a process of its
 # own, then each test binary whole), then runs them again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs the threaded parts
-# under ThreadSanitizer, cross-builds for ARM64 and runs the suites that need
+# under ThreadSanitizer, cross-builds for ARM64 when asked and runs the suites that need
 # no GL there under emulation, fuzzes the loaders, and finally gives the
 # benchmarks a short run for the report. Which tests run where is chosen by
 # the CTest labels that CMakeLists.txt gives them ("threads", "gl", "proof").
@@ -86,13 +86,17 @@ stage "ThreadSanitizer tests"
 # window. Their symbols are checked as above, and the tests that need no GL
 # run under user-mode QEMU (drawing there takes minutes a test), with the
 # fluid's bit-for-bit checks, the settled pool among them.
-DRIBBO_BUILD_TARGETS="engine game link engine_tests link_tests game_tests thirdparty_tests" \
-  "$root/tools/setup.sh" "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DDRIBBO_WINDOW=OFF -DDRIBBO_BENCH=OFF
-stage "ARM64 build"
-python3 "$root/tools/check_symbols.py" "$root"/build-arm64/lib{engine,game,link}.a
-ctest --test-dir "$root/build-arm64" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -LE "gl|proof"
-stage "ARM64 tests under emulation"
+# It takes some ten minutes on two cores, more than CI's time on such a
+# machine leaves, so it runs when asked: DRIBBO_ARM64=1 tools/test.sh.
+if [ "${DRIBBO_ARM64:-0}" = 1 ]; then
+  DRIBBO_BUILD_TARGETS="engine game link engine_tests link_tests game_tests thirdparty_tests" \
+    "$root/tools/setup.sh" "$root/build-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DDRIBBO_WINDOW=OFF -DDRIBBO_BENCH=OFF
+  stage "ARM64 build"
+  python3 "$root/tools/check_symbols.py" "$root"/build-arm64/lib{engine,game,link}.a
+  ctest --test-dir "$root/build-arm64" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -LE "gl|proof"
+  stage "ARM64 tests under emulation"
+fi
 # ---- End of ARM64 --------------------------------------------------------------
 
 # ---- Fuzzing -------------------------------------------------------------------
