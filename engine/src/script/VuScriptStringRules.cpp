@@ -68,7 +68,8 @@ double costPerByte(lua_State* L)
 }
 
 // Which conversions of string.format take an integer (cast to long, or to
-// int for "c"), and the end of each specification, as Lua reads them.
+// int for "c"), and where each conversion's directive ends, as Lua reads
+// them.
 double costFormat(lua_State* L)
 {
     size_t length = 0;

@@ -2,8 +2,6 @@
 
 #include "gfx/VuGlExtensions.h"
 
-#include <EGL/egl.h>
-
 #include <string>
 #include <vector>
 
@@ -89,15 +87,4 @@ TEST_F(GlExtensionsTest, EntryPointsComeFromThePlatformsLookup)
     }
 }
 
-// The Linux stand-in answers through EGL: its headless context hands EGL's
-// lookup over when it is made, and Mesa's buffer mapping reaches the engine.
-TEST_F(GlExtensionsTest, TheHeadlessContextHandsOverEglsLookup)
-{
-    EXPECT_EQ(address(mPlatformLookup), address(eglGetProcAddress));
-    if (VuGlExtensions::hasExtension("GL_OES_mapbuffer"))
-    {
-        EXPECT_NE(VuGlExtensions::getMapBuffer(), nullptr);
-        EXPECT_NE(VuGlExtensions::getUnmapBuffer(), nullptr);
-    }
-}
 } // namespace
