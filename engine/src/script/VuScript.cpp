@@ -364,6 +364,11 @@ void VuScript::setTimeFence(double seconds)
     mImpl->mBudget.setTimeFence(seconds);
 }
 
+void VuScript::setClock(VuScriptClock clock)
+{
+    mImpl->mBudget.setClock(clock);
+}
+
 void VuScript::startFenceWindow()
 {
     mImpl->mBudget.startFenceWindow();

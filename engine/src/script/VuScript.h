@@ -58,7 +58,7 @@ public:
     bool call(VuString const& name, VuString& error);
     void setGlobalFloat(VuString const& name, float value);
     // The last entry into script code was stopped by its budget (or by the
-    // fence, a second of the thread's processor time).
+    // fence, a second of wall time).
     bool ranOutOfInstructions() const;
     // What the last entry spent of its budget, in units (VuScriptBudget).
     long getInstructionsUsed() const;
@@ -83,10 +83,13 @@ public:
     // a call, each entry has a fence of its own.
     void startFenceWindow();
 
-    // Test seam: the processor time an entry may take (a second unless
-    // set), for a test that must meet another limit first on a slow,
-    // sanitized build.
+    // Test seam: the wall time an entry may take (a second unless set),
+    // for a test that must meet another limit first on a slow, sanitized
+    // build.
     void setTimeFence(double seconds);
+    // Test seam: the clock the fence reads, in seconds (null: the monotonic
+    // clock), so that a test decides when time passes.
+    void setClock(VuScriptClock clock);
     // Test seam: the bytes the state may hold (MEMORY_BUDGET unless set).
     void setMemoryCap(unsigned long bytes);
     // Test seam: the current state, null before a successful init.

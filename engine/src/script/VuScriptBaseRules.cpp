@@ -128,41 +128,40 @@ int unwoundXpcall(lua_State* L)
     lua_pcall(L, 1, 1, 0);
     lua_pushboolean(L, 0);
     lua_replace(L, 2);
+    VuScriptBudget::of(L)->caught(L);
     return 2;
+}
+
+// pcall as Lua's, paying for each error it catches: retrying a refused
+// call costs more than the instructions that retry it.
+int pricedPcall(lua_State* L)
+{
+    lua_CFunction pcall = lua_tocfunction(L, lua_upvalueindex(1));
+    int results = pcall(L);
+    if (!lua_toboolean(L, 1))
+        VuScriptBudget::of(L)->caught(L);
+    return results;
 }
 
 VuScriptRule const sNextRule = {"next", nullptr, nullptr, nullptr};
 VuScriptRule const sIpairsStepRule = {"ipairs iterator", nullptr, nullptr, nullptr};
 
-// A new thread counts its first instructions on a countdown of its own, up
-// to a hook step of them unseen; its creation pays for them, and it runs
-// under the budget's hook from its first instruction.
+// A new thread counts its first instructions on a countdown of its own
+// (Lua gives it the hook of the thread that made it), up to a hook step of
+// them unseen: its creation pays for them.
 double costCreate(lua_State*)
 {
     return 1.0 + double(VuScriptBudget::COARSE_STEP);
-}
-
-int watchedCreate(lua_State* L)
-{
-    lua_CFunction create = lua_tocfunction(L, lua_upvalueindex(1));
-    int results = create(L);
-    VuScriptBudget::of(L)->watch(lua_tothread(L, -1));
-    return results;
 }
 
 // The function coroutine.wrap hands out resumes its thread: it is guarded
 // as coroutine.resume is.
 VuScriptRule const sWrappedRule = {"wrapped coroutine", nullptr, nullptr, nullptr};
 
-int watchedWrap(lua_State* L)
+int guardedWrap(lua_State* L)
 {
     lua_CFunction wrap = lua_tocfunction(L, lua_upvalueindex(1));
     int results = wrap(L);
-    if (lua_getupvalue(L, -1, 1))
-    {
-        VuScriptBudget::of(L)->watch(lua_tothread(L, -1));
-        lua_pop(L, 1);
-    }
     VuScriptGuardFunction(L, &sWrappedRule);
     return results;
 }
@@ -178,7 +177,7 @@ VuScriptRule const gVuScriptBaseRules[] = {
     {"ipairs", nullptr, nullptr, &sIpairsStepRule},
     {"next", nullptr, nullptr, nullptr},
     {"pairs", nullptr, nullptr, &sNextRule},
-    {"pcall", nullptr, nullptr, nullptr},
+    {"pcall", nullptr, pricedPcall, nullptr},
     {"print", argCount, sandboxPrint, nullptr},
     {"rawequal", nullptr, nullptr, nullptr},
     {"rawget", nullptr, nullptr, nullptr},
@@ -195,11 +194,11 @@ VuScriptRule const gVuScriptBaseRules[] = {
 size_t const gVuScriptBaseRuleCount = sizeof(gVuScriptBaseRules) / sizeof(gVuScriptBaseRules[0]);
 
 VuScriptRule const gVuScriptCoroutineRules[] = {
-    {"create", costCreate, watchedCreate, nullptr},
+    {"create", costCreate, nullptr, nullptr},
     {"resume", nullptr, nullptr, nullptr},
     {"running", nullptr, nullptr, nullptr},
     {"status", nullptr, nullptr, nullptr},
-    {"wrap", costCreate, watchedWrap, nullptr},
+    {"wrap", costCreate, guardedWrap, nullptr},
     {"yield", nullptr, nullptr, nullptr},
 };
 size_t const gVuScriptCoroutineRuleCount = sizeof(gVuScriptCoroutineRules) / sizeof(gVuScriptCoroutineRules[0]);

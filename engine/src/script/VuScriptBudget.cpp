@@ -4,26 +4,23 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <ctime>
+#include <chrono>
 
 namespace
 {
-double clockSeconds(clockid_t clock)
+// The fence holds what the player waits for: wall time, which a busy
+// machine stretches for the script as for everything else.
+double monotonicSeconds()
 {
-    timespec now;
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The fence counts the thread's own processor time, which a busy machine
-// does not stretch. Reading it is a system call, so the cheap monotonic
-// clock is read first: until it has passed the fence, so has not the other.
 const double TIME_FENCE = 1.0;
 } // namespace
 
 VuScriptBudget::VuScriptBudget()
     : mLeft(UNITS), mSinceClock(0.0), mMemoryUsed(0), mMemoryCap(MEMORY), mUncharged(0), mRanOut(false),
-      mOverdrawn(false), mStarved(false), mInNative(false), mWallStart(0.0), mCpuStart(0.0), mTimeFence(TIME_FENCE),
+      mOverdrawn(false), mStarved(false), mInNative(false), mClock(monotonicSeconds), mStart(0.0), mTimeFence(TIME_FENCE),
       mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mScratch(nullptr)
 {
 }
@@ -70,7 +67,9 @@ void* VuScriptBudget::allocate(void* ud, void* block, size_t oldSize, size_t new
             return nullptr;
         }
         budget->mUncharged += growth;
-        budget->mLeft -= long(budget->mUncharged / BYTES_PER_UNIT);
+        long units = long(budget->mUncharged / BYTES_PER_UNIT);
+        budget->mLeft -= units;
+        budget->mSinceClock += double(units);
         budget->mUncharged %= BYTES_PER_UNIT;
     }
     void* result = luaVuFRealloc(nullptr, block, held, (unsigned long)newSize);
@@ -97,18 +96,30 @@ void VuScriptBudget::arm(lua_State* L)
     mRanOut = false;
     mOverdrawn = false;
     mInNative = false;
-    mWallStart = clockSeconds(CLOCK_MONOTONIC);
-    mCpuStart = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    mStart = mClock();
     mAllowance = mTimeFence;
     if (mWindowOpen)
         mAllowance = mTimeFence > mWindowSpent ? mTimeFence - mWindowSpent : 0.0;
-    lua_sethook(L, hook, LUA_MASKCOUNT, step());
+    if (mAllowance > 0.0)
+    {
+        lua_sethook(L, hook, LUA_MASKCOUNT, step());
+        return;
+    }
+    // Nothing left: the clock is read at the first instruction or call,
+    // and finds the entry late.
+    mSinceClock = double(CLOCK_EVERY);
+    lua_sethook(L, hook, LUA_MASKCOUNT, 1);
 }
 
 void VuScriptBudget::finish()
 {
     if (mWindowOpen)
-        mWindowSpent += clockSeconds(CLOCK_THREAD_CPUTIME_ID) - mCpuStart;
+        mWindowSpent += mClock() - mStart;
+}
+
+void VuScriptBudget::setClock(VuScriptClock clock)
+{
+    mClock = clock ? clock : monotonicSeconds;
 }
 
 void VuScriptBudget::startFenceWindow()
@@ -117,17 +128,10 @@ void VuScriptBudget::startFenceWindow()
     mWindowSpent = 0.0;
 }
 
-void VuScriptBudget::watch(lua_State* thread)
-{
-    lua_sethook(thread, hook, LUA_MASKCOUNT, mRanOut ? 1 : step());
-}
-
 bool VuScriptBudget::late()
 {
     mSinceClock = 0.0;
-    if (clockSeconds(CLOCK_MONOTONIC) - mWallStart < mAllowance)
-        return false;
-    return clockSeconds(CLOCK_THREAD_CPUTIME_ID) - mCpuStart >= mAllowance;
+    return mClock() - mStart >= mAllowance;
 }
 
 void VuScriptBudget::stop(lua_State* L, bool wasLate)
@@ -167,13 +171,33 @@ void VuScriptBudget::charge(lua_State* L, double cost, char const* what)
 {
     if (mRanOut)
         stop(L, false);
+    if (mSinceClock >= CLOCK_EVERY && late())
+        stop(L, true);
+    // The work of deciding, the cost function has paid; the error, the
+    // pcall that catches it pays.
     if (cost > double(UNITS))
         luaL_error(L, "%s too costly", what);
     if (cost >= double(mLeft))
         stop(L, false);
     tick(cost);
-    if (mSinceClock >= CLOCK_EVERY && late())
-        stop(L, true);
+}
+
+void VuScriptBudget::pay(lua_State* L, double cost)
+{
+    if (mRanOut)
+        stop(L, false);
+    tick(cost);
+    if (mLeft <= 0)
+    {
+        mRanOut = true;
+        lua_sethook(L, hook, LUA_MASKCOUNT, 1);
+    }
+}
+
+double VuScriptBudget::affordable() const
+{
+    double left = double(mLeft);
+    return left < double(UNITS) ? (left > 0 ? left : 0) : double(UNITS);
 }
 
 bool VuScriptBudget::spend(double cost)
@@ -194,6 +218,6 @@ void VuScriptBudget::settle(lua_State* L)
         mOverdrawn = false;
         stop(L, false);
     }
-    if (mSinceClock >= CLOCK_EVERY && late())
+    if (late())
         stop(L, true);
 }

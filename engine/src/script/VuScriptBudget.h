@@ -11,10 +11,15 @@ struct lua_Debug;
 // spend, shared by every coroutine of the state. Work is counted in units:
 // a VM instruction is one, every 64 bytes allocated are one, and each
 // library or native call is charged, before it starts, what its arguments
-// say it will cost. The state's memory is capped, and a fence of the
-// thread's processor time stops whatever work no count sees (comparing two
-// long strings is one instruction). The budget is the state's allocator
-// user data, so every C function of the state finds it.
+// say it will cost and what working that out took, whether the call then
+// runs or is refused. The state's memory is capped, and a fence of wall
+// time on the monotonic clock, the time the player waits, stops whatever
+// work no count sees (comparing two long strings is one instruction, a
+// native may decode an image). The budget is the state's allocator user
+// data, so every C function of the state finds it.
+// Seconds on a clock that never goes back.
+typedef double (*VuScriptClock)();
+
 class VuScriptBudget
 {
 public:
@@ -30,6 +35,11 @@ public:
         COARSE_STEP = 1000,
         FINE_STEP = 16,
         FINE_ABOVE = 1 << 20,
+        // What each error a script catches costs, on top of the work done
+        // before it was raised: raising and catching one takes as long as
+        // a hundred instructions or so. A refused call retried under pcall
+        // pays it every time, whatever refused it.
+        REFUSAL = 100,
         // What a native may allocate past the cap, so that reading its
         // arguments never fails half way through its C++ code.
         NATIVE_RESERVE = 64 << 10
@@ -53,11 +63,11 @@ public:
     // A fresh budget for an entry into the main thread L, and its end.
     void arm(lua_State* L);
     void finish();
-    // The entries from now until the next call share one fence of
-    // processor time. Without a call, each entry has a fence of its own.
+    // The entries from now until the next call share one fence. Without a
+    // call, each entry has a fence of its own. An entry that begins with
+    // nothing left of it runs nothing: its first instruction or call stops
+    // it.
     void startFenceWindow();
-    // Puts a new thread under the budget's hook.
-    void watch(lua_State* thread);
 
     // Charges cost units for a call on thread L that is about to start. A
     // cost that no budget could ever pay is refused as too costly (what names
@@ -67,8 +77,20 @@ public:
     // As charge, for natives, which must not raise: false when the entry
     // cannot pay, and the native's caller then stops the entry.
     bool spend(double cost);
-    // Raises the budget's error when a native could not pay.
+    // After a native: raises the budget's error when it could not pay, or
+    // the fence's once it is past (a native's work is more than its units
+    // say, so the clock is read after every one).
     void settle(lua_State* L);
+    // Charges cost units of work already done on thread L to decide what a
+    // call will cost. Never refused: an entry that cannot pay is stopped
+    // from its next instruction or call on, and the caller raises its own
+    // error or goes on to charge the call, which then stops the entry.
+    void pay(lua_State* L, double cost);
+    // Pays for an error the script has caught.
+    void caught(lua_State* L) { pay(L, double(REFUSAL)); }
+    // The most a call may cost now: what the entry has left, and never more
+    // than a whole budget. An estimate gives up past it.
+    double affordable() const;
 
     // Natives run with NATIVE_RESERVE bytes of room past the cap.
     void enterNative() { mInNative = true; }
@@ -93,19 +115,23 @@ public:
 
     void setTimeFence(double seconds) { mTimeFence = seconds; }
     double getTimeFence() const { return mTimeFence; }
+    // The clock the fence reads; null for the monotonic clock.
+    void setClock(VuScriptClock clock);
     void setMemoryCap(unsigned long bytes) { mMemoryCap = bytes; }
 
     // What the script may write into the game's log until its next load.
     VuScriptLog output;
 
 private:
-    // Every CLOCK_EVERY units the clock is looked at.
+    // Every CLOCK_EVERY units of work, instructions, calls and allocations
+    // alike, the clock is looked at.
     enum
     {
         CLOCK_EVERY = 1000
     };
 
     int step() const;
+    // Reads the clock: whether the entry is past its share of the fence.
     bool late();
     // Stops the entry: the thread errors at every further instruction, so a
     // script that catches the error runs no further.
@@ -121,11 +147,11 @@ private:
     bool mOverdrawn; // a native could not pay
     bool mStarved;
     bool mInNative;
-    double mWallStart;
-    double mCpuStart;
+    VuScriptClock mClock;
+    double mStart; // on mClock, when the running entry began
     double mTimeFence;
     double mAllowance; // what the running entry may take of the fence
     bool mWindowOpen;
-    double mWindowSpent; // processor time the window's entries took
+    double mWindowSpent; // wall time the window's entries took
     char* mScratch;
 };

@@ -138,18 +138,20 @@ struct Subject
 // so the reached positions and the tries at each follow in one sweep.
 struct Span
 {
-    size_t from;
-    size_t to;
+    uint32_t from;
+    uint32_t to;
     uint32_t weight;
 };
 typedef VuArray<Span, 64> Spans;
 
-void sweep(Spans const& spans, Visits& out)
+// Gives the positions it walked.
+double sweep(Spans const& spans, Visits& out)
 {
     int k = 0;
     int head = 0;
     uint64_t active = 0;
     size_t t = 0;
+    double walked = 0.0;
     int count = spans.getCount();
     while (k < count || active > 0)
     {
@@ -160,60 +162,69 @@ void sweep(Spans const& spans, Visits& out)
         if (active > 0)
             put(out, t, active);
         t++;
+        walked++;
         while (head < k && spans[head].to < t)
             active -= spans[head++].weight;
     }
+    return walked;
 }
 
 class Bound
 {
 public:
-    Bound(Subject const& subject, double limit) : mSubject(subject), mLimit(limit), mWork(0.0) {}
+    Bound(Subject const& subject, double limit)
+        : mSubject(subject), mLimit(limit), mWork(0.0), mWalked(0.0), mCur(&mVisitsA), mNext(&mVisitsB)
+    {
+    }
 
     double run(char const* p, char const* end, size_t first, size_t last)
     {
+        // Room for every start at once: growing on the way would copy them.
+        mCur->grow(int(last - first + 1));
         for (size_t pos = first; pos <= last; pos++)
-            put(mCur, pos, 1);
-        mWork = double(mCur.getCount());
-        while (p < end && mCur.getCount() > 0 && mWork <= mLimit)
+            put(*mCur, pos, 1);
+        mWork = double(mCur->getCount());
+        mWalked = mWork;
+        while (p < end && mCur->getCount() > 0 && mWork <= mLimit)
         {
             double tries = 0.0;
-            for (Visit const& v : mCur)
+            for (Visit const& v : *mCur)
                 tries += v.weight;
             mWork += tries;
-            mNext.clear();
+            mWalked += double(mCur->getCount());
+            if (mWork > mLimit)
+                break;
+            mNext->clear();
+            mKeep = false;
             p = item(p, end);
             if (!p)
                 break;
-            swapVisits();
+            if (!mKeep)
+                std::swap(mCur, mNext);
         }
         return mWork;
     }
 
-private:
-    void swapVisits()
-    {
-        Visits held = mCur;
-        mCur = mNext;
-        mNext = held;
-    }
+    double walked() const { return mWalked; }
 
-    // Moves the visits over the item at p into mNext; past the item, or
-    // null where the bound ends (a malformed pattern, or past the limit).
+private:
+    // Moves the visits over the item at p into mNext (or leaves them where
+    // they are, mKeep); past the item, or null where the bound ends (a
+    // malformed pattern, or past the limit).
     char const* item(char const* p, char const* end)
     {
         size_t n = mSubject.n;
         if (*p == '(' || *p == ')')
         {
-            mNext = mCur;
+            mKeep = true;
             return p + ((*p == '(' && p + 1 < end && p[1] == ')') ? 2 : 1);
         }
         if (*p == '$' && p + 1 == end)
         {
-            for (Visit const& v : mCur)
+            for (Visit const& v : *mCur)
             {
                 if (v.pos == n)
-                    put(mNext, v.pos, v.weight);
+                    put(*mNext, v.pos, v.weight);
             }
             return p + 1;
         }
@@ -226,15 +237,15 @@ private:
             // A capture again: as long as the match made it, anything up to
             // the subject's end.
             mSpans.clear();
-            for (Visit const& v : mCur)
+            for (Visit const& v : *mCur)
             {
                 mWork += double(v.weight) * double(n - v.pos + 1);
-                Span span = {v.pos, n, v.weight};
+                if (mWork > mLimit)
+                    return nullptr;
+                Span span = {v.pos, uint32_t(n), v.weight};
                 mSpans.add(span);
             }
-            if (mWork > mLimit)
-                return nullptr;
-            sweep(mSpans, mNext);
+            mWalked += sweep(mSpans, *mNext);
             return p + 2;
         }
         char const* ep = classEnd(p, end);
@@ -243,13 +254,13 @@ private:
         char quantifier = ep < end ? *ep : 0;
         if (quantifier == '*' || quantifier == '+' || quantifier == '-')
             return repeat(p, ep, quantifier == '+') ? ep + 1 : nullptr;
-        for (Visit const& v : mCur)
+        for (Visit const& v : *mCur)
         {
             bool m = mSubject.matches(v.pos, p, ep);
             if (quantifier == '?')
-                put(mNext, v.pos, v.weight);
+                put(*mNext, v.pos, v.weight);
             if (m)
-                put(mNext, v.pos + 1, v.weight);
+                put(*mNext, v.pos + 1, v.weight);
         }
         return quantifier == '?' ? ep + 1 : ep;
     }
@@ -261,7 +272,7 @@ private:
         mSpans.clear();
         size_t runEnd = 0;
         bool known = false;
-        for (Visit const& v : mCur)
+        for (Visit const& v : *mCur)
         {
             // Positions inside a run already walked end where it ends.
             if (!known || v.pos > runEnd)
@@ -269,6 +280,7 @@ private:
                 runEnd = v.pos;
                 while (mSubject.matches(runEnd, p, ep))
                     runEnd++;
+                mWalked += double(runEnd - v.pos);
                 known = true;
             }
             mWork += double(v.weight) * double(runEnd - v.pos + 1);
@@ -277,11 +289,11 @@ private:
             size_t from = atLeastOne ? v.pos + 1 : v.pos;
             if (from <= runEnd)
             {
-                Span span = {from, runEnd, v.weight};
+                Span span = {uint32_t(from), uint32_t(runEnd), v.weight};
                 mSpans.add(span);
             }
         }
-        sweep(mSpans, mNext);
+        mWalked += sweep(mSpans, *mNext);
         return true;
     }
 
@@ -290,7 +302,7 @@ private:
     {
         unsigned char const* s = mSubject.s;
         size_t n = mSubject.n;
-        for (Visit const& v : mCur)
+        for (Visit const& v : *mCur)
         {
             if (v.pos >= n || s[v.pos] != (unsigned char)open)
                 continue;
@@ -309,19 +321,27 @@ private:
                 }
             }
             mWork += double(v.weight) * double(t - v.pos + 1);
+            mWalked += double(t - v.pos + 1);
             if (mWork > mLimit)
                 return false;
             if (t < n)
             {
                 Visit reached = {uint32_t(t + 1), v.weight};
-                mNext.add(reached);
+                mNext->add(reached);
             }
         }
-        std::sort(mNext.begin(), mNext.end(), [](Visit const& a, Visit const& b) { return a.pos < b.pos; });
-        Visits sorted;
-        for (Visit const& v : mNext)
-            put(sorted, v.pos, v.weight);
-        mNext = sorted;
+        // In order, the visits at one position merged, in place.
+        Visits& next = *mNext;
+        std::sort(next.begin(), next.end(), [](Visit const& a, Visit const& b) { return a.pos < b.pos; });
+        int kept = 0;
+        for (int i = 0; i < next.getCount(); i++)
+        {
+            if (kept > 0 && next[kept - 1].pos == next[i].pos)
+                next[kept - 1].weight = capped(uint64_t(next[kept - 1].weight) + next[i].weight);
+            else
+                next[kept++] = next[i];
+        }
+        next.resize(kept);
         return true;
     }
 
@@ -335,12 +355,12 @@ private:
             return nullptr;
         unsigned char const* s = mSubject.s;
         size_t n = mSubject.n;
-        for (Visit const& v : mCur)
+        for (Visit const& v : *mCur)
         {
             int before = v.pos == 0 ? 0 : s[v.pos - 1];
             int at = v.pos < n ? s[v.pos] : 0;
             if (!matchSet(before, p, ep - 1) && matchSet(at, p, ep - 1))
-                put(mNext, v.pos, v.weight);
+                put(*mNext, v.pos, v.weight);
         }
         return ep;
     }
@@ -348,24 +368,61 @@ private:
     Subject const& mSubject;
     double mLimit;
     double mWork;
-    Visits mCur;
-    Visits mNext;
+    // The estimate's own steps: visits it went through, bytes it scanned.
+    double mWalked;
+    bool mKeep = false;
+    // The visits before and after the current item; they trade places
+    // rather than being copied.
+    Visits mVisitsA;
+    Visits mVisitsB;
+    Visits* mCur;
+    Visits* mNext;
     Spans mSpans;
 };
+// The items that every try at a start steps through, whatever the
+// subject: captures and the items that may match nothing, then the first
+// that may fail, which is tried all the same.
+double leadingItems(char const* p, char const* end)
+{
+    double items = 0.0;
+    while (p < end)
+    {
+        items++;
+        if (*p == '(' || *p == ')')
+        {
+            p++;
+            continue;
+        }
+        if (*p == '%' && p + 1 < end && (p[1] == 'b' || p[1] == 'f' || isdigit((unsigned char)p[1])))
+            break;
+        char const* ep = classEnd(p, end);
+        if (!ep || ep >= end || (*ep != '*' && *ep != '-' && *ep != '?'))
+            break;
+        p = ep + 1;
+    }
+    return items;
+}
 } // namespace
 
 double VuScriptPatternCost::bound(char const* subject, size_t length, char const* pattern, size_t patternLength,
-                                  size_t first, bool anchored, double limit)
+                                  size_t first, bool anchored, double limit, double* walked)
 {
+    if (walked)
+        *walked = 0.0;
     if (first > length)
         first = length;
     size_t last = anchored ? first : length;
-    // Every start is tried at least once.
-    if (double(last - first + 1) > limit || length > 0x7fffffffu)
-        return limit + 1.0;
     // Lua's matcher ends the pattern at its first zero byte.
     char const* end = pattern + strnlen(pattern, patternLength);
+    // Every start is tried, and at each the leading items: a bound that
+    // passes the limit by that alone is given up before any walk.
+    double starts = double(last - first + 1);
+    if (starts * (1.0 + leadingItems(pattern, end)) > limit || length > 0x7fffffffu)
+        return limit + 1.0;
     Subject s = {reinterpret_cast<unsigned char const*>(subject), length};
     Bound bound(s, limit);
-    return bound.run(pattern, end, first, last);
+    double steps = bound.run(pattern, end, first, last);
+    if (walked)
+        *walked = bound.walked();
+    return steps;
 }

@@ -20,7 +20,11 @@ class VuScriptPatternCost
 public:
     // The pattern's steps over subject from the start position first to the
     // end (all of them, or only the first when anchored), given up once
-    // they pass limit: then a value above limit.
+    // they pass limit: then a value above limit. walked, when given, is
+    // what working it out took, in the same steps: the visits the bound went
+    // through and the bytes it scanned. It stays near the limit at most, so
+    // deciding on a hopeless pattern costs no more than the limit allows,
+    // and is a lower bound of the steps for a pattern that runs.
     static double bound(char const* subject, size_t length, char const* pattern, size_t patternLength, size_t first,
-                        bool anchored, double limit);
+                        bool anchored, double limit, double* walked = nullptr);
 };

@@ -108,13 +108,39 @@ double costFormat(lua_State* L)
         }
         bytes += VuScriptLength(L, arg);
     }
-    return 1.0 + double(arg) + bytes / READ_BYTES_PER_UNIT;
+    // The walk over the directives is paid as made, whatever comes of the
+    // call.
+    VuScriptBudget::of(L)->pay(L, double(length) / READ_BYTES_PER_UNIT);
+    return 1.0 + double(arg) + (bytes - double(length)) / READ_BYTES_PER_UNIT;
 }
 
-// find, match, gmatch and gsub: the bound of the match's steps, refused
-// when it passes the budget. find's plain search compares the pattern at
-// each position.
-double patternCost(lua_State* L, bool find, bool fromInit, bool anchors)
+// The bound of a pattern's steps over the subject from first, at most what
+// the entry can pay beside extra. Working it out is paid at once, a unit
+// per step it walked, whether the call then runs or not: a pattern past
+// what can be paid is refused as too costly, and an entry that retries it
+// spends its budget as fast as the estimate spends time.
+double patternSteps(lua_State* L, char const* subject, size_t length, char const* pattern, size_t patternLength,
+                    size_t first, bool anchored, double extra)
+{
+    VuScriptBudget* budget = VuScriptBudget::of(L);
+    double limit = budget->affordable() - extra;
+    // The rest of the call alone is more than the entry has: its charge
+    // stops the entry.
+    if (limit < 0.0)
+        return 0.0;
+    double walked = 0.0;
+    double steps =
+        VuScriptPatternCost::bound(subject, length, pattern, patternLength, first, anchored, limit, &walked);
+    budget->pay(L, walked);
+    if (steps > limit)
+        luaL_error(L, "pattern of %d bytes too costly for a subject of %d bytes", int(patternLength), int(length));
+    return steps;
+}
+
+// find, match, gmatch and gsub: what the pattern's match costs on top of
+// extra, refused when the entry cannot pay it. find's plain search compares
+// the pattern at each position.
+double patternCost(lua_State* L, bool find, bool fromInit, bool anchors, double extra = 0.0)
 {
     size_t length = 0;
     size_t patternLength = 0;
@@ -130,25 +156,20 @@ double patternCost(lua_State* L, bool find, bool fromInit, bool anchors)
             first = double(length);
     }
     bool plain = find && (lua_toboolean(L, 4) || !strpbrk(pattern, "^$*+?.([%-"));
-    double cost = 0;
     if (plain)
-    {
-        cost = (double(length) - first + 1.0) * (1.0 + double(patternLength) / READ_BYTES_PER_UNIT);
-    }
-    else if (patternLength <= MAX_PATTERN)
-    {
-        bool anchored = anchors && pattern[0] == '^';
-        if (anchored)
-        {
-            pattern++;
-            patternLength--;
-        }
-        cost = VuScriptPatternCost::bound(subject, length, pattern, patternLength, size_t(first), anchored, LIMIT);
-    }
-    if ((!plain && patternLength > MAX_PATTERN) || cost > LIMIT)
+        return 1.0 + extra + (double(length) - first + 1.0) * (1.0 + double(patternLength) / READ_BYTES_PER_UNIT);
+    // Refused at once, before any estimate, where the matcher could
+    // exhaust the C stack or where the rest of the call cannot be paid.
+    if (patternLength > MAX_PATTERN || extra > LIMIT)
         return luaL_error(L, "pattern of %d bytes too costly for a subject of %d bytes", int(patternLength),
                           int(length));
-    return 1.0 + cost;
+    bool anchored = anchors && pattern[0] == '^';
+    if (anchored)
+    {
+        pattern++;
+        patternLength--;
+    }
+    return 1.0 + extra + patternSteps(L, subject, length, pattern, patternLength, size_t(first), anchored, extra);
 }
 
 double costFind(lua_State* L)
@@ -184,7 +205,7 @@ double costGmatchStep(lua_State* L)
         size_t patternLength = 0;
         char const* subject = lua_tolstring(L, lua_upvalueindex(1), &length);
         char const* pattern = lua_tolstring(L, lua_upvalueindex(2), &patternLength);
-        cost += VuScriptPatternCost::bound(subject, length, pattern, patternLength, size_t(from), false, LIMIT);
+        cost += patternSteps(L, subject, length, pattern, patternLength, size_t(from), false, 0.0);
     }
     lua_pushnumber(L, from);
     lua_replace(L, last);
@@ -207,7 +228,7 @@ double costGsub(lua_State* L)
     VuScriptClampInt(L, 4, 0.0);
     double subject = VuScriptLength(L, 1);
     double replacement = lua_type(L, 3) == LUA_TSTRING ? double(lua_objlen(L, 3)) : 0.0;
-    return patternCost(L, false, false, true) + subject * (1.0 + replacement) / READ_BYTES_PER_UNIT;
+    return patternCost(L, false, false, true, subject * (1.0 + replacement) / READ_BYTES_PER_UNIT);
 }
 
 double costRep(lua_State* L)
