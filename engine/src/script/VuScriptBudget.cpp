@@ -167,12 +167,17 @@ void VuScriptBudget::tick(double cost)
     mSinceClock += cost;
 }
 
-void VuScriptBudget::charge(lua_State* L, double cost, char const* what)
+void VuScriptBudget::admit(lua_State* L)
 {
     if (mRanOut)
         stop(L, false);
     if (mSinceClock >= CLOCK_EVERY && late())
         stop(L, true);
+}
+
+void VuScriptBudget::charge(lua_State* L, double cost, char const* what)
+{
+    admit(L);
     // The work of deciding, the cost function has paid; the error, the
     // pcall that catches it pays.
     if (cost > double(UNITS))

@@ -69,6 +69,10 @@ public:
     // it.
     void startFenceWindow();
 
+    // Before a call on thread L works out its cost: stops an entry already
+    // stopped or past the fence, so that one begun with no fence left does
+    // not even estimate.
+    void admit(lua_State* L);
     // Charges cost units for a call on thread L that is about to start. A
     // cost that no budget could ever pay is refused as too costly (what names
     // the call); one the entry cannot pay any more, or a call past the fence,

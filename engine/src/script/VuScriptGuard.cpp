@@ -16,8 +16,10 @@ int guardedCall(lua_State* L)
 {
     VuScriptRule const* rule = static_cast<VuScriptRule const*>(lua_touserdata(L, lua_upvalueindex(OWN + 1)));
     lua_CFunction run = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(OWN + 2)));
+    VuScriptBudget* budget = VuScriptBudget::of(L);
+    budget->admit(L);
     double cost = rule->cost ? rule->cost(L) : 1.0;
-    VuScriptBudget::of(L)->charge(L, cost, rule->name);
+    budget->charge(L, cost, rule->name);
     // In the guard's own frame: errors, positions and yields read as the
     // library's, and the function finds its upvalues where it left them.
     return run(L);

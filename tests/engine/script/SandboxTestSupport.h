@@ -23,12 +23,37 @@ public:
     std::vector<std::string> lines;
 };
 
+// The clock the fence reads in these tests: it stands still unless a test
+// moves it, or moves by step at each reading, so that what the fence
+// decides never depends on how fast the machine is.
+struct FakeClock
+{
+    static inline double now = 0.0;
+    static inline double step = 0.0;
+    static inline int readings = 0;
+    static double read()
+    {
+        readings++;
+        double t = now;
+        now += step;
+        return t;
+    }
+    static void reset()
+    {
+        now = 1000.0;
+        step = 0.0;
+        readings = 0;
+    }
+};
+
 class Sandbox : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         VuDebug::setPrintStream(&capture);
+        FakeClock::reset();
+        script.setClock(FakeClock::read);
         ASSERT_TRUE(script.init());
     }
     void TearDown() override { VuDebug::setPrintStream(nullptr); }

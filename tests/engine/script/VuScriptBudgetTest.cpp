@@ -1,6 +1,9 @@
 #include "engine/script/SandboxTestSupport.h"
+#include "script/VuScriptArgs.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 // One budget per entry into script code, shared by every coroutine and paid
 // by every library call before it starts, and a fence that sees slow
@@ -87,46 +90,192 @@ TEST_F(VuScriptBudgetTest, EachLibraryCallPaysForItsWorkBeforeItRuns)
     }
 }
 
-// Comparing two long strings is one instruction that no count sees. While
-// the state holds little, the hook looks every thousand instructions; once
-// it holds megabytes, every few, so that the fence stops such a loop at
-// once rather than hundreds of comparisons late.
-TEST_F(VuScriptBudgetTest, TheFenceSeesSlowInstructionsSoon)
+namespace
 {
-    ASSERT_TRUE(run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y' n = 0\n"
-                    "function compare() for i = 1, 300 do local z = a < b n = n + 1 end end"));
-    script.setTimeFence(0.0);
+// Time passes for the fence only when a script says so: pass(ms).
+void pass(VuScript*, VuScriptArgs const& args, VuScriptRet&)
+{
+    sandboxtest::FakeClock::now += args.asFloat(0) / 1000.0;
+}
+
+// Real time passes, and the processor rests: nap(ms).
+void nap(VuScript*, VuScriptArgs const& args, VuScriptRet&)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(args.asInt(0)));
+}
+} // namespace
+
+// A refused call was free: the guard worked out the pattern's cost over a
+// long subject, copying arrays of a million entries, refused it, and
+// charged nothing, so a script retrying it under pcall held a frame for
+// seconds. What the estimate walked is paid whether the call then runs or
+// not, and each caught error pays for raising it, so that retrying ends
+// the entry by its budget after a few tries. The clock stands still here:
+// only units decide.
+TEST_F(VuScriptBudgetTest, EveryRefusalPaysForDecidingIt)
+{
+    struct Case
+    {
+        char const* what;
+        char const* setup;
+        char const* call;
+        long paid; // units one refused try pays at least; it paid nothing
+    } const cases[] = {
+        // The estimate walks half a million steps before it gives up.
+        {"a run tried at every start", "s = string.rep('a', 160000)", "string.find(s, 'a*b')", 400000},
+        {"a capture of a run", "s = string.rep('a', 120000)", "string.match(s, '(a*)b')", 400000},
+        // Having found nothing, each call searches the rest again.
+        {"gmatch's iterator searching again", "s = string.rep('a', 700) it = s:gmatch('a-b') it()", "it()",
+         400000},
+        // More starts than the budget, or arguments too long: refused
+        // before any walk, each try pays the error it raises.
+        {"more starts than can be paid", "s = string.rep('a', 990000)", "string.find(s, '(a*)b')",
+         long(VuScriptBudget::REFUSAL)},
+        {"a call too costly by its arguments", "s = string.rep('x', 8e6)", "string.format('%s%s', s, s)",
+         long(VuScriptBudget::REFUSAL)},
+    };
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(script.init());
+        ASSERT_TRUE(run(c.setup)) << c.what << ": " << all();
+        std::string once = std::string("pcall(function() return ") + c.call + " end)";
+        EXPECT_TRUE(run(once)) << c.what << ": " << all();
+        ASSERT_GE(script.getInstructionsUsed(), c.paid) << c.what;
+        // Retried, the entry ends by its budget; every try ran before.
+        std::string loop = "function retry() tries = 0 for i = 1, 20000 do tries = i " + once + " end end";
+        ASSERT_TRUE(run(loop)) << c.what;
+        VuString error;
+        EXPECT_FALSE(script.call("retry", error)) << c.what;
+        EXPECT_TRUE(script.ranOutOfInstructions()) << c.what << ": " << error.getCString();
+        EXPECT_NE(std::string(error.getCString()).find("instruction budget"), std::string::npos)
+            << c.what << ": " << error.getCString();
+        EXPECT_LT(number("tries"), 20000.0) << c.what;
+    }
+}
+
+// The fence was the thread's processor time: a script whose natives wait
+// (or a machine so busy that the script's thread rarely runs) held the
+// player far past it. The fence is the wall clock: however slowly naps
+// come round, five of 20 ms reach a fence of 100 ms.
+TEST_F(VuScriptBudgetTest, TheFenceIsTheTimeThePlayerWaits)
+{
+    script.setClock(nullptr);
+    script.registerFunction("nap", nap);
+    ASSERT_TRUE(run("naps = 0 function rest() for i = 1, 50 do nap(20) naps = i end end"));
+    script.setTimeFence(0.1);
     VuString error;
-    EXPECT_FALSE(script.call("compare", error));
+    EXPECT_FALSE(script.call("rest", error));
     EXPECT_TRUE(script.ranOutOfInstructions());
-    EXPECT_NE(std::string(error.getCString()).find("script ran for over 0 ms"), std::string::npos)
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
         << error.getCString();
-    EXPECT_LT(number("n"), 50.0);
+    EXPECT_LT(number("naps"), 5.0);
+}
+
+// An entry that began with nothing left of its window's fence ran until
+// the clock was first read, a thousand instructions on. It runs nothing
+// now, whatever its first step: an instruction, a library call or a
+// native. Looking a function up is not the script's code and still works.
+TEST_F(VuScriptBudgetTest, AnEntryThatBeginsPastTheFenceRunsNothing)
+{
+    script.registerFunction("pass", pass);
+    ASSERT_TRUE(run("function spend() pass(120) spent = true end\n"
+                    "function instruction() ran = true end\n"
+                    "libraryCall = string.rep\n"
+                    "native = pass\n"));
+    script.setTimeFence(0.1);
+    script.startFenceWindow();
+    VuString error;
+    EXPECT_FALSE(script.call("spend", error));
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
+        << error.getCString();
+    char const* const entries[] = {"instruction", "libraryCall", "native"};
+    for (char const* entry : entries)
+    {
+        double before = sandboxtest::FakeClock::now;
+        EXPECT_TRUE(script.hasFunction(entry)) << entry;
+        EXPECT_FALSE(script.call(entry, error)) << entry;
+        EXPECT_TRUE(script.ranOutOfInstructions()) << entry;
+        EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
+            << entry << ": " << error.getCString();
+        EXPECT_LE(script.getInstructionsUsed(), 1) << entry;
+        EXPECT_EQ(sandboxtest::FakeClock::now, before) << entry;
+    }
+    EXPECT_FALSE(run("ran = true"));
+    // A window of its own: all of it runs.
+    script.startFenceWindow();
+    EXPECT_TRUE(run("assert(spent == nil and ran == nil) ran = true"));
+    EXPECT_TRUE(script.call("instruction"));
+}
+
+// Between two readings of the clock no step outruns the fence by more than
+// a small part of it: the clock is read every thousand units of work,
+// every few instructions once the state holds megabytes (comparing two
+// long strings is one instruction no count sees), and after every native,
+// whose work its units do not show. Each reading here moves the clock by
+// a millisecond, so a fence of 100 ms stops the entry at its hundredth.
+TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
+{
+    struct Case
+    {
+        char const* what;
+        char const* setup;
+        char const* body;
+        long most; // units of work between two readings
+    } const cases[] = {
+        {"instructions", "", "local x = 0", 1000},
+        {"slow instructions", "a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'", "local z = a < b",
+         long(VuScriptBudget::FINE_STEP)},
+        {"library calls", "", "local s = string.rep('x', 64000)", 2100},
+        {"natives", "", "quiet()", 20},
+    };
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(script.init());
+        script.registerFunction("quiet", [](VuScript*, VuScriptArgs const&, VuScriptRet&) {});
+        ASSERT_TRUE(run(c.setup)) << c.what;
+        ASSERT_TRUE(run(std::string("function spin() while true do ") + c.body + " end end")) << c.what;
+        script.setTimeFence(0.1);
+        sandboxtest::FakeClock::step = 0.001;
+        int before = sandboxtest::FakeClock::readings;
+        VuString error;
+        EXPECT_FALSE(script.call("spin", error)) << c.what;
+        sandboxtest::FakeClock::step = 0.0;
+        script.setTimeFence(1.0);
+        EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
+            << c.what << ": " << error.getCString();
+        // The entry's start, a hundred readings, and its end.
+        int readings = sandboxtest::FakeClock::readings - before;
+        EXPECT_GE(readings, 100) << c.what;
+        EXPECT_LE(readings, 103) << c.what;
+        EXPECT_LE(script.getInstructionsUsed(), long(readings) * c.most) << c.what;
+    }
 }
 
 // A host that enters a script several times a frame shares one fence among
-// those entries: together they hold the frame no longer than the fence, and
-// the next window has a fence of its own.
+// those entries: together they hold the frame no longer than the fence,
+// and the next window has a fence of its own. Time passes here only as the
+// script says, so the turns are what the fence decides, on any machine.
 TEST_F(VuScriptBudgetTest, TheEntriesOfAFenceWindowShareOneFence)
 {
-    ASSERT_TRUE(run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
-                    "function compare() n = 0 while true do local z = a < b n = n + 1 end end"));
-    script.setTimeFence(0.1);
-    double turns[3] = {};
-    for (int i = 0; i < 3; i++)
-    {
-        // The first and the third begin a window.
-        if (i != 1)
-            script.startFenceWindow();
-        VuString error;
-        EXPECT_FALSE(script.call("compare", error)) << i;
-        EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
-            << i << ": " << error.getCString();
-        turns[i] = number("n");
-    }
-    EXPECT_GT(turns[0], 20.0);
-    EXPECT_LT(turns[1], 20.0);
-    EXPECT_GT(turns[2], 20.0);
+    script.registerFunction("pass", pass);
+    ASSERT_TRUE(run("function early() pass(31.25) pass(31.25) end\n"
+                    "function turns() n = 0 for i = 1, 20 do pass(15.625) n = i end end\n"
+                    "function late() ran = true end"));
+    script.setTimeFence(0.125);
+    script.startFenceWindow();
+    EXPECT_TRUE(script.call("early"));
+    // 62.5 ms spent: the fourth turn reaches the fence.
+    VuString error;
+    EXPECT_FALSE(script.call("turns", error));
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 125 ms"), std::string::npos)
+        << error.getCString();
+    EXPECT_EQ(number("n"), 3.0);
+    EXPECT_FALSE(script.call("late"));
+    EXPECT_EQ(number("ran"), 0.0);
+    // A window of its own: eight turns.
+    script.startFenceWindow();
+    EXPECT_FALSE(script.call("turns"));
+    EXPECT_EQ(number("n"), 7.0);
 }
 
 // At the cap, the collection that starts the next entry can be refused the
