@@ -38,14 +38,22 @@ std::set<lua_CFunction> libraryFunctions()
         }
         lua_pop(L, 1);
     }
+    // What gmatch hands out is made anew at each call.
+    lua_getglobal(L, "string");
+    lua_getfield(L, -1, "gmatch");
+    lua_pushliteral(L, "");
+    lua_pushliteral(L, "");
+    lua_call(L, 2, 1);
+    found.insert(lua_tocfunction(L, -1));
+    lua_pop(L, 2);
     lua_close(L);
     return found;
 }
 } // namespace
 
 // Whatever a script can get hold of as a function, from the globals, the
-// libraries, the strings' methods or what pairs, ipairs and coroutine.wrap
-// hand out, is a guard and none of Lua's own functions: no old name of one
+// libraries, the strings' methods or what pairs, ipairs, gmatch and
+// coroutine.wrap hand out, is a guard and none of Lua's own functions: no old name of one
 // (string.gfind, math.mod) leads round its guard.
 TEST_F(VuScriptGuardTest, EveryFunctionAScriptCanReachIsGuarded)
 {
@@ -55,6 +63,7 @@ TEST_F(VuScriptGuardTest, EveryFunctionAScriptCanReachIsGuarded)
                     "end\n"
                     "reached[#reached + 1] = pairs({})\n"
                     "reached[#reached + 1] = ipairs({})\n"
+                    "reached[#reached + 1] = string.gmatch('', '')\n"
                     "reached[#reached + 1] = coroutine.wrap(function() end)\n"));
     std::set<lua_CFunction> library = libraryFunctions();
     lua_State* L = script.getState();

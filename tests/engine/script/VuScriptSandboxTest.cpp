@@ -168,20 +168,23 @@ TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
     EXPECT_TRUE(run("assert(string.rep('', 1e15) == '' and string.rep('ab', 3) == 'ababab')"));
 }
 
-TEST_F(VuScriptSandboxTest, TheProcessorTimeFenceStopsAnEntryAndTheNextHasItsOwn)
+TEST_F(VuScriptSandboxTest, TheTimeFenceStopsAnEntryAndTheNextHasItsOwn)
 {
     ASSERT_TRUE(load("slow.lua", "function spin() while true do end end\n"
                                  "function fine() return 1 end\n"));
     // With no time to spend, the first report to the hook ends the entry,
-    // long before the instruction budget would.
-    script.setTimeFence(0.0);
+    // long before the instruction budget would: here each reading of the
+    // clock finds a second gone.
+    sandboxtest::FakeClock::step = 1.0;
+    script.setTimeFence(0.5);
     VuString error;
     EXPECT_FALSE(script.call("spin", error));
     EXPECT_TRUE(script.ranOutOfInstructions());
-    EXPECT_NE(std::string(error.getCString()).find("script ran for over 0 ms"), std::string::npos)
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 500 ms"), std::string::npos)
         << error.getCString();
-    EXPECT_LT(script.getInstructionsUsed(), long(VuScript::INSTRUCTION_BUDGET));
-    script.setTimeFence(600.0);
+    EXPECT_GT(script.getInstructionsUsed(), 0);
+    EXPECT_LT(script.getInstructionsUsed(), 2 * long(VuScriptBudget::COARSE_STEP));
+    sandboxtest::FakeClock::step = 0.0;
     EXPECT_TRUE(script.call("fine"));
     EXPECT_FALSE(script.ranOutOfInstructions());
 }
