@@ -20,8 +20,8 @@ const double TIME_FENCE = 1.0;
 
 VuScriptBudget::VuScriptBudget()
     : mLeft(UNITS), mSinceClock(0.0), mMemoryUsed(0), mMemoryCap(MEMORY), mUncharged(0), mRanOut(false),
-      mOverdrawn(false), mStarved(false), mInNative(false), mClock(monotonicSeconds), mStart(0.0), mTimeFence(TIME_FENCE),
-      mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mScratch(nullptr)
+      mOverdrawn(false), mStarved(false), mInNative(false), mClock(monotonicSeconds), mStart(0.0),
+      mTimeFence(TIME_FENCE), mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mScratch(nullptr)
 {
 }
 
@@ -117,15 +117,15 @@ void VuScriptBudget::finish()
         mWindowSpent += mClock() - mStart;
 }
 
-void VuScriptBudget::setClock(VuScriptClock clock)
-{
-    mClock = clock ? clock : monotonicSeconds;
-}
-
 void VuScriptBudget::startFenceWindow()
 {
     mWindowOpen = true;
     mWindowSpent = 0.0;
+}
+
+void VuScriptBudget::setClock(VuScriptClock clock)
+{
+    mClock = clock ? clock : monotonicSeconds;
 }
 
 bool VuScriptBudget::late()

@@ -7,6 +7,9 @@
 struct lua_State;
 struct lua_Debug;
 
+// Seconds on a clock that never goes back.
+typedef double (*VuScriptClock)();
+
 // What one entry into script code (a load's chunk, a call, a statement) may
 // spend, shared by every coroutine of the state. Work is counted in units:
 // a VM instruction is one, every 64 bytes allocated are one, and each
@@ -17,9 +20,6 @@ struct lua_Debug;
 // work no count sees (comparing two long strings is one instruction, a
 // native may decode an image). The budget is the state's allocator user
 // data, so every C function of the state finds it.
-// Seconds on a clock that never goes back.
-typedef double (*VuScriptClock)();
-
 class VuScriptBudget
 {
 public:
