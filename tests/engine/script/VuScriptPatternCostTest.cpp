@@ -75,3 +75,43 @@ TEST(VuScriptPatternCostTest, AnchorsAndStartsAreTheMatchersOwn)
     EXPECT_LT(boundOf(s, "[a"), 3000.0);
     EXPECT_LT(boundOf(s, "%"), 3000.0);
 }
+
+// Working the bound out is itself work the guard pays for: it walks no
+// more than half as much again as its limit, whatever the subject, gives
+// up at once on a subject whose starts alone pass the limit, and walks no
+// more than it counts for a pattern that stays within it.
+TEST(VuScriptPatternCostTest, TheEstimateWalksNoFurtherThanItsLimit)
+{
+    struct Case
+    {
+        char const* what;
+        std::string subject;
+        std::string pattern;
+        double limit;
+        double mostWalked;
+    } const cases[] = {
+        {"a run at every start", std::string(330000, 'a'), "a*b", 1e6, 1.5e6},
+        {"a capture of a run", std::string(240000, 'a'), "(a*)b", 1e6, 1.5e6},
+        {"lazy items", std::string(40, 'a'), "a-a-a-a-a-a-a-a-a-a-a-a-b", 1e6, 1e4},
+        {"a back reference", std::string(200000, 'a'), "(a)%1b", 1e6, 1.5e6},
+        {"a balance", std::string(300000, '('), "%b()", 1e6, 1.5e6},
+        // The starts and the items each tries pass the limit: nothing walked.
+        {"more starts than the limit", std::string(990000, 'a'), "(a*)b", 1e6, 0},
+        {"a small limit", std::string(1000, 'a'), "a*b", 1000, 0},
+    };
+    for (Case const& c : cases)
+    {
+        double walked = -1.0;
+        double b = VuScriptPatternCost::bound(c.subject.data(), c.subject.size(), c.pattern.data(), c.pattern.size(),
+                                              0, false, c.limit, &walked);
+        EXPECT_GT(b, c.limit) << c.what;
+        EXPECT_GE(walked, 0.0) << c.what;
+        EXPECT_LE(walked, c.mostWalked) << c.what;
+    }
+    std::string line = std::string(50, ' ') + "alpha = beta" + std::string(58, ' ');
+    double walked = 0.0;
+    double b = VuScriptPatternCost::bound(line.data(), line.size(), "%s*(%w+)%s*=%s*(%w+)", 20, 0, false, 1e6, &walked);
+    EXPECT_LE(b, 1e6);
+    EXPECT_GT(walked, 120.0);
+    EXPECT_LE(walked, b);
+}
