@@ -86,7 +86,10 @@ void VuScriptBudget::forgetMemory()
 
 int VuScriptBudget::step() const
 {
-    return mMemoryUsed > (unsigned long)FINE_ABOVE ? int(FINE_STEP) : int(COARSE_STEP);
+    unsigned long steps = (unsigned long)REPORT_BYTES / (mMemoryUsed > 0 ? mMemoryUsed : 1);
+    if (steps < (unsigned long)FINE_STEP)
+        return int(FINE_STEP);
+    return steps < (unsigned long)COARSE_STEP ? int(steps) : int(COARSE_STEP);
 }
 
 void VuScriptBudget::arm(lua_State* L)
@@ -151,11 +154,11 @@ void VuScriptBudget::hook(lua_State* L, lua_Debug*)
     if (budget->mRanOut || budget->mLeft <= 0)
         budget->stop(L, false);
     // While the state holds little, a report every thousand instructions is
-    // late by a few milliseconds at most; once it holds long strings, each
+    // late by a few microseconds at most; once it holds long strings, each
     // report looks at the clock.
     budget->mSinceClock += count;
     int wanted = budget->step();
-    if ((wanted == FINE_STEP || budget->mSinceClock >= CLOCK_EVERY) && budget->late())
+    if ((wanted < COARSE_STEP || budget->mSinceClock >= CLOCK_EVERY) && budget->late())
         budget->stop(L, true);
     if (count != wanted)
         lua_sethook(L, hook, LUA_MASKCOUNT, wanted);

@@ -31,10 +31,14 @@ public:
         MEMORY = 16 << 20,
         BYTES_PER_UNIT = 64,
         // Instructions between two reports of a thread to the budget's hook:
-        // few while the state holds enough to make single instructions slow.
+        // fewer the more the state holds. The slowest instruction reads no
+        // more than that (comparing two long strings, interning a string
+        // among others of its hash), so that between two reports they read
+        // at most REPORT_BYTES, a few milliseconds' work, and each report
+        // with fewer than COARSE_STEP looks at the clock.
         COARSE_STEP = 1000,
         FINE_STEP = 16,
-        FINE_ABOVE = 1 << 20,
+        REPORT_BYTES = 16 << 20,
         // What each error a script catches costs, on top of the work done
         // before it was raised: raising and catching one takes as long as
         // a hundred instructions or so. A refused call retried under pcall

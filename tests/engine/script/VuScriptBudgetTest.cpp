@@ -208,10 +208,10 @@ TEST_F(VuScriptBudgetTest, AnEntryThatBeginsPastTheFenceRunsNothing)
 }
 
 // Between two readings of the clock no step outruns the fence by more than
-// a small part of it: the clock is read every thousand units of work,
-// every few instructions once the state holds megabytes (comparing two
-// long strings is one instruction no count sees), and after every native,
-// whose work its units do not show. Each reading here moves the clock by
+// a small part of it: the clock is read every thousand units of work, the
+// more often the more the state holds (comparing two long strings is one
+// instruction no count sees), down to every few instructions once it holds
+// megabytes, and after every native, whose work its units do not show. Each reading here moves the clock by
 // a millisecond, so a fence of 100 ms stops the entry at its hundredth.
 TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
 {
@@ -225,6 +225,10 @@ TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
         {"instructions", "", "local x = 0", 1000},
         {"slow instructions", "a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'", "local z = a < b",
          long(VuScriptBudget::FINE_STEP)},
+        // Strings of a quarter megabyte: a thousand comparisons took tens
+        // of milliseconds between two readings.
+        {"slower instructions", "a = string.rep('x', 128e3) b = string.rep('x', 128e3 - 1) .. 'y'",
+         "local z = a < b", 64},
         {"library calls", "", "local s = string.rep('x', 64000)", 2100},
         {"natives", "", "quiet()", 20},
     };
