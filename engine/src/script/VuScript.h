@@ -79,8 +79,10 @@ public:
 
     // The entries from now until the next call share one fence: a host that
     // enters the script several times a frame calls it once a frame, so
-    // that together they hold the frame no longer than the fence. Without
-    // a call, each entry has a fence of its own.
+    // that together they hold the frame no longer than the fence. An entry
+    // that begins with nothing left of it runs nothing (and counts as
+    // stopped by the fence). Without a call, each entry has a fence of its
+    // own.
     void startFenceWindow();
 
     // Test seam: the wall time an entry may take (a second unless set),
