@@ -68,17 +68,34 @@ TEST_F(ScriptBudgetTest, AnEntryPointThatNeverReturnsIsStoppedAndLeftOut)
     }
 }
 
+namespace
+{
+// The fence's clock for the test below: a millisecond passes at each
+// reading once the script is loaded, so that what the fence decides does
+// not hang on the machine's speed.
+double sNow = 0.0;
+double sTick = 0.0;
+double steppingClock()
+{
+    sNow += sTick;
+    return sNow;
+}
+} // namespace
+
 // Each entry point had a second's fence of its own, so that a script whose
 // frame and draws all ran to it held one frame for seconds. A frame's
 // entries share one fence.
 TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
 {
+    sTick = 0.0;
+    mHost->setClock(steppingClock);
     run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
         "local function compare(name) _G[name] = 0 while true do local z = a < b _G[name] = _G[name] + 1 end end\n"
         "function frame() compare('inFrame') end\n"
         "function draw() compare('inDraw') end\n"
         "function drawOnTop() end");
     mHost->setTimeFence(0.1);
+    sTick = 0.001;
     LogCapture log;
     // The load's fence goes on into the frame it falls in; an entry point
     // that comes round again begins the next frame's.
