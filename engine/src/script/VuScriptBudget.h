@@ -43,7 +43,7 @@ public:
         // before it was raised: raising and catching one takes as long as
         // a hundred instructions or so. A refused call retried under pcall
         // pays it every time, whatever refused it.
-        REFUSAL = 100,
+        CAUGHT_ERROR = 100,
         // What a native may allocate past the cap, so that reading its
         // arguments never fails half way through its C++ code.
         NATIVE_RESERVE = 64 << 10
@@ -95,7 +95,7 @@ public:
     // error or goes on to charge the call, which then stops the entry.
     void pay(lua_State* L, double cost);
     // Pays for an error the script has caught.
-    void caught(lua_State* L) { pay(L, double(REFUSAL)); }
+    void caught(lua_State* L) { pay(L, double(CAUGHT_ERROR)); }
     // The most a call may cost now: what the entry has left, and never more
     // than a whole budget. An estimate gives up past it.
     double affordable() const;

@@ -130,9 +130,9 @@ TEST_F(VuScriptBudgetTest, EveryRefusalPaysForDecidingIt)
         // More starts than the budget, or arguments too long: refused
         // before any walk, each try pays the error it raises.
         {"more starts than can be paid", "s = string.rep('a', 990000)", "string.find(s, '(a*)b')",
-         long(VuScriptBudget::REFUSAL)},
+         long(VuScriptBudget::CAUGHT_ERROR)},
         {"a call too costly by its arguments", "s = string.rep('x', 8e6)", "string.format('%s%s', s, s)",
-         long(VuScriptBudget::REFUSAL)},
+         long(VuScriptBudget::CAUGHT_ERROR)},
     };
     for (Case const& c : cases)
     {
