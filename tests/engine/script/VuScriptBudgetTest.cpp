@@ -211,8 +211,9 @@ TEST_F(VuScriptBudgetTest, AnEntryThatBeginsPastTheFenceRunsNothing)
 // a small part of it: the clock is read every thousand units of work, the
 // more often the more the state holds (comparing two long strings is one
 // instruction no count sees), down to every few instructions once it holds
-// megabytes, and after every native, whose work its units do not show. Each reading here moves the clock by
-// a millisecond, so a fence of 100 ms stops the entry at its hundredth.
+// megabytes, and after every native, whose work its units do not show.
+// Each reading here moves the clock by a millisecond, so a fence of 100 ms
+// stops the entry at its hundredth.
 TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
 {
     struct Case
