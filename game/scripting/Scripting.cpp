@@ -79,8 +79,6 @@ bool Scripting::load(VuString const& path)
         print((VuString("Could not load script: ") + path).getCString());
         return false;
     }
-    // The chunk's time counts into init's share.
-    double start = readMonotonicClock();
     if (!VuScript::load(VuString(""), file, file.getSize()))
     {
         print((VuString("Error compiling script: ") + path).getCString());
@@ -90,9 +88,10 @@ bool Scripting::load(VuString const& path)
         mRegistrar(this);
     mPath = path;
     // A failing init leaves the script loaded: its other entry points may
-    // still work.
+    // still work. The load is outside the script's share: it decodes the
+    // script's textures and sounds once, as the level's own load does (the
+    // about page's takes 40 to 170 ms), and the fence holds it.
     runEntry(ENTRY_INIT);
-    takeShare(ENTRY_INIT, start);
     loaded = true;
     return true;
 }

@@ -78,7 +78,8 @@ protected:
 // 14 s to reach the menu. A script whose entries together take more than
 // the window's shares (240 ms in 60 frames) is stopped in the entry that
 // crossed, with one line; its controls come back; one within its share on
-// average, or slow only once, plays on; a new load has a fresh share.
+// average, or slow only once, plays on, and so does one whose load (its
+// textures decoded in init) is slow; a new load has a fresh share.
 TEST_F(ScriptShareTest, AScriptOverItsShareFrameAfterFrameIsStoppedWithOneLine)
 {
     struct Case
@@ -98,8 +99,8 @@ TEST_F(ScriptShareTest, AScriptOverItsShareFrameAfterFrameIsStoppedWithOneLine)
         // 27 frames of 9 ms are 243 ms.
         {"twice the share in frame", "frame = function() work(0.009) end", 27, 26, 26, 26, "frame"},
         {"just under the share", "draw = function() work(0.0039) end", 300, 300, 300, 300, nullptr},
-        {"one slow load", "init = function() work(0.2) end, frame = function() work(0.0005) end", 300, 300, 300,
-         300, nullptr},
+        {"a slow load", "init = function() work(0.9) end, draw = function() work(0.0039) end", 300, 300, 300, 300,
+         nullptr},
         {"one slow frame in a window", "frame = function() if calls.frame % 60 == 30 then work(0.2) end end", 300,
          300, 300, 300, nullptr},
     };
