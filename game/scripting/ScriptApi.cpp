@@ -80,8 +80,7 @@ bool mayLoad(Scripting* host, VuString const& name, VuString const& path, int ty
     return false;
 }
 
-// Starting a sound is work for the audio library, and each start takes a
-// channel over: a frame starts a few for a script.
+// A frame starts a few sounds for a script (ScriptQuota::MAX_PLAYS).
 bool mayPlay(Scripting* host)
 {
     if (host->quota.take(ScriptQuota::PLAYS))

@@ -5,9 +5,9 @@
 // natives make on its behalf, which the cap does not see, and the work they
 // leave to the rest of the frame, which its share of the frame does not
 // see. The counts of a load hold until the host loads again (a restart
-// included); the drawing limits hold per call of a draw entry point, the
-// sounds played per frame. A call past a limit does nothing, and the first
-// refusal of each kind is logged.
+// included); the drawing calls hold per call of a draw entry point, the
+// screens they fill and the sounds started per frame. A call past a limit
+// does nothing, and the first refusal of each kind is logged.
 class ScriptQuota
 {
 public:
@@ -17,9 +17,9 @@ public:
         MAX_SOUNDS = 32,
         // Alive at once.
         MAX_ROCKS = 32,
-        // Sounds started per frame: half the game's channels, so that the
-        // game's own sounds keep the other half. The shipped scripts play
-        // none.
+        // Sounds started per frame, half the game's 16 channels: each start
+        // is work for the audio library and takes a channel over. The
+        // shipped scripts start none.
         MAX_PLAYS = 8,
         // All its textures together, and the decoded samples of all its
         // sounds.
@@ -37,7 +37,7 @@ public:
         // script draws the whole scene and gets four (the about page and
         // the ending take about three).
         MAX_PLAY_SCREENS = 1,
-        MAX_SCREENS = 4
+        MAX_SEQUENCE_SCREENS = 4
     };
 
     enum Kind

@@ -27,7 +27,7 @@ const unsigned ALL_ENTRIES = (1u << (ENTRY_DRAW_ON_TOP + 1)) - 1;
 // level's own.
 int screensToFill()
 {
-    return gState == STATE_SCRIPTED ? ScriptQuota::MAX_SCREENS : ScriptQuota::MAX_PLAY_SCREENS;
+    return gState == STATE_SCRIPTED ? ScriptQuota::MAX_SEQUENCE_SCREENS : ScriptQuota::MAX_PLAY_SCREENS;
 }
 } // namespace
 

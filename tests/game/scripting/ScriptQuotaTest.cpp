@@ -99,7 +99,7 @@ TEST_F(ScriptQuotaTest, DrawingHasAQuotaPerDrawEntryPoint)
         {"not a number", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 0/0) end", STATE_PLAY,
          ScriptQuota::MAX_PLAY_SCREENS, 0},
         {"few huge in a sequence", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 100) end",
-         STATE_SCRIPTED, ScriptQuota::MAX_SCREENS, 0},
+         STATE_SCRIPTED, ScriptQuota::MAX_SEQUENCE_SCREENS, 0},
     };
     for (Case const& c : cases)
     {
