@@ -77,7 +77,6 @@ protected:
         gScripting = mHost;
     }
 
-
     void TearDown() override
     {
         applyPhysicsChanges();
