@@ -152,7 +152,7 @@ Game* game()
     if (sGame)
         return sGame;
     int cpu = 3;
-    gWallClockSeam = WallClockSeam{ readClock, resetClock, sleepClock };
+    gWallClockSeam = WallClockSeam{ readClock, resetClock, sleepClock, defaultWallClock().monotonic };
     Game* g = new Game(cpu);
     memset(&g->device.input, 0, sizeof(g->device.input));
     srand(3);

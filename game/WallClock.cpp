@@ -3,6 +3,8 @@
 #include "base/VuThread.h"
 #include "game/Globals.h"
 
+#include <time.h>
+
 namespace
 {
 float readTimer()
@@ -19,11 +21,18 @@ void sleepThread(float seconds)
 {
     VuThread::sleep(seconds);
 }
+
+double readMonotonic()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 } // namespace
 
 WallClockSeam defaultWallClock()
 {
-    return WallClockSeam{ readTimer, resetTimer, sleepThread };
+    return WallClockSeam{ readTimer, resetTimer, sleepThread, readMonotonic };
 }
 
 WallClockSeam gWallClockSeam = defaultWallClock();
@@ -47,4 +56,9 @@ void sleepWallClock(float seconds)
         gWallClockSeam.sleep(seconds);
     else
         sleepThread(seconds);
+}
+
+double readMonotonicClock()
+{
+    return gWallClockSeam.monotonic ? gWallClockSeam.monotonic() : readMonotonic();
 }

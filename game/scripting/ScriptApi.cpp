@@ -80,6 +80,15 @@ bool mayLoad(Scripting* host, VuString const& name, VuString const& path, int ty
     return false;
 }
 
+// A frame starts a few sounds for a script (ScriptQuota::MAX_PLAYS).
+bool mayPlay(Scripting* host)
+{
+    if (host->quota.take(ScriptQuota::PLAYS))
+        return true;
+    scriptRefuse(host, ScriptQuota::PLAYS, "sound start");
+    return false;
+}
+
 int clampIndex(int i, int lowest, int highest)
 {
     return i < lowest ? lowest : (i > highest ? highest : i);
@@ -131,12 +140,12 @@ SCRIPT_NATIVE(scriptPlaySound)
     float volume = scriptArgOr(args, 1, 1.0f);
     if (strcmp(name.getCString(), "click") == 0)
     {
-        if (gResourceManager)
+        if (gResourceManager && mayPlay(hostOf(script)))
             gSnd->audio.play(gResourceManager->clickSound, volume, 1.0f);
         return;
     }
     Scripting::Resource* found = hostOf(script)->findResource(name, Scripting::Resource::SOUND);
-    if (found)
+    if (found && mayPlay(hostOf(script)))
         gSnd->audio.play(static_cast<Scripting::Sound*>(found)->buffer, volume, 1.0f);
 }
 

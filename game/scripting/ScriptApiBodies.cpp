@@ -44,6 +44,9 @@ Body* findScriptBody(VuScript* script, VuScriptArgs const& args, int i)
 
 // b2Distance of two pieces takes about this many units.
 const double DISTANCE_COST = 50.0;
+// A pose, a layer, a type and the water planes cost about this much per
+// piece of the body to apply: its broad phase, filter or planes.
+const double PIECE_COST = 20.0;
 
 int fixtureCount(b2Body const* b)
 {
@@ -51,6 +54,20 @@ int fixtureCount(b2Body const* b)
     for (b2Fixture const* f = b->GetFixtureList(); f; f = f->GetNext())
         n++;
     return n;
+}
+
+// Asks for a change of the body on the script's behalf. The change may run
+// after the water's step, outside the entry and its fence, so it is paid
+// for as it is asked: perPiece units for each piece of the body it works
+// through, on top of the call's own cost. Past the queue's bound it is
+// refused, the first time with a line.
+void askChange(VuScript* script, PhysicsChangeFn fn, Body* body, double perPiece, float a0 = 0.0f, float a1 = 0.0f,
+               float a2 = 0.0f, float a3 = 0.0f)
+{
+    if (perPiece > 0.0 && !script->spend(perPiece * fixtureCount(body->physBody)))
+        return;
+    if (!requestScriptPhysicsChange(fn, body, a0, a1, a2, a3))
+        scriptRefuse(static_cast<Scripting*>(script), ScriptQuota::BODY_CHANGES, "body change");
 }
 
 float angleOf(b2Body const* b)
@@ -171,7 +188,7 @@ SCRIPT_NATIVE(scriptMoveBody)
     if (!body || !scriptArgsFinite(args, 1, 4))
         return;
     float strength = scriptArgOr(args, 4, 1.0f);
-    requestPhysicsChange(applyMove, body, args.asFloat(1), args.asFloat(2), args.asFloat(3), strength);
+    askChange(script, applyMove, body, 0.0, args.asFloat(1), args.asFloat(2), args.asFloat(3), strength);
 }
 
 SCRIPT_NATIVE(scriptRotateBody)
@@ -179,7 +196,7 @@ SCRIPT_NATIVE(scriptRotateBody)
     Body* body = findScriptBody(script, args, 0);
     if (!body || !scriptArgsFinite(args, 1, 2))
         return;
-    requestPhysicsChange(applyRotate, body, args.asFloat(1), scriptArgOr(args, 2, 1.0f));
+    askChange(script, applyRotate, body, 0.0, args.asFloat(1), scriptArgOr(args, 2, 1.0f));
 }
 
 SCRIPT_NATIVE(scriptSetPose)
@@ -187,7 +204,7 @@ SCRIPT_NATIVE(scriptSetPose)
     Body* body = findScriptBody(script, args, 0);
     if (!body || !scriptArgsFinite(args, 1, 3))
         return;
-    requestPhysicsChange(applyPose, body, args.asFloat(1), args.asFloat(2), args.asFloat(3));
+    askChange(script, applyPose, body, PIECE_COST, args.asFloat(1), args.asFloat(2), args.asFloat(3));
 }
 
 SCRIPT_NATIVE(scriptGetPose)
@@ -202,14 +219,14 @@ SCRIPT_NATIVE(scriptGetPose)
     ret.addFloat(angleOf(body->physBody));
     // A static body moved by the script takes its water planes along.
     if (body->properties.getString("dynamic").toInt() == 0)
-        requestPhysicsChange(applyPlanes, body);
+        askChange(script, applyPlanes, body, PIECE_COST);
 }
 
 SCRIPT_NATIVE(scriptSetLinearVelocity)
 {
     Body* body = findScriptBody(script, args, 0);
     if (body && scriptArgsFinite(args, 1, 2))
-        requestPhysicsChange(applyLinearVelocity, body, args.asFloat(1), args.asFloat(2));
+        askChange(script, applyLinearVelocity, body, 0.0, args.asFloat(1), args.asFloat(2));
 }
 
 SCRIPT_NATIVE(scriptGetLinearVelocity)
@@ -226,7 +243,7 @@ SCRIPT_NATIVE(scriptSetAngularVelocity)
 {
     Body* body = findScriptBody(script, args, 0);
     if (body && scriptArgsFinite(args, 1, 1))
-        requestPhysicsChange(applyAngularVelocity, body, args.asFloat(1));
+        askChange(script, applyAngularVelocity, body, 0.0, args.asFloat(1));
 }
 
 SCRIPT_NATIVE(scriptGetAngularVelocity)
@@ -241,14 +258,14 @@ SCRIPT_NATIVE(scriptSetLayer)
 {
     Body* body = findScriptBody(script, args, 0);
     if (body)
-        requestPhysicsChange(applyLayer, body, float(args.asInt(1)));
+        askChange(script, applyLayer, body, PIECE_COST, float(args.asInt(1)));
 }
 
 SCRIPT_NATIVE(scriptSetDynamic)
 {
     Body* body = findScriptBody(script, args, 0);
     if (body)
-        requestPhysicsChange(applyDynamic, body, args.asBool(1) ? 1.0f : 0.0f);
+        askChange(script, applyDynamic, body, PIECE_COST, args.asBool(1) ? 1.0f : 0.0f);
 }
 
 SCRIPT_NATIVE(scriptInFlames)
@@ -334,8 +351,9 @@ SCRIPT_NATIVE(scriptSpawnRock)
 {
     if (!gWorld || !scriptArgsFinite(args, 0, 4))
         return;
+    // Rocks stay until the level restarts: the quota is of rocks alive.
     Scripting* host = static_cast<Scripting*>(script);
-    if (!host->quota.take(ScriptQuota::ROCKS))
+    if (gWorld->rocks.getCount() >= ScriptQuota::MAX_ROCKS)
     {
         scriptRefuse(host, ScriptQuota::ROCKS, "rock");
         return;

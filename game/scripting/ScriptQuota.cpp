@@ -1,9 +1,11 @@
 #include "game/scripting/ScriptQuota.h"
 
+#include "game/threads/PhysicsQueue.h"
+
 namespace
 {
 int const sLimits[ScriptQuota::KINDS] = {ScriptQuota::MAX_TEXTURES, ScriptQuota::MAX_SOUNDS, ScriptQuota::MAX_ROCKS,
-                                         ScriptQuota::MAX_DRAWS};
+                                         ScriptQuota::MAX_DRAWS,    ScriptQuota::MAX_PLAYS,  MAX_SCRIPT_PHYSICS_CHANGES};
 
 // Script pixels: 1024 by 768.
 const double SCREEN = 1024.0 * 768.0;
@@ -17,6 +19,7 @@ void ScriptQuota::reset()
         mRefused[i] = false;
     }
     mFill = 0.0;
+    mScreens = MAX_PLAY_SCREENS;
     mPixels = 0;
     mSoundBytes = 0;
 }
@@ -24,7 +27,13 @@ void ScriptQuota::reset()
 void ScriptQuota::startDrawing()
 {
     mCounts[DRAWS] = 0;
+}
+
+void ScriptQuota::startFrame(int screens)
+{
+    mCounts[PLAYS] = 0;
     mFill = 0.0;
+    mScreens = screens;
 }
 
 bool ScriptQuota::take(Kind kind)
@@ -39,7 +48,7 @@ bool ScriptQuota::draw(double area)
 {
     // Not a number covers the screen.
     double covered = area >= 0.0 && area < SCREEN ? area : SCREEN;
-    if (mFill + covered > SCREEN * MAX_SCREENS || !take(DRAWS))
+    if (mFill + covered > SCREEN * mScreens || !take(DRAWS))
         return false;
     mFill += covered;
     return true;

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the scripting API makes, loads and draws for one script. The
+// What the scripting API makes, loads, draws and plays for one script. The
 // script's Lua state is capped by the engine; these are the game objects the
-// natives make on its behalf, which the cap does not see. The counts of a
-// load hold until the host loads again (a restart included); the drawing
-// limits hold per call of a draw entry point. A call past a limit does
-// nothing, and the first refusal of each kind is logged.
+// natives make on its behalf, which the cap does not see, and the work they
+// leave to the rest of the frame, which its share of the frame does not
+// see. The counts of a load hold until the host loads again (a restart
+// included); the drawing calls hold per call of a draw entry point, the
+// screens they fill and the sounds started per frame. A call past a limit
+// does nothing, and the first refusal of each kind is logged.
 class ScriptQuota
 {
 public:
@@ -13,16 +15,29 @@ public:
     {
         MAX_TEXTURES = 32,
         MAX_SOUNDS = 32,
+        // Alive at once.
         MAX_ROCKS = 32,
+        // Sounds started per frame, half the game's 16 channels: each start
+        // is work for the audio library and takes a channel over. The
+        // shipped scripts start none.
+        MAX_PLAYS = 8,
         // All its textures together, and the decoded samples of all its
         // sounds.
         MAX_TEXTURE_PIXELS = 16 << 20,
         MAX_SOUND_BYTES = 16 << 20,
         // Bytes of a resource's name or path.
         MAX_NAME = 255,
-        // Per draw entry point: drawing calls, and the screens they cover.
+        // Drawing calls per draw entry point.
         MAX_DRAWS = 256,
-        MAX_SCREENS = 8
+        // Screens the drawing calls of a frame cover, all its draw entry
+        // points together. The renderer fills them after the entries, past
+        // the script's share of the frame, and a screen costs about what
+        // the rest of a level's frame does: a level's script, drawn over the
+        // level, gets one (its hints take a quarter at most); a sequence's
+        // script draws the whole scene and gets four (the about page and
+        // the ending take about three).
+        MAX_PLAY_SCREENS = 1,
+        MAX_SEQUENCE_SCREENS = 4
     };
 
     enum Kind
@@ -31,6 +46,9 @@ public:
         SOUNDS,
         ROCKS,
         DRAWS,
+        PLAYS,
+        // Body changes waiting for the water's step (held by the queue).
+        BODY_CHANGES,
         KINDS
     };
 
@@ -40,6 +58,9 @@ public:
     void reset();
     // A draw entry point begins.
     void startDrawing();
+    // The script's entries of a new frame begin; they may fill so many
+    // screens.
+    void startFrame(int screens);
 
     // Takes one more of the kind; false when the limit is reached. The
     // texture and sound limits count every load asked for, kept or not.
@@ -63,6 +84,7 @@ private:
     int mCounts[KINDS];
     bool mRefused[KINDS];
     double mFill;
+    int mScreens;
     long mPixels;
     long mSoundBytes;
 };

@@ -3,6 +3,7 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "game/Globals.h"
+#include "game/WallClock.h"
 #include "game/scripting/ScriptResource.h"
 
 #include <cstring>
@@ -19,6 +20,15 @@ enum
 };
 
 char const* const sEntryNames[] = {"init", "frame", "drawFirst", "draw", "drawOnTop"};
+
+const unsigned ALL_ENTRIES = (1u << (ENTRY_DRAW_ON_TOP + 1)) - 1;
+
+// A sequence's script draws the whole scene; a level's draws over the
+// level's own.
+int screensToFill()
+{
+    return gState == STATE_SCRIPTED ? ScriptQuota::MAX_SEQUENCE_SCREENS : ScriptQuota::MAX_PLAY_SCREENS;
+}
 } // namespace
 
 Scripting::Scripting(Registrar registrar)
@@ -57,6 +67,8 @@ bool Scripting::load(VuString const& path)
     // hold it no longer than a fence.
     startFenceWindow();
     mFenceEntries = 0;
+    mShare.reset();
+    quota.startFrame(screensToFill());
     if (path.getLength() == 0)
         return true;
     setLogName(path);
@@ -76,8 +88,10 @@ bool Scripting::load(VuString const& path)
         mRegistrar(this);
     mPath = path;
     // A failing init leaves the script loaded: its other entry points may
-    // still work.
-    run(ENTRY_INIT);
+    // still work. The load is outside the script's share: it decodes the
+    // script's textures and sounds once, as the level's own load does (the
+    // about page's takes 40 to 170 ms), and the fence holds it.
+    runEntry(ENTRY_INIT);
     loaded = true;
     return true;
 }
@@ -154,11 +168,35 @@ void Scripting::shareFence(int entry)
     {
         startFenceWindow();
         mFenceEntries = 0;
+        mShare.startFrame();
+        quota.startFrame(screensToFill());
     }
     mFenceEntries |= bit;
 }
 
 void Scripting::run(int entry)
+{
+    if (mOutOfBudget & (1u << entry))
+        return;
+    double start = readMonotonicClock();
+    runEntry(entry);
+    takeShare(entry, start);
+}
+
+void Scripting::takeShare(int entry, double start)
+{
+    if (mShare.take(readMonotonicClock() - start) || mOutOfBudget == ALL_ENTRIES)
+        return;
+    // Taking more than its share frame after frame, the script would drag
+    // the game down for the rest of the level: the level goes on without it.
+    mOutOfBudget = ALL_ENTRIES;
+    gControlsEnabled = true;
+    log(VuString("Script error in ") + sEntryNames[entry] + " of " + mPath + ": over its share of the frame, " +
+        int(ScriptShare::SHARE * ScriptShare::WINDOW * 1000.0 + 0.5) + " ms in " + int(ScriptShare::WINDOW) +
+        " frames");
+}
+
+void Scripting::runEntry(int entry)
 {
     unsigned bit = 1u << entry;
     if (mOutOfBudget & bit)

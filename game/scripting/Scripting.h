@@ -4,6 +4,7 @@
 #include "base/VuString.h"
 #include "base/VuVec2.h"
 #include "game/scripting/ScriptQuota.h"
+#include "game/scripting/ScriptShare.h"
 #include "script/VuScript.h"
 
 class VuRenderer;
@@ -65,13 +66,18 @@ private:
     Scripting(Scripting const&) = delete;
     Scripting& operator=(Scripting const&) = delete;
 
-    // Calls the entry point when the script defines it; its first error
-    // after a load is printed. One that ran out of instructions is not
-    // called again until the next load.
+    // Calls the entry point when the script defines it, on the script's
+    // share of the frame; its first error after a load is printed. One that
+    // ran out of instructions is not called again until the next load, and
+    // nor is any once the script has taken more than its share.
     void run(int entry);
+    void runEntry(int entry);
+    // Adds what the script took since start to its share; past the share
+    // the script is stopped, with one line naming the entry that crossed.
+    void takeShare(int entry, double start);
     void runDraw(int entry, VuRenderer* renderer);
-    // A frame's entries share one fence of processor time: an entry point
-    // that comes round again begins the next frame's.
+    // A frame's entries share one fence and one share of the frame: an
+    // entry point that comes round again begins the next frame's.
     void shareFence(int entry);
 
     Registrar mRegistrar;
@@ -79,4 +85,5 @@ private:
     unsigned mReported;    // one bit per entry point whose error was printed
     unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
     unsigned mFenceEntries; // one bit per entry point run in the fence's window
+    ScriptShare mShare;
 };

@@ -18,6 +18,8 @@ struct PhysicsChange
 // queueing allocates nothing.
 VuArray<PhysicsChange, 32> sChanges;
 std::atomic<bool> sHolding(false);
+// Of the changes waiting, those a script asked for.
+int sScriptChanges = 0;
 
 } // namespace
 
@@ -37,6 +39,18 @@ void requestPhysicsChange(PhysicsChangeFn fn, void* object, float a0, float a1, 
     for (int i = 0; i < PHYSICS_CHANGE_ARGS; i++)
         change.args[i] = args[i];
     sChanges.add(change);
+}
+
+bool requestScriptPhysicsChange(PhysicsChangeFn fn, void* object, float a0, float a1, float a2, float a3)
+{
+    if (sHolding.load())
+    {
+        if (sScriptChanges >= MAX_SCRIPT_PHYSICS_CHANGES)
+            return false;
+        sScriptChanges++;
+    }
+    requestPhysicsChange(fn, object, a0, a1, a2, a3);
+    return true;
 }
 
 void cancelPhysicsChanges(void* object)
@@ -82,4 +96,5 @@ void applyPhysicsChanges()
             change.fn(change.object, change.args);
     }
     sChanges.clear();
+    sScriptChanges = 0;
 }

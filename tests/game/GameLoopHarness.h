@@ -72,6 +72,13 @@ struct FakeClock
         static float sSlept = 0.0f;
         return sSlept;
     }
+    // What work takes: only a test moves it, so that a script's share of
+    // the frame never depends on how fast the machine is.
+    static double& worked()
+    {
+        static double sWorked = 0.0;
+        return sWorked;
+    }
     static float read() { return now(); }
     static void reset() { now() = 0.0f; }
     static void sleep(float seconds)
@@ -79,7 +86,8 @@ struct FakeClock
         now() += seconds;
         slept() += seconds;
     }
-    static WallClockSeam seam() { return WallClockSeam{ read, reset, sleep }; }
+    static double monotonic() { return worked(); }
+    static WallClockSeam seam() { return WallClockSeam{ read, reset, sleep, monotonic }; }
 };
 
 class GameLoopHarness
@@ -100,6 +108,7 @@ public:
         gWallClockSeam = FakeClock::seam();
         FakeClock::now() = 0.0f;
         FakeClock::slept() = 0.0f;
+        FakeClock::worked() = 0.0;
         memset(&mDevice.input, 0, sizeof(mDevice.input));
         mDevice.input.screenWidth = tablet ? levelsolution::TABLET_WIDTH : gfxtest::FB_SIZE;
         mDevice.input.screenHeight = tablet ? levelsolution::TABLET_HEIGHT : gfxtest::FB_SIZE;

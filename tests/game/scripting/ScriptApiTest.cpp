@@ -345,6 +345,56 @@ TEST_F(ScriptApiTest, PlaySoundPlaysTheClickAtItsVolume)
     }
 }
 
+// A frame of playSound floods played at 8 frames a second. A frame starts
+// a few sounds for a script, with one line for the first refused; the next
+// frame starts as many again.
+TEST_F(ScriptApiTest, AFrameStartsAFewSoundsForAScript)
+{
+    LogCapture log;
+    run("function frame() for i = 1, 1000 do playSound('click', 0.5) end end");
+    for (int frame = 0; frame < 3; frame++)
+    {
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+            mSnd.audio.getPoolChannel(i)->stop();
+        mHost->tick();
+        int playing = 0;
+        for (int i = 0; i < mSnd.audio.getPoolCount(); i++)
+            playing += mSnd.audio.getPoolChannel(i)->isPlaying() ? 1 : 0;
+        EXPECT_EQ(playing, int(ScriptQuota::MAX_PLAYS)) << frame;
+    }
+    EXPECT_EQ(log.all(), "Script sound start past its quota refused, in scratch/test.lua\n");
+}
+
+// Moves and static-body reads by the thousand, queued for the step's end
+// and applied there outside the fence, played at 14 frames a second. What
+// waits for a step is bounded, with one line for the first refused, and
+// each step has its bound afresh; and a change is paid for as it is asked,
+// by the pieces it will work through.
+TEST_F(ScriptApiTest, BodyChangesWaitingForTheStepAreBoundedAndPaidFor)
+{
+    LogCapture log;
+    holdPhysicsChanges();
+    exec("for i = 1, 2000 do moveBody('left', 0.1, 0, 0) getPose('shelf') end");
+    EXPECT_EQ(getPendingPhysicsChanges(), int(MAX_SCRIPT_PHYSICS_CHANGES));
+    applyPhysicsChanges();
+    holdPhysicsChanges();
+    exec("moveBody('left', 0.2, 0, 0)");
+    EXPECT_EQ(getPendingPhysicsChanges(), 1);
+    applyPhysicsChanges();
+    EXPECT_EQ(log.all(), "Script body change past its quota refused, in scratch/test.lua\n");
+
+    int pieces = 0;
+    for (b2Fixture* f = phys(left)->GetFixtureList(); f; f = f->GetNext())
+        pieces++;
+    ASSERT_GT(pieces, 0);
+    exec("for i = 1, 100 do setLinearVelocity('left', 0, 0) end");
+    long velocities = mHost->getInstructionsUsed();
+    exec("for i = 1, 100 do setPose('left', 0, 0, 0) end");
+    long poses = mHost->getInstructionsUsed();
+    // A pose pays 20 units a piece on top of the call.
+    EXPECT_GE(poses - velocities, 100L * 20 * pieces);
+}
+
 TEST_F(ScriptApiTest, MovieSpecialActsOnlyInASequenceWithARenderer)
 {
     run("function draw() movieSpecial(t) end function frame() movieSpecial(0) end");

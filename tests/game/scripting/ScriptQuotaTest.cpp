@@ -74,37 +74,72 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
     }
 }
 
-// Drawing is held per draw entry point: so many calls, and so many screens
-// of pixels. The intro's heaviest draw is two screens in three calls.
+// Drawing is held per draw entry point, so many calls, and per frame, so
+// many screens of pixels for all the frame's draw entry points together: at
+// eight screens for each of three, a level played at 2.7 frames a second.
+// A level's script gets a screen; a sequence's draws the whole scene and
+// gets more (the about page takes about three). Every frame, each draw
+// entry point starts again with its calls, and each frame with its screens.
 TEST_F(ScriptQuotaTest, DrawingHasAQuotaPerDrawEntryPoint)
 {
     struct Case
     {
         char const* what;
         char const* draw;
-        int drawn;
+        GameState state;
+        // Drawing calls let through in drawFirst and in draw.
+        int first, then;
     } const cases[] = {
-        {"many small", "for i = 1, 1000 do drawTexture('drop', 1, 10, 10, 0, 0.01) end", ScriptQuota::MAX_DRAWS},
-        {"few huge", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 100) end", ScriptQuota::MAX_SCREENS},
-        {"zoomed", "setCamera(0, 0, 1e6) for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 1) end",
-         ScriptQuota::MAX_SCREENS},
-        {"not a number", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 0/0) end", ScriptQuota::MAX_SCREENS},
+        {"many small", "for i = 1, 1000 do drawTexture('drop', 1, 10, 10, 0, 0.01) end", STATE_PLAY,
+         ScriptQuota::MAX_DRAWS, ScriptQuota::MAX_DRAWS},
+        {"few huge", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 100) end", STATE_PLAY,
+         ScriptQuota::MAX_PLAY_SCREENS, 0},
+        {"zoomed", "setCamera(0, 0, 1e6) for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 1) end", STATE_PLAY,
+         ScriptQuota::MAX_PLAY_SCREENS, 0},
+        {"not a number", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 0/0) end", STATE_PLAY,
+         ScriptQuota::MAX_PLAY_SCREENS, 0},
+        {"few huge in a sequence", "for i = 1, 100 do drawTexture('drop', 1, 512, 384, 0, 100) end",
+         STATE_SCRIPTED, ScriptQuota::MAX_SEQUENCE_SCREENS, 0},
     };
     for (Case const& c : cases)
     {
+        gState = c.state;
         LogCapture log;
-        run(std::string("drawn = 0\n"
-                        "function init() loadTexture('drop', 'data/about/drop.png', false) end\n"
-                        "function draw() ") +
-            c.draw + " end");
+        run(std::string("function init() loadTexture('drop', 'data/about/drop.png', false) end\n"
+                        "function drawFirst() ") +
+            c.draw + " end\nfunction draw() " + c.draw + " end");
         for (int frame = 0; frame < 3; frame++)
         {
+            // What reaches the renderer shows what was let through.
+            mRenderer.resetGlCallCount();
+            mHost->drawFirst(&mRenderer);
+            EXPECT_EQ(mHost->quota.drawn(), c.first) << c.what << ", frame " << frame;
+            EXPECT_GE(mRenderer.getGlCallCount(), c.first) << c.what << ", frame " << frame;
+            mRenderer.resetGlCallCount();
             mHost->draw(&mRenderer);
-            EXPECT_EQ(mHost->quota.drawn(), c.drawn) << c.what;
+            EXPECT_EQ(mHost->quota.drawn(), c.then) << c.what << ", frame " << frame;
+            EXPECT_EQ(mRenderer.getGlCallCount() > 0, c.then > 0) << c.what << ", frame " << frame;
         }
         ASSERT_EQ(log.mLines.size(), 1u) << c.what << ": " << log.all();
         EXPECT_EQ(log.mLines[0], "Script drawing past its quota refused, in scratch/test.lua\n");
     }
+}
+
+// The rocks a script drops stay until the level restarts: the quota is of
+// rocks alive, whatever loads of the script came between.
+TEST_F(ScriptQuotaTest, TheRockQuotaIsOfRocksAlive)
+{
+    std::string text = "function init() for i = 1, 100 do spawnRock(0, 1, 0.1 * (i % 10), -0.5, 1, false) end end";
+    for (int load = 0; load < 2; load++)
+    {
+        run(text);
+        applyPhysicsChanges();
+        EXPECT_EQ(gWorld->rocks.getCount(), int(ScriptQuota::MAX_ROCKS)) << load;
+    }
+    gWorld->destroyRock(gWorld->rocks[0]);
+    exec("spawnRock(0, 1, 0.5, -0.5, 1, false) spawnRock(0, 1, 0.5, -0.5, 1, false)");
+    applyPhysicsChanges();
+    EXPECT_EQ(gWorld->rocks.getCount(), int(ScriptQuota::MAX_ROCKS));
 }
 
 // What a texture or a sound may decode is what is left of the script's

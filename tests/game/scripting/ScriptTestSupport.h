@@ -8,6 +8,7 @@
 
 #include "base/VuMemory.h"
 #include "game/GameTestSupport.h"
+#include "game/WallClock.h"
 #include "game/fluid/ActorTestSupport.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/Truck.h"
@@ -29,6 +30,17 @@
 
 namespace scripttest
 {
+// The seconds of the clock a script's share of the frame is timed with.
+inline double& worked()
+{
+    static double sWorked = 0.0;
+    return sWorked;
+}
+
+inline double workClock()
+{
+    return worked();
+}
 
 class Scene : public actortest::Scene
 {
@@ -55,6 +67,11 @@ protected:
         support::orthoView(mViewport);
         gViewport = &mViewport;
         support::startRenderer(mRenderer, mViewport);
+
+        // The script's share of the frame is timed by a clock only the
+        // test moves, so that no test depends on the machine's speed.
+        worked() = 0.0;
+        gWallClockSeam.monotonic = workClock;
 
         mHost = new (VU_MEM_DEFAULT) Scripting(registerScriptApi);
         gScripting = mHost;

@@ -1,0 +1,195 @@
+#include "game/GameLoopHarness.h"
+#include "game/scripting/ScriptTestSupport.h"
+
+#include "script/VuScriptArgs.h"
+
+#include <string>
+
+using gametest::LogCapture;
+
+// A script's entries take their time from the player's frames: over any
+// window of frames they may take so many shares of the frame, and a script
+// that takes more is stopped, the level going on without it. The scripts
+// here say what their entries take with work(seconds), which moves the
+// clock the share is timed with.
+
+namespace
+{
+void work(VuScript*, VuScriptArgs const& args, VuScriptRet&)
+{
+    scripttest::worked() += double(args.asFloat(0));
+}
+
+void registerWithWork(Scripting* host)
+{
+    registerScriptApi(host);
+    host->registerFunction(VuString("work"), work);
+}
+
+char const* const sEntries[] = {"init", "frame", "drawFirst", "draw", "drawOnTop"};
+
+class ScriptShareTest : public scripttest::Scene
+{
+protected:
+    void SetUp() override
+    {
+        scripttest::Scene::SetUp();
+        if (HasFatalFailure())
+            return;
+        VU_DELETE(mHost);
+        mHost = new (VU_MEM_DEFAULT) Scripting(registerWithWork);
+        gScripting = mHost;
+    }
+
+    // Loads a script whose entries count their calls and do what works
+    // says of each (Lua statements, by entry name), then plays frames.
+    void play(std::string const& works, int frames)
+    {
+        std::string text = "calls = {} local works = {" + works + "}\n";
+        for (char const* entry : sEntries)
+        {
+            text += std::string("function ") + entry + "() calls." + entry + " = (calls." + entry +
+                    " or 0) + 1 if works." + entry + " then works." + entry + "() end end\n";
+        }
+        run(text);
+        for (int f = 0; f < frames; f++)
+        {
+            mHost->tick();
+            mHost->drawFirst(&mRenderer);
+            mHost->draw(&mRenderer);
+            mHost->drawOnTop(&mRenderer);
+        }
+    }
+
+    int calls(char const* entry)
+    {
+        lua_State* L = mHost->getState();
+        lua_getglobal(L, "calls");
+        lua_getfield(L, -1, entry);
+        int n = int(lua_tointeger(L, -1));
+        lua_pop(L, 2);
+        return n;
+    }
+};
+} // namespace
+
+// A draw entry that took 90% of the fence in every frame played its level
+// at 1.6 frames a second, three such draws at 1.8, and the pause page took
+// 14 s to reach the menu. A script whose entries together take more than
+// the window's shares (240 ms in 60 frames) is stopped in the entry that
+// crossed, with one line; its controls come back; one within its share on
+// average, or slow only once, plays on, and so does one whose load (its
+// textures decoded in init) is slow; a new load has a fresh share.
+TEST_F(ScriptShareTest, AScriptOverItsShareFrameAfterFrameIsStoppedWithOneLine)
+{
+    struct Case
+    {
+        char const* what;
+        char const* works;
+        // Calls of frame, drawFirst, draw and drawOnTop in 300 frames.
+        int frame, drawFirst, draw, drawOnTop;
+        // The entry that crossed, none when the script plays on.
+        char const* stoppedIn;
+    } const cases[] = {
+        {"most of the fence in draw", "draw = function() enableControls(false) work(0.9) end", 1, 1, 1, 0, "draw"},
+        {"spread over three draws",
+         "drawFirst = function() work(0.1) end, draw = function() work(0.1) end, "
+         "drawOnTop = function() work(0.1) end",
+         1, 1, 1, 1, "drawOnTop"},
+        // 27 frames of 9 ms are 243 ms.
+        {"twice the share in frame", "frame = function() work(0.009) end", 27, 26, 26, 26, "frame"},
+        {"just under the share", "draw = function() work(0.0039) end", 300, 300, 300, 300, nullptr},
+        {"a slow load", "init = function() work(0.9) end, draw = function() work(0.0039) end", 300, 300, 300, 300,
+         nullptr},
+        {"one slow frame in a window", "frame = function() if calls.frame % 60 == 30 then work(0.2) end end", 300,
+         300, 300, 300, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        for (int load = 0; load < 2; load++)
+        {
+            LogCapture log;
+            gControlsEnabled = true;
+            play(c.works, 300);
+            EXPECT_EQ(calls("init"), 1) << c.what;
+            EXPECT_EQ(calls("frame"), c.frame) << c.what;
+            EXPECT_EQ(calls("drawFirst"), c.drawFirst) << c.what;
+            EXPECT_EQ(calls("draw"), c.draw) << c.what;
+            EXPECT_EQ(calls("drawOnTop"), c.drawOnTop) << c.what;
+            EXPECT_TRUE(gControlsEnabled) << c.what;
+            if (!c.stoppedIn)
+            {
+                EXPECT_EQ(log.all(), "") << c.what;
+                continue;
+            }
+            EXPECT_EQ(log.all(), std::string("Script error in ") + c.stoppedIn +
+                                     " of scratch/test.lua: over its share of the frame, 240 ms in 60 frames\n")
+                << c.what;
+        }
+    }
+}
+
+namespace
+{
+void harnessWork(VuScript*, VuScriptArgs const& args, VuScriptRet&)
+{
+    gameloop::FakeClock::worked() += double(args.asFloat(0));
+}
+
+class ScriptShareGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GFX_REQUIRE_GL(); }
+    gametest::GlobalsGuard mGuard;
+};
+} // namespace
+
+// In the whole game: a level whose draw takes 90% of the fence in every
+// frame plays on without it after one frame, and the pause page then
+// reaches the menu at once, however long the script would have taken.
+TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGetsToTheMenu)
+{
+    gameloop::GameLoopHarness game(1);
+    game.pickTouches = true;
+    game.boot();
+    std::string level = gameloop::smallLevel();
+    level.replace(0, 7, "<level script=\"tests/game/scripting/slowdraw.lua\" ");
+    auto tap = [&](VuVec2 at) {
+        game.press(0, at);
+        game.frame();
+        game.release(0);
+        game.frame();
+        game.frame();
+    };
+    auto drawn = [] {
+        lua_State* L = gScripting->getState();
+        lua_getglobal(L, "drawn");
+        double n = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return n;
+    };
+    LogCapture log;
+    game.playLevel(level);
+    ASSERT_EQ(gState, STATE_PLAY);
+    gScripting->registerFunction(VuString("work"), harnessWork);
+    double drawnBefore = drawn();
+    int frameBefore = gFrame;
+    game.frames(30);
+    EXPECT_EQ(gFrame, frameBefore + 30);
+    EXPECT_EQ(gState, STATE_PLAY);
+    EXPECT_EQ(drawn(), drawnBefore + 1);
+
+    tap(gHud->pauseBox.center);
+    ASSERT_EQ(gState, STATE_PAUSE);
+    game.frames(40);
+    VuVec2 min, max;
+    gHud->pauseMenu.getSelectBounds(gHud->pauseMenu.getIndex(VuString("mainmenu")), min, max);
+    tap((min + max) * 0.5f);
+    EXPECT_EQ(gState, STATE_MENU);
+    // The script took its one frame, and nothing since.
+    EXPECT_LT(gameloop::FakeClock::worked(), 1.0);
+    EXPECT_NE(log.all().find("Script error in draw of tests/game/scripting/slowdraw.lua: over its share of the "
+                             "frame, 240 ms in 60 frames\n"),
+              std::string::npos)
+        << log.all();
+}
