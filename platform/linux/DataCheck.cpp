@@ -77,7 +77,7 @@ bool playable(VuString const& path, VuString& why)
     if (st.st_size > LEVEL_FILE_LIMIT)
     {
         char size[96];
-        snprintf(size, sizeof(size), "is larger than a level can be (%lld bytes, at most %d)", (long long)st.st_size,
+        snprintf(size, sizeof(size), "is larger than a level can be: %lld bytes, at most %d", (long long)st.st_size,
                  LEVEL_FILE_LIMIT);
         why = size;
         return false;

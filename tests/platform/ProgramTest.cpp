@@ -364,7 +364,7 @@ TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
              std::ofstream(p) << "<level>";
              return truncate(p.c_str(), 1L << 30) == 0;
          },
-         "is larger than a level can be (1073741824 bytes, at most 4194304)"},
+         "is larger than a level can be: 1073741824 bytes, at most 4194304"},
         {"a named pipe", [](std::string const& p) { return mkfifo(p.c_str(), 0600) == 0; }, "is not a file"},
         {"a folder", [](std::string const& p) { return mkdir(p.c_str(), 0700) == 0; }, "is not a file"},
         {"missing", [](std::string const&) { return true; }, "is missing"},
