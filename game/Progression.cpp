@@ -258,10 +258,12 @@ void Progression::load()
     // A save cut short by a kill leaves its temporary file beside a whole
     // progress file; nothing else removes it.
     VuRemoveReplaceLeftover(path.getCString());
-    // No file yet is no damage: the player has not cleared a level.
+    // No file yet is no damage: the player has not cleared a level. Nor is
+    // a home folder that is not a folder, which the platform has told of:
+    // no file can be in it, so there is none to set aside.
     struct stat st;
     bool there = ::stat(path.getCString(), &st) == 0;
-    if (!there && errno == ENOENT)
+    if (!there && (errno == ENOENT || errno == ENOTDIR))
         return;
     VuFileInputStream file;
     if (!there || !S_ISREG(st.st_mode) || !file.openLeanAndMean(path.getCString()))

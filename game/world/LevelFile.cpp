@@ -1,3 +1,5 @@
+#include "game/world/LevelFile.h"
+
 #include "game/world/World.h"
 
 #include "base/VuInputStream.h"
@@ -325,18 +327,32 @@ template <typename T> void writeBags(VuXmlWriter& writer, char const* element, V
 }
 } // namespace
 
+LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int size)
+{
+    if (size < 0 || size > LEVEL_FILE_LIMIT)
+        return LEVEL_TOO_LARGE;
+    if (!parser.parse(stream, size))
+        return LEVEL_UNPARSED;
+    // A root of another name must not be read as if it were the level.
+    return parser.select("level") ? LEVEL_READ : LEVEL_NOT_LEVEL;
+}
+
 void World::loadLevel(VuInputStream& stream, int size)
 {
     clear();
 
     VuXmlParser parser;
-    bool parsed = parser.parse(stream, size);
-    // A root of another name must not be read as if it were the level.
-    if (!parsed || !parser.select("level"))
+    LevelDocument document = readLevelDocument(parser, stream, size);
+    if (document != LEVEL_READ)
     {
         VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
-        gameLog(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
-                       : VuString("Couldn't parse level file") + name + ", loading an empty level");
+        if (document == LEVEL_TOO_LARGE)
+            gameLog(VuString("Level file") + name + " is larger than a level can be (" + size +
+                    " bytes), loading an empty level");
+        else if (document == LEVEL_NOT_LEVEL)
+            gameLog(VuString("Level file") + name + " has no level element, loading an empty level");
+        else
+            gameLog(VuString("Couldn't parse level file") + name + ", loading an empty level");
     }
     else
     {

@@ -4,9 +4,11 @@
 #include "base/VuXmlParser.h"
 #include "game/Globals.h"
 #include "game/PlayTuning.h"
+#include "game/world/LevelFile.h"
 #include "gfx/VuShader.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,11 +31,10 @@ VuString damaged(VuString const& what)
     return VuString("the data folder is damaged: ") + what;
 }
 
-// A readable regular file with something in it; else why not, for the
-// line after its path.
-bool usable(VuString const& path, VuString& why)
+// A readable regular file with something in it, of the size st holds; else
+// why not, for the line after its path.
+bool usable(VuString const& path, VuString& why, struct stat& st)
 {
-    struct stat st;
     if (stat(path.getCString(), &st) != 0)
     {
         why = errno == ENOENT ? VuString("is missing") : VuString("cannot be read (") + strerror(errno) + ")";
@@ -57,6 +58,40 @@ bool usable(VuString const& path, VuString& why)
         return false;
     }
     return true;
+}
+
+bool usable(VuString const& path, VuString& why)
+{
+    struct stat st;
+    return usable(path, why, st);
+}
+
+// A level file the game's own level reader takes, as it will when the level
+// is played: else the game would play it as an empty level that never clears.
+// The size is judged before the file is opened, so a huge one costs nothing.
+bool playable(VuString const& path, VuString& why)
+{
+    struct stat st;
+    if (!usable(path, why, st))
+        return false;
+    if (st.st_size > LEVEL_FILE_LIMIT)
+    {
+        char size[96];
+        snprintf(size, sizeof(size), "is larger than a level can be: %lld bytes, at most %d", (long long)st.st_size,
+                 LEVEL_FILE_LIMIT);
+        why = size;
+        return false;
+    }
+    VuFileInputStream file;
+    if (!file.open(path.getCString()))
+    {
+        why = VuString("cannot be read (") + strerror(errno) + ")";
+        return false;
+    }
+    VuXmlParser parser;
+    LevelDocument document = readLevelDocument(parser, file, (int)st.st_size);
+    why = document == LEVEL_NOT_LEVEL ? "is not a level file (a <level> element)" : "does not parse as XML";
+    return document == LEVEL_READ;
 }
 
 bool checkFile(VuString const& root, char const* name, VuString& error)
@@ -121,7 +156,7 @@ bool checkWorld(VuString const& root, int world, VuString& error)
         }
         VuString levelPath = root + "/" + level;
         VuString why;
-        if (!usable(levelPath, why))
+        if (!playable(levelPath, why))
         {
             error = damaged(levelPath + " " + why + " (a level of " + path + ")");
             return false;

@@ -1,5 +1,6 @@
 #include "platform/linux/DataFolder.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,9 @@ bool holdsDataFolder(char const* folder)
 
 bool findDataFolder(char* out, size_t size)
 {
-    if (useIfHolding(out, size, getenv("DRIBBO_ROOT")))
+    char why[160];
+    char const* root = getenv("DRIBBO_ROOT");
+    if (root && root[0] && !dataRootPassedOver(why, sizeof(why)) && copyFolder(out, size, root))
         return true;
 
     char exe[PATH_SIZE];
@@ -103,4 +106,31 @@ bool findDataFolder(char* out, size_t size)
     if (getcwd(cwd, sizeof(cwd)) && findDataAbove(cwd))
         return copyFolder(out, size, cwd);
     return false;
+}
+
+bool dataRootPassedOver(char* why, size_t size)
+{
+    char const* root = getenv("DRIBBO_ROOT");
+    if (!root || !root[0])
+        return false;
+    char kept[PATH_SIZE];
+    struct stat st;
+    if (stat(root, &st) != 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            snprintf(why, size, "does not exist");
+        else if (errno == ELOOP)
+            snprintf(why, size, "is a loop of symbolic links");
+        else
+            snprintf(why, size, "cannot be reached (%s)", strerror(errno));
+    }
+    else if (!S_ISDIR(st.st_mode))
+        snprintf(why, size, "is not a folder");
+    else if (!holdsDataFolder(root))
+        snprintf(why, size, "holds no data folder");
+    else if (!copyFolder(kept, sizeof(kept), root))
+        snprintf(why, size, "is too long a path");
+    else
+        return false;
+    return true;
 }

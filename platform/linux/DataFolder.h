@@ -12,3 +12,8 @@ bool findDataFolder(char* out, size_t size);
 
 // Whether folder/data is a folder.
 bool holdsDataFolder(char const* folder);
+
+// Why $DRIBBO_ROOT, when it is set, is passed over by findDataFolder: writes
+// the reason ("does not exist", "is not a folder", ...) and returns true.
+// False when it is unset, empty or used.
+bool dataRootPassedOver(char* why, size_t size);

@@ -24,6 +24,9 @@ char sDocumentsPath[PATH_SIZE];
 int sProcessorCount = 0;
 VuDebugStream* sLogStream = nullptr;
 bool sToldHomeless = false;
+// The documents folder the log last said could not be made: asked again and
+// again by the game, it is told of once.
+char sToldUnmade[PATH_SIZE];
 
 bool isFolder(char const* path)
 {
@@ -112,6 +115,23 @@ void logFailure(char const* what, char const* path)
     Foundation::log(line);
 }
 
+// Says once why the documents folder is not there; errno is makeFolders'.
+void tellUnmade(char const* path)
+{
+    int error = errno;
+    if (strcmp(sToldUnmade, path) == 0)
+        return;
+    copyPath(sToldUnmade, path);
+    struct stat st;
+    char line[PATH_SIZE + 160];
+    if (lstat(path, &st) == 0)
+        snprintf(line, sizeof(line), "Couldn't create the documents folder %s: %s is in its place", path,
+                 S_ISREG(st.st_mode) ? "a file" : "something that is not a folder");
+    else
+        snprintf(line, sizeof(line), "Couldn't create the documents folder %s: %s", path, strerror(error));
+    Foundation::log(line);
+}
+
 // A path the shell sets in place of a default one: empty or null brings the
 // default back, and one too long to keep is refused, logged with tooLong.
 void setPath(char* kept, char const* path, char const* tooLong)
@@ -184,7 +204,7 @@ VuString Foundation::getDocumentsPath()
             path[--length] = 0;
     }
     if (!isFolder(path) && !makeFolders(path))
-        logFailure("Couldn't create the documents folder ", path);
+        tellUnmade(path);
     return VuString(path);
 }
 
@@ -242,4 +262,5 @@ void Foundation::reset()
     sProcessorCount = 0;
     sLogStream = nullptr;
     sToldHomeless = false;
+    sToldUnmade[0] = 0;
 }

@@ -20,7 +20,8 @@ public:
     // The writable folder for the player's files, without a trailing "/":
     // $XDG_DATA_HOME/dribbo, by default ~/.local/share/dribbo. Created when
     // missing; never "". With no home at all, "dribbo" in the working
-    // folder, which the log says once.
+    // folder, which the log says once. A folder that cannot be made is
+    // still the answer, and the log says why once.
     static VuString getDocumentsPath();
     static void setDocumentsPath(char const* path);
 

@@ -11,6 +11,7 @@
 #include "game/Globals.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -22,11 +23,20 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
 {
     quietSoundLibraries();
     char folder[4096];
+    // A DRIBBO_ROOT the search passes over is the user's own choice set
+    // aside: the user is told, or the data would come from elsewhere unseen.
+    char why[160];
+    VuString passedOver;
+    if (dataRootPassedOver(why, sizeof(why)))
+        passedOver = VuString("DRIBBO_ROOT ") + getenv("DRIBBO_ROOT") + " " + why;
     if (!findDataFolder(folder, sizeof(folder)))
     {
-        error = "no data folder: set DRIBBO_ROOT to the folder that holds data/, or install with cmake --install";
+        error = VuString("no data folder: ") + (passedOver.getLength() ? passedOver + "; " : VuString("")) +
+                "set DRIBBO_ROOT to the folder that holds data/, or install with cmake --install";
         return false;
     }
+    if (passedOver.getLength())
+        Foundation::log((passedOver + ": the data folder in " + folder + " is used instead").getCString());
     Foundation::setResourcePath(folder);
     if (options.workers >= 0)
         Foundation::setProcessorCount(PROCESSORS_FOR_WORKERS[options.workers]);

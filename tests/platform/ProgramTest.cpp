@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platformtest;
 
@@ -334,6 +335,111 @@ TEST_F(ProgramTest, ADamagedDataFolderStopsTheStartNamingTheFile)
         EXPECT_NE(err.find("dribbo: the data folder is damaged: " + root.path + "/" + c.named), std::string::npos)
             << err;
     }
+}
+
+// A level the world files name is read at start as the game reads it when
+// it is played: one it could only play as an empty level, which never
+// clears, stops the start instead, and a huge one is judged by its size
+// without being read.
+TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
+{
+    std::string const level = "data/worlds/4/level12.xml";
+    std::string const shipped = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
+    ASSERT_GT(shipped.size(), 100u);
+    struct Case
+    {
+        char const* what;
+        std::function<bool(std::string const&)> make; // writes the level at the path
+        char const* says;
+    } const cases[] = {
+        {"garbage", [](std::string const& p) { return bool(std::ofstream(p) << "\x89PNG\r\n\x1a garbage"); },
+         "does not parse as XML"},
+        {"truncated",
+         [&](std::string const& p) { return bool(std::ofstream(p) << shipped.substr(0, shipped.size() / 2)); },
+         "does not parse as XML"},
+        {"another document", [](std::string const& p) { return bool(std::ofstream(p) << "<world/>"); },
+         "is not a level file (a <level> element)"},
+        {"huge and sparse",
+         [](std::string const& p) {
+             std::ofstream(p) << "<level>";
+             return truncate(p.c_str(), 1L << 30) == 0;
+         },
+         "is larger than a level can be: 1073741824 bytes, at most 4194304"},
+        {"a named pipe", [](std::string const& p) { return mkfifo(p.c_str(), 0600) == 0; }, "is not a file"},
+        {"a folder", [](std::string const& p) { return mkdir(p.c_str(), 0700) == 0; }, "is not a file"},
+        {"missing", [](std::string const&) { return true; }, "is missing"},
+    };
+    for (Case const& c : cases)
+    {
+        TempDir root;
+        linkDataFolder(root.path, {level});
+        std::string path = root.path + "/" + level;
+        ASSERT_TRUE(c.make(path)) << c.what;
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + root.path);
+        EXPECT_EQ(program.run({"--headless", "--frames", "30", "--workers", "0"}), 1) << c.what;
+        std::string err = program.standardError();
+        EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << c.what << "\n" << err;
+        EXPECT_NE(err.find("dribbo: the data folder is damaged: " + path + " " + c.says + " (a level of " +
+                           root.path + "/data/worlds/4/world.xml)"),
+                  std::string::npos)
+            << c.what << "\n" << err;
+    }
+}
+
+// A DRIBBO_ROOT the data search passes over is the user's choice set aside:
+// one line says which and why, and the run goes on with the data it finds.
+TEST_F(ProgramTest, ADataRootThatCannotBeUsedIsNamedWithWhyOnce)
+{
+    std::string const file = dir.path + "/a-file";
+    std::string const loop = dir.path + "/loop";
+    std::string const empty = dir.path + "/empty";
+    ASSERT_TRUE(bool(std::ofstream(file) << "not a folder"));
+    ASSERT_EQ(symlink((loop + "-back").c_str(), loop.c_str()), 0);
+    ASSERT_EQ(symlink(loop.c_str(), (loop + "-back").c_str()), 0);
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    struct Case
+    {
+        std::string root;
+        char const* why;
+    } const cases[] = {
+        {dir.path + "/nowhere", "does not exist"},
+        {file, "is not a folder"},
+        {loop, "is a loop of symbolic links"},
+        {empty, "holds no data folder"},
+    };
+    for (Case const& c : cases)
+    {
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + c.root);
+        EXPECT_EQ(program.run({"--headless", "--frames", "1", "--workers", "0"}), 0) << c.root;
+        std::string err = program.standardError();
+        std::string line = "Dribbo: DRIBBO_ROOT " + c.root + " " + c.why + ": the data folder in " +
+                           DRIBBO_SOURCE_DIR + " is used instead";
+        EXPECT_EQ(linesStartingWith(err, line), 1) << err;
+        EXPECT_EQ(linesStartingWith(err, "Dribbo: DRIBBO_ROOT"), 1) << err;
+    }
+}
+
+// The progress folder's place taken by a file is said once, as what it is:
+// no progress file is there, so none is called damaged, and the file is
+// left as it was.
+TEST_F(ProgramTest, AFileInThePlaceOfTheProgressFolderIsSaidOnce)
+{
+    std::string const home = dir.path + "/home";
+    std::string const place = home + "/dribbo";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_TRUE(bool(std::ofstream(place) << "the player's own file"));
+    Program program(dir.path);
+    EXPECT_EQ(program.run({"--headless", "--frames", "30", "--workers", "0"}), 0);
+    std::string err = program.standardError();
+    EXPECT_EQ(linesStartingWith(err, "Dribbo: Couldn't create the documents folder " + place +
+                                         ": a file is in its place"),
+              1)
+        << err;
+    EXPECT_EQ(err.find(place, err.find(place) + 1), std::string::npos) << "named more than once:\n" << err;
+    EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+    EXPECT_EQ(testfiles::readWholeFile(place), "the player's own file");
 }
 
 // SDL falls back to a driver that draws nowhere when it reaches no display:

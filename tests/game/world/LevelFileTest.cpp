@@ -8,12 +8,14 @@
 #include "game/fluid/Rock.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
+#include "game/world/LevelFile.h"
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
 #include "game/TouchControl.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using gametest::LogCapture;
@@ -182,6 +184,21 @@ TEST_F(LevelFileTest, BrokenDocumentsLeaveAnEmptyLevelAndSaySo)
         ASSERT_FALSE(log.mLines.empty()) << c.text;
         EXPECT_EQ(log.mLines[0], c.line) << c.text;
     }
+}
+
+// A size past what a level can hold is refused before a byte is read: the
+// level the bytes would have made is not loaded, and the line says why.
+TEST_F(LevelFileTest, ASizePastALevelsLimitIsRefusedUnread)
+{
+    load(sSource);
+    VuMemoryStream<4096> in;
+    in.writeBuffer(sSource, (unsigned long)strlen(sSource));
+    LogCapture log;
+    gWorld->loadLevel(in, LEVEL_FILE_LIMIT + 1);
+    EXPECT_EQ(gWorld->bodies.getCount() + gWorld->materials.getCount(), 0);
+    EXPECT_EQ(in.getReadPosition(), 0) << "bytes were read";
+    ASSERT_FALSE(log.mLines.empty());
+    EXPECT_EQ(log.mLines[0], "Level file is larger than a level can be (4194305 bytes), loading an empty level\n");
 }
 
 TEST_F(LevelFileTest, ABrokenLevelFileIsNamedInItsMessage)
