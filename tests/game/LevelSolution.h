@@ -9,6 +9,7 @@
 #include "game/hud/Hud.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ inline int burningFires()
 // touches until the level is cleared or failed, or maxFrames have passed.
 // A clear is followed for the count-out of its drops, so that the score is
 // the one the cleared page registers. With trace set, one line every
-// traceEvery frames goes to stdout.
+// traceEvery frames goes to stdout. ready, when given, runs once the level
+// is loaded, before its first frame (a test hooks its watch in there).
 inline Outcome play(std::string const& level, std::vector<Step> const& steps, int maxFrames, int cpu = 1,
-                    int traceEvery = 0)
+                    int traceEvery = 0, std::function<void()> const& ready = {})
 {
     using gameloop::GameLoopHarness;
     Outcome out;
@@ -43,6 +45,8 @@ inline Outcome play(std::string const& level, std::vector<Step> const& steps, in
     game.boot();
     std::string xml = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
     game.playLevel(xml, level.c_str());
+    if (ready)
+        ready();
     // The program's touch pass gives a new touch the lowest free slot; a
     // step's slot names the touch, as the script's touch id does.
     int slotOf[Device::MAX_TOUCHES] = {};
