@@ -306,6 +306,7 @@ TEST_P(ContentHintPlaces, StandClearOfThePlayOnEveryFrameOfTheRecordedRun)
     // Without a worker, the water and the fire stand still while the frame
     // is drawn.
     Outcome o = play(s.level, steps, lastFrame(steps) + AFTER_LAST_TOUCH, 1, 0, hook);
+    gSceneHooks = watch.game;
     sWatch = nullptr;
 
     EXPECT_GE(o.clearedFrame, 0) << s.level << " was not cleared";

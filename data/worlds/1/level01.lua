@@ -72,5 +72,7 @@ function draw()
     -- The finger tip, the bottom middle of the picture, comes down to just
     -- above the button.
     drawTexture("hand", fade, x + 7, y - 102 - 20 * beat, 0, 0.5)
-    drawTexture("spray", fade, x - 400, y - 5, 0, 1)
+    -- The label lies on the grass left of the gauge, clear of it on a phone
+    -- too, where the gauge reaches further left.
+    drawTexture("spray", fade, x - 462, y - 5, 0, 1)
 end

@@ -16,7 +16,7 @@ local ARC_X, ARC_Y = 443.59, 325
 local LABEL_X, LABEL_Y = 680, 300
 -- A circle round the whole hint, in world units, with room for two frames
 -- of the stream's travel.
-local CLEAR_X, CLEAR_Y, CLEAR_R = 0.18, 0.283, 1
+local CLEAR_X, CLEAR_Y, CLEAR_R = 0.193, 0.283, 1.011
 
 function init()
     loadTexture("hand", "data/gfx/worlds/1/hint_hand.png", false)
