@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -41,9 +42,25 @@ const float DROP_REACH = 0.03f;
 const float BUTTON_HALF = 0.12f;
 // Where a drag grabs the boom rather than aiming (TouchControl).
 const float BOOM_GRAB = 0.25f;
-// How far the largest flame sprites swell from a flame's place (Fire's
-// big flames: 1.3 times its size).
-const float FLAME_SWELL = 1.3f;
+// A flame as Fire draws it: every fourth one large and soft behind the
+// others, swelling to 1.3 times its size (the others to their size) while
+// it fades; one still seen (about a seventh of its full alpha or more) is
+// fire a hint must not cover.
+const float BIG_FLAME_SWELL = 1.3f;
+const float BIG_FLAME_FADE = 1.5f;
+const float BIG_FLAME_ALPHA = 0.3f;
+const float SEEN_ALPHA = 0.15f;
+
+bool flameSeen(int i, FlameParticle const& f, float& radius)
+{
+    if (f.life <= 0.0f)
+        return false;
+    bool big = i % 4 == 0;
+    float l = std::max(f.life, 0.03f);
+    radius = l < 1.0f ? (big ? BIG_FLAME_SWELL : 1.0f) * f.size * (1.0f - l) : 0.0f;
+    float alpha = big ? BIG_FLAME_ALPHA * std::min(1.0f, BIG_FLAME_FADE * l) : std::min(1.0f, l);
+    return alpha >= SEEN_ALPHA;
+}
 
 // A rectangle in script pixels: 1024 by 768 from the top left, y down.
 struct Box
@@ -108,7 +125,7 @@ std::vector<Keep> sceneToKeepClear()
         out.push_back(Keep{ around(Fire::getWorldPos(p), std::max(0.12f * p.intensity, 0.05f)), "a fire" });
         // What it burns on, piece by piece, unless that is the land, which
         // lies under everything.
-        if (!p.body || !p.body->physBody || p.body->properties.getString("name") == VuString("ground"))
+        if (!p.body || !p.body->physBody || strcmp(p.body->properties.getString("name").getCString(), "ground") == 0)
             continue;
         for (b2Fixture* f = p.body->physBody->GetFixtureList(); f; f = f->GetNext())
         {
@@ -120,9 +137,9 @@ std::vector<Keep> sceneToKeepClear()
     }
     for (int i = 0; i < Fire::FLAME_COUNT; i++)
     {
-        FlameParticle const& f = fire.flames[i];
-        if (f.life > 0.0f)
-            out.push_back(Keep{ around(f.pos, FLAME_SWELL * f.size), "a flame" });
+        float radius = 0.0f;
+        if (flameSeen(i, fire.flames[i], radius))
+            out.push_back(Keep{ around(fire.flames[i].pos, radius), "a flame" });
     }
     for (int i = 0; i < gFluid->count; i++)
     {

@@ -133,8 +133,8 @@ local NX, NY = %(nx)g, %(ny)g
 local PATH_R, PATH_A0, PATH_A1 = %(path_r)g, %(path_a0)g, %(path_a1)g
 local ARC_X, ARC_Y = %(arc_x)g, %(arc_y)g
 local LABEL_X, LABEL_Y = 680, 300
--- A circle round the whole hint, in world units, with room for two frames
--- of the stream's travel.
+-- A circle round the whole hint, in world units, with room for three
+-- frames of the stream's travel.
 local CLEAR_X, CLEAR_Y, CLEAR_R = %(clear_x)g, %(clear_y)g, %(clear_r)g
 
 function init()
@@ -195,9 +195,10 @@ local FIRES = { %(fires)s }
 local arrows = { %(arrows)s }
 local dry = { %(dry)s }
 -- The arrow's tip over its fire, and a circle round the arrow in world
--- units with room for two frames of the stream's travel.
-local TIP = 140
-local CLEAR_UP, CLEAR_R = 0.52, 0.36
+-- units with room for three frames of the stream's travel (each arrow is
+-- asked every other frame, about water of the frame before).
+local TIP = 170
+local CLEAR_UP, CLEAR_R = 0.6, 0.5
 
 function init()
     loadTexture("down", "data/gfx/worlds/1/hint_down.png", false)
@@ -284,7 +285,7 @@ def level2_values():
     return {"nx": nx, "ny": ny, "path_r": AIM_PATH["radius"], "path_a0": AIM_PATH["start"],
             "path_a1": AIM_PATH["end"], "arc_x": arc_x, "arc_y": arc_y,
             "clear_x": round((cx - 512) / 384.0, 3), "clear_y": round((384 - cy) / 384.0, 3),
-            "clear_r": round(half + 0.15, 3)}
+            "clear_r": round(half + 0.25, 3)}
 
 
 def write(fires3):

@@ -14,9 +14,9 @@ local NX, NY = 96.0896, 192
 local PATH_R, PATH_A0, PATH_A1 = 330, -8, -36
 local ARC_X, ARC_Y = 443.59, 325
 local LABEL_X, LABEL_Y = 680, 300
--- A circle round the whole hint, in world units, with room for two frames
--- of the stream's travel.
-local CLEAR_X, CLEAR_Y, CLEAR_R = 0.193, 0.283, 1.011
+-- A circle round the whole hint, in world units, with room for three
+-- frames of the stream's travel.
+local CLEAR_X, CLEAR_Y, CLEAR_R = 0.193, 0.283, 1.111
 
 function init()
     loadTexture("hand", "data/gfx/worlds/1/hint_hand.png", false)

@@ -11,9 +11,10 @@ local FIRES = { { -0.25, -0.56 }, { 1.05, -0.23 } }
 local arrows = { 0, 0 }
 local dry = { 31, 31 }
 -- The arrow's tip over its fire, and a circle round the arrow in world
--- units with room for two frames of the stream's travel.
-local TIP = 140
-local CLEAR_UP, CLEAR_R = 0.52, 0.36
+-- units with room for three frames of the stream's travel (each arrow is
+-- asked every other frame, about water of the frame before).
+local TIP = 170
+local CLEAR_UP, CLEAR_R = 0.6, 0.5
 
 function init()
     loadTexture("down", "data/gfx/worlds/1/hint_down.png", false)
