@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -164,13 +165,17 @@ struct Watch
 {
     SceneHooks game{};
     std::string level;
-    int entries = 0;
-    int hintFrames = 0;
+    int frames = 0;     // frames drawn
+    int hintFrames = 0; // of them, frames a hint was drawn in
+    int lastFrame = -1;
+    int lastHintFrame = -1;
     int faults = 0;
     std::vector<std::string> firstFaults;
+    std::map<std::string, int> kinds; // faults of each kind
 
-    void fault(std::string const& text)
+    void fault(std::string const& kind, std::string const& text)
     {
+        kinds[kind]++;
         if (++faults <= 12)
             firstFaults.push_back(text);
     }
@@ -243,22 +248,27 @@ void watched(void (*entry)(VuRenderer*), VuRenderer* r)
     std::vector<Keep> keep = sceneToKeepClear();
     entry(r);
     std::vector<Drawn> drawn = drawnSinceEmptied();
-    int n = w.entries++;
+    if (gFrame != w.lastFrame)
+        w.frames++;
+    w.lastFrame = gFrame;
     if (drawn.empty())
         return;
-    w.hintFrames++;
-    std::string at = w.level + " draw " + std::to_string(n) + ", " + gameStateName(gState) + ": ";
+    if (gFrame != w.lastHintFrame)
+        w.hintFrames++;
+    w.lastHintFrame = gFrame;
+    std::string at = w.level + " frame " + std::to_string(gFrame) + ", " + gameStateName(gState) + ": ";
     if (gState != STATE_PLAY)
-        w.fault(at + "'" + drawn[0].name + "' is drawn outside play");
+        w.fault("drawn outside play", at + "'" + drawn[0].name + "' is drawn outside play");
     Box screen{ 0.0f, 384.0f - 384.0f * gCropY, 1024.0f, 384.0f + 384.0f * gCropY };
     for (Drawn const& d : drawn)
     {
         if (d.box.x0 < screen.x0 || d.box.y0 < screen.y0 || d.box.x1 > screen.x1 || d.box.y1 > screen.y1)
-            w.fault(at + "'" + d.name + "' " + d.box.text() + " is cut off by the screen's edge");
+            w.fault("cut off", at + "'" + d.name + "' " + d.box.text() + " is cut off by the screen's edge");
         for (Keep const& k : keep)
             if (d.box.overlaps(k.box))
             {
-                w.fault(at + "'" + d.name + "' " + d.box.text() + " covers " + k.what + " " + k.box.text());
+                w.fault("covers " + k.what,
+                        at + "'" + d.name + "' " + d.box.text() + " covers " + k.what + " " + k.box.text());
                 break;
             }
     }
@@ -328,9 +338,11 @@ TEST_P(ContentHintPlaces, StandClearOfThePlayOnEveryFrameOfTheRecordedRun)
 
     EXPECT_GE(o.clearedFrame, 0) << s.level << " was not cleared";
     // The run went on under the cleared page and the script drew its hints.
-    EXPECT_GT(watch.entries, o.clearedFrame + 100) << s.level;
+    EXPECT_GT(watch.frames, o.clearedFrame + 100) << s.level;
     EXPECT_GT(watch.hintFrames, 30) << s.level << ": no hint to judge";
     std::string faults;
+    for (auto const& k : watch.kinds)
+        faults += "\n  " + std::to_string(k.second) + " times " + k.first;
     for (std::string const& f : watch.firstFaults)
         faults += "\n  " + f;
     EXPECT_EQ(watch.faults, 0) << "hints in the way:" << faults;
