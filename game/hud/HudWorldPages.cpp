@@ -27,9 +27,10 @@ bool isBack(VuString const& command)
 // centre, and the room kept between it and the glow.
 const float REQUIRED_SCORE_BELOW_TOP = 0.08f;
 const float REQUIRED_SCORE_CLEARANCE = 0.012f;
-// The glow's largest half size on the padlock; the padlock's middle, as a
-// share of the button's height from its bottom (the picture's lock spans
-// about 0.08 to 0.62 of it).
+// The glow's largest half size; the padlock's middle, as a share of the
+// button's height from its bottom (the picture's lock spans about 0.08 to
+// 0.62 of it). The glow stands on the button's right edge at that height:
+// over the dark plate it shows, where on the yellow lock it would not.
 const float LOCK_GLOW_HALF = 0.075f;
 const float LOCK_MIDDLE = 0.35f;
 // The world score's plaque, round the score's place: its half width and
@@ -42,9 +43,8 @@ const float SCORE_GLOW_GAP = 0.03f;
 
 void Hud::lockGlow(VuVec2 const& buttonMin, VuVec2 const& buttonMax, VuVec2& centre, float& half)
 {
-    float cx = (buttonMin.x + buttonMax.x) * 0.5f;
     float top = (buttonMin.y + buttonMax.y) * 0.5f + 0.12f;
-    centre = VuVec2(cx, buttonMin.y + LOCK_MIDDLE * (buttonMax.y - buttonMin.y));
+    centre = VuVec2(buttonMax.x, buttonMin.y + LOCK_MIDDLE * (buttonMax.y - buttonMin.y));
     float room = top - REQUIRED_SCORE_BELOW_TOP - REQUIRED_SCORE_CLEARANCE - centre.y;
     half = std::max(0.0f, std::min(LOCK_GLOW_HALF, room));
 }
