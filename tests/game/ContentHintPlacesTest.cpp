@@ -314,6 +314,44 @@ protected:
     void SetUp() override { GFX_REQUIRE_GL(); }
 };
 
+const int KEY_P = 112; // 'p'
+
+// The level played with the steps for frames, every draw of its script
+// watched; with pauseAt at 0 or more, P is tapped before that frame.
+Outcome playWatched(Watch& watch, std::string const& level, std::vector<Step> const& steps, int frames,
+                    int pauseAt = -1)
+{
+    watch.level = level;
+    sWatch = &watch;
+    auto hook = [&](gameloop::GameLoopHarness& game, int f) {
+        if (f == 0)
+        {
+            watch.game = gSceneHooks;
+            gSceneHooks.scriptDrawFirst = watchedFirst;
+            gSceneHooks.scriptDraw = watchedDraw;
+            gSceneHooks.scriptDrawOnTop = watchedOnTop;
+        }
+        if (f == pauseAt)
+            game.tapKey(KEY_P);
+    };
+    // Without a worker, the water and the fire stand still while the frame
+    // is drawn.
+    Outcome o = play(level, steps, frames, 1, 0, hook);
+    gSceneHooks = watch.game;
+    sWatch = nullptr;
+    return o;
+}
+
+std::string faultsOf(Watch const& watch)
+{
+    std::string out;
+    for (auto const& k : watch.kinds)
+        out += "\n  " + std::to_string(k.second) + " times " + k.first;
+    for (std::string const& f : watch.firstFaults)
+        out += "\n  " + f;
+    return out;
+}
+
 TEST_P(ContentHintPlaces, StandClearOfThePlayOnEveryFrameOfTheRecordedRun)
 {
     Solved const& s = GetParam();
@@ -322,30 +360,25 @@ TEST_P(ContentHintPlaces, StandClearOfThePlayOnEveryFrameOfTheRecordedRun)
     ASSERT_TRUE(error.empty()) << s.solution << " " << error;
 
     Watch watch;
-    watch.level = s.level;
-    sWatch = &watch;
-    auto hook = [&]() {
-        watch.game = gSceneHooks;
-        gSceneHooks.scriptDrawFirst = watchedFirst;
-        gSceneHooks.scriptDraw = watchedDraw;
-        gSceneHooks.scriptDrawOnTop = watchedOnTop;
-    };
-    // Without a worker, the water and the fire stand still while the frame
-    // is drawn.
-    Outcome o = play(s.level, steps, lastFrame(steps) + AFTER_LAST_TOUCH, 1, 0, hook);
-    gSceneHooks = watch.game;
-    sWatch = nullptr;
-
+    Outcome o = playWatched(watch, s.level, steps, lastFrame(steps) + AFTER_LAST_TOUCH);
     EXPECT_GE(o.clearedFrame, 0) << s.level << " was not cleared";
     // The run went on under the cleared page and the script drew its hints.
     EXPECT_GT(watch.frames, o.clearedFrame + 100) << s.level;
     EXPECT_GT(watch.hintFrames, 30) << s.level << ": no hint to judge";
-    std::string faults;
-    for (auto const& k : watch.kinds)
-        faults += "\n  " + std::to_string(k.second) + " times " + k.first;
-    for (std::string const& f : watch.firstFaults)
-        faults += "\n  " + f;
-    EXPECT_EQ(watch.faults, 0) << "hints in the way:" << faults;
+    EXPECT_EQ(watch.faults, 0) << "hints in the way:" << faultsOf(watch);
+}
+
+// The pause page, opened while the hint shows, has none under it.
+TEST_P(ContentHintPlaces, LeaveThePausePageAlone)
+{
+    Solved const& s = GetParam();
+    int const at = 110;
+    Watch watch;
+    Outcome o = playWatched(watch, s.level, {}, at + 100, at);
+    ASSERT_EQ(o.endState, STATE_PAUSE) << s.level << ": the pause page did not open";
+    EXPECT_GT(watch.hintFrames, 30) << s.level << ": no hint before the pause";
+    EXPECT_GT(watch.frames, at + 60) << s.level;
+    EXPECT_EQ(watch.faults, 0) << "hints in the way:" << faultsOf(watch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentHintPlaces, ::testing::ValuesIn(hintRuns()),
