@@ -21,14 +21,14 @@ from levels.hint_signs import SPRAYING, TOUCH_NEAR
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# Where level 2's hint shows the aiming drag: a finger that moves round the
-# nozzle's resting place (world units), radius and angles (degrees, counter-
-# clockwise) of its path, far from the nozzle, where a drag would move the
-# boom instead, and from the truck. The curved arrow beside it follows a
-# wider circle.
-NOZZLE_REST = (-1.0831, 0.5)
+# Where level 2's hint shows the aiming drag, in script pixels: a finger
+# that moves round the nozzle's resting place, radius and angles (degrees,
+# counter-clockwise) of its path, far from the nozzle, where a drag would
+# move the boom instead, and from the truck. The curved arrow beside it
+# follows a wider circle; the label's middle is to the right of both.
 AIM_PATH = {"radius": 330, "start": -8, "end": -36}
 AIM_ARC = {"radius": 385, "start": -6, "end": -36, "width": 24}
+AIM_LABEL = (680, 300)
 
 
 def to_pixels(x, y):
@@ -132,7 +132,7 @@ local dry = 0
 local NX, NY = %(nx)g, %(ny)g
 local PATH_R, PATH_A0, PATH_A1 = %(path_r)g, %(path_a0)g, %(path_a1)g
 local ARC_X, ARC_Y = %(arc_x)g, %(arc_y)g
-local LABEL_X, LABEL_Y = 680, 300
+local LABEL_X, LABEL_Y = %(label_x)g, %(label_y)g
 -- A circle round the whole hint, in world units, with room for three
 -- frames of the stream's travel.
 local CLEAR_X, CLEAR_Y, CLEAR_R = %(clear_x)g, %(clear_y)g, %(clear_r)g
@@ -267,14 +267,16 @@ end
 }
 
 
-def level2_values():
-    """The places level 2's script draws at, in script pixels."""
-    nx, ny = to_pixels(*NOZZLE_REST)
+def level2_values(nozzle):
+    """The places level 2's script draws at, in script pixels; nozzle: where
+    the nozzle rests, in world units."""
+    nx, ny = to_pixels(*nozzle)
     left, top, right, bottom = arc_box(AIM_ARC)
     arc_x, arc_y = nx + (left + right) / 2.0, ny + (top + bottom) / 2.0
     # The hint's extent: the finger's path (the hand 112 by 140 above its
-    # tip), the arc arrow and the label (369 by 57 round 680, 300).
-    xs, ys = [nx + left, nx + right, 680 - 185, 680 + 185], [ny + top, ny + bottom, 300 - 29, 300 + 29]
+    # tip), the arc arrow and the label (369 by 57).
+    lx, ly = AIM_LABEL
+    xs, ys = [nx + left, nx + right, lx - 185, lx + 185], [ny + top, ny + bottom, ly - 29, ly + 29]
     for deg in (AIM_PATH["start"], AIM_PATH["end"]):
         a = math.radians(deg)
         tx, ty = nx + AIM_PATH["radius"] * math.cos(a), ny - AIM_PATH["radius"] * math.sin(a)
@@ -283,14 +285,15 @@ def level2_values():
     cx, cy = (min(xs) + max(xs)) / 2.0, (min(ys) + max(ys)) / 2.0
     half = math.hypot(max(xs) - cx, max(ys) - cy) / 384.0
     return {"nx": nx, "ny": ny, "path_r": AIM_PATH["radius"], "path_a0": AIM_PATH["start"],
-            "path_a1": AIM_PATH["end"], "arc_x": arc_x, "arc_y": arc_y,
+            "path_a1": AIM_PATH["end"], "arc_x": arc_x, "arc_y": arc_y, "label_x": lx, "label_y": ly,
             "clear_x": round((cx - 512) / 384.0, 3), "clear_y": round((384 - cy) / 384.0, 3),
             "clear_r": round(half + 0.25, 3)}
 
 
-def write(fires3):
-    """Writes the three scripts; fires3: where level 3's fires burn."""
-    values = {2: level2_values(),
+def write(fires3, nozzle):
+    """Writes the three scripts; fires3: where level 3's fires burn, nozzle:
+    where the nozzle rests once the truck has driven in."""
+    values = {2: level2_values(nozzle),
               3: {"fires": ", ".join("{ %g, %g }" % (x, y) for x, y in fires3),
                   "arrows": ", ".join("0" for _ in fires3),
                   "dry": ", ".join("31" for _ in fires3)}}
