@@ -86,6 +86,13 @@ public:
     void drawScore(VuRenderer* renderer, VuVec2 const& pos, int value, float size, float style);
     void commitScore(VuRenderer* renderer, float alpha);
 
+    // Where the unlock glow blinks, as a centre and a half size: on the
+    // right edge of a locked level's button (its bounds) at its padlock's
+    // height, below the required score drawn over the padlock's top, and
+    // beside the world score's plaque, so that neither number is covered.
+    static void lockGlow(VuVec2 const& buttonMin, VuVec2 const& buttonMax, VuVec2& centre, float& half);
+    static void worldScoreGlow(VuVec2& centre, float& half);
+
     // Flower particles, also used by scripts.
     void emitFlower(VuVec2 const& pos, VuVec2 const& vel);
     void renderFlowers(VuRenderer* renderer);

@@ -22,7 +22,38 @@ bool isBack(VuString const& command)
 {
     return strcmp(command.getCString(), "back") == 0;
 }
+
+// The required score over a padlock: its glyphs' bottom, above the button's
+// centre, and the room kept between it and the glow.
+const float REQUIRED_SCORE_BELOW_TOP = 0.08f;
+const float REQUIRED_SCORE_CLEARANCE = 0.012f;
+// The glow's largest half size; the padlock's middle, as a share of the
+// button's height from its bottom (the picture's lock spans about 0.08 to
+// 0.62 of it). The glow stands on the button's right edge at that height:
+// over the dark plate it shows, where on the yellow lock it would not.
+const float LOCK_GLOW_HALF = 0.075f;
+const float LOCK_MIDDLE = 0.35f;
+// The world score's plaque, round the score's place: its half width and
+// its middle's height over that place; the glow sits left of it.
+const float PLAQUE_HALF_WIDTH = 0.21f;
+const float PLAQUE_MIDDLE = 0.11f;
+const float SCORE_GLOW_HALF = 0.11f;
+const float SCORE_GLOW_GAP = 0.03f;
 } // namespace
+
+void Hud::lockGlow(VuVec2 const& buttonMin, VuVec2 const& buttonMax, VuVec2& centre, float& half)
+{
+    float top = (buttonMin.y + buttonMax.y) * 0.5f + 0.12f;
+    centre = VuVec2(buttonMax.x, buttonMin.y + LOCK_MIDDLE * (buttonMax.y - buttonMin.y));
+    float room = top - REQUIRED_SCORE_BELOW_TOP - REQUIRED_SCORE_CLEARANCE - centre.y;
+    half = std::max(0.0f, std::min(LOCK_GLOW_HALF, room));
+}
+
+void Hud::worldScoreGlow(VuVec2& centre, float& half)
+{
+    half = SCORE_GLOW_HALF;
+    centre = gScorePos + VuVec2(-PLAQUE_HALF_WIDTH - SCORE_GLOW_GAP - half, PLAQUE_MIDDLE);
+}
 
 void Hud::dragPages()
 {
@@ -128,8 +159,11 @@ void Hud::renderWorldPages(VuRenderer* renderer, float m)
                 bool available = progress.isWorldAvailable(i);
                 if (available && pulse > 0.0f)
                 {
+                    VuVec2 c;
+                    float half;
+                    lockGlow(min, max, c, half);
                     setTextured(renderer, &alertTexture, fabsf(sinf(pulse)) / 2.0f, BLEND_ADD);
-                    renderer->drawRect(VuVec2(cx - 0.15f, top - 0.18f), VuVec2(cx + 0.15f, top + 0.12f));
+                    renderer->drawRect(c - VuVec2(half, half), c + VuVec2(half, half));
                 }
                 if (available && pulse < -7.0f)
                     pulse = VU_TWO_PI;
@@ -147,9 +181,11 @@ void Hud::renderWorldPages(VuRenderer* renderer, float m)
 
     if (pulse > 0.0f)
     {
+        VuVec2 c;
+        float half;
+        worldScoreGlow(c, half);
         setTextured(renderer, &alertTexture, fabsf(sinf(pulse)) / 2.0f, BLEND_ADD);
-        VuVec2 c = gScorePos + VuVec2(0.0f, 0.08f);
-        renderer->drawRect(c - VuVec2(0.25f, 0.25f), c + VuVec2(0.25f, 0.25f));
+        renderer->drawRect(c - VuVec2(half, half), c + VuVec2(half, half));
     }
     drawScore(renderer, gScorePos, progress.getWorldScore(progress.world), 1.0f, 1.0f);
     commitScore(renderer, 1.0f);

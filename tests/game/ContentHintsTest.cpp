@@ -65,7 +65,7 @@ struct HintLevel
 std::vector<HintLevel> const& hintLevels()
 {
     static std::vector<HintLevel> const levels = {
-        { "data/worlds/1/level01.xml", { spray({ "hand", "ring", "spray" }) } },
+        { "data/worlds/1/level01.xml", { spray({ "hand", "spray" }) } },
         { "data/worlds/1/level02.xml",
           { drag(VuVec2(-0.18f, 0.5f), VuVec2(-0.27f, 0.12f), { "hand", "aim", "arc" }) } },
         { "data/worlds/1/level03.xml", { spray({ "every" }) } },
@@ -239,8 +239,8 @@ TEST_P(ContentHints, GoOnceDoneHoweverThePlayerDidIt)
             for (int f = 0; f < ACT_FRAMES; f++)
                 drawn = frame(game);
         }
-        // Still held: the hand on the spray button shows again once no
-        // water flows.
+        // Still held: a hint that came back once the water stopped would
+        // show here.
         EXPECT_FALSE(showsAny(drawn, ask.hints))
             << level.level << " done " << kWayNames[way] << ", the script still draws: " << names(drawn);
         if (ask.spray && way == SPACE_KEY)

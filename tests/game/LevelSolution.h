@@ -9,6 +9,7 @@
 #include "game/hud/Hud.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ inline int burningFires()
 // touches until the level is cleared or failed, or maxFrames have passed.
 // A clear is followed for the count-out of its drops, so that the score is
 // the one the cleared page registers. With trace set, one line every
-// traceEvery frames goes to stdout.
+// traceEvery frames goes to stdout. beforeFrame, when given, runs before
+// each frame of play with the frame's number, the first right after the
+// level has loaded (a test hooks its watch in there, or acts as well).
 inline Outcome play(std::string const& level, std::vector<Step> const& steps, int maxFrames, int cpu = 1,
-                    int traceEvery = 0)
+                    int traceEvery = 0,
+                    std::function<void(gameloop::GameLoopHarness&, int)> const& beforeFrame = {})
 {
     using gameloop::GameLoopHarness;
     Outcome out;
@@ -78,6 +82,8 @@ inline Outcome play(std::string const& level, std::vector<Step> const& steps, in
         // An ended touch keeps its slot through the frame it ends in.
         for (int i = 0; i < Device::MAX_TOUCHES; i++)
             used[i] = used[i] && !freed[i];
+        if (beforeFrame)
+            beforeFrame(game, f);
         game.frame();
         if (traceEvery > 0 && f % traceEvery == 0)
             printf("frame %d state %d used %d alive %d fires %d\n", f, gState, gFluid->totalEmitted, gFluid->count,

@@ -362,7 +362,7 @@ def main():
             path = os.path.join(ROOT, "tests", "game", "solutions", "1", "level%02d.txt" % number)
             with open(path, "w") as f:
                 f.write(run.text(" ".join(make.__doc__.split()).split(". ")[0].rstrip(".")))
-    world1_hints.write(level03().targets)
+    world1_hints.write(level03().targets, NOZZLE)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 short labels that the level scripts draw over the play until the player
 has done what they show.
 
-    /usr/bin/python3 tools/levels/world1_art.py
+    cd tools && /usr/bin/python3 -m levels.world1_art
 
 writes data/gfx/worlds/1/hint_*.png. Scripts draw a picture one texture
 pixel to one script pixel (1024 by 768 on the screen), so the sizes here
@@ -17,6 +17,8 @@ import math
 import os
 
 from PIL import Image, ImageDraw, ImageFont
+
+from levels import world1_hints
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "data", "gfx", "worlds", "1")
@@ -85,23 +87,27 @@ def label(text, size=34):
     return out
 
 
-def arc_arrow(radius, start_deg, end_deg, width, size):
-    """A thick arrow along a circle around the picture's centre, from one
-    angle to the other (degrees, counter-clockwise as on the screen), its
-    head at the end."""
-    img = canvas(size, size)
+def arc_arrow(radius, start_deg, end_deg, width):
+    """A thick arrow along a circle, from one angle to the other (degrees,
+    counter-clockwise as on the screen), its head at the end: only the
+    arrow's own box, as world1_hints.arc_box gives it, so that the picture
+    covers no more of the play than the arrow does."""
+    left, top, right, bottom = world1_hints.arc_box(
+        {"radius": radius, "start": start_deg, "end": end_deg, "width": width})
+    img = canvas(right - left, bottom - top)
     d = ImageDraw.Draw(img)
-    c = size * SS / 2
+    cx, cy = -left * SS, -top * SS
     r = radius * SS
     w = width * SS
 
     def pt(deg, rr):
         a = math.radians(deg)
-        return (c + rr * math.cos(a), c - rr * math.sin(a))
+        return (cx + rr * math.cos(a), cy - rr * math.sin(a))
 
     def body(grow, colour):
         steps = 40
-        head = 18 if end_deg > start_deg else -18
+        # a head of the same length whatever the circle
+        head = math.degrees(1.6 * width / radius) * (1 if end_deg > start_deg else -1)
         stop = end_deg - head
         outer = [pt(start_deg + (stop - start_deg) * i / steps, r + w / 2 + grow) for i in range(steps + 1)]
         inner = [pt(start_deg + (stop - start_deg) * i / steps, r - w / 2 - grow) for i in range(steps + 1)]
@@ -154,8 +160,9 @@ def main():
     finish(hand(), "hint_hand.png")
     finish(ring(200), "hint_ring.png")
     finish(label("Hold to spray"), "hint_spray.png")
-    finish(label("Drag anywhere to aim"), "hint_aim.png")
-    finish(arc_arrow(120, 30, -50, 26, 300), "hint_arc.png")
+    finish(label("Drag here to aim"), "hint_aim.png")
+    arc = world1_hints.AIM_ARC
+    finish(arc_arrow(arc["radius"], arc["start"], arc["end"], arc["width"]), "hint_arc.png")
     finish(label("Drag the nozzle up"), "hint_boom.png")
     finish(straight_arrow(180, 30, up=True), "hint_up.png")
     finish(label("Put out every fire"), "hint_every.png")

@@ -306,9 +306,11 @@ TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
     ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
     VuVec2 min, max;
     mHud->worldBoxes[0].getSelectBounds(locked, min, max);
-    float cx = (min.x + max.x) * 0.5f;
-    float top = (min.y + max.y) * 0.5f + 0.12f;
-    VuVec2 glowMin(cx - 0.15f, top - 0.18f), glowMax(cx + 0.15f, top + 0.12f);
+    VuVec2 c;
+    float half;
+    Hud::lockGlow(min, max, c, half);
+    ASSERT_GT(half, 0.04f);
+    VuVec2 glowMin(c.x - half, c.y - half), glowMax(c.x + half, c.y + half);
 
     mHud->pulse = -1.0f; // between two pulses: no glow
     frame();
@@ -324,6 +326,64 @@ TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
     mHud->pulse = -7.5f;
     frame();
     EXPECT_GT(mHud->pulse, 6.0f);
+}
+
+// The unlock glow, a drop with a "!", blinks clear of the numbers it is
+// about: at its brightest it changes no pixel of the required score over
+// the first locked level's padlock (where it read "!3") nor of the world
+// score's plaque, while it lights the padlock and the place beside the
+// plaque.
+TEST_F(HudScreenTest, TheUnlockGlowCoversNeitherTheRequiredScoreNorTheWorldScore)
+{
+    initMenu();
+    int locked = 0;
+    while (locked < 12 && mProgression->isLevelAvailable(0, locked))
+        locked++;
+    ASSERT_LT(locked, 12);
+    ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
+    VuVec2 min, max;
+    mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    float cx = (min.x + max.x) * 0.5f;
+    float top = (min.y + max.y) * 0.5f + 0.12f;
+    // The required score's glyphs (size 0.6 from top - 0.08, at most two
+    // digits and the drop), and the plaque of the menu's picture that the
+    // world score stands on.
+    struct Area
+    {
+        char const* what;
+        VuVec2 min, max;
+    };
+    Area const numbers[] = {
+        { "the required score", VuVec2(cx - 0.1f, top - 0.085f), VuVec2(cx + 0.1f, top + 0.025f) },
+        { "the world score", VuVec2(-0.86f, -0.72f), VuVec2(-0.44f, -0.5f) },
+    };
+
+    mHud->pulse = -1.0f; // between two pulses: no glow
+    frame();
+    std::vector<unsigned char> dim = readScreen();
+    mHud->pulse = 1.5707963f; // the glow at its brightest
+    frame();
+    std::vector<unsigned char> lit = readScreen();
+    savePng(lit, "unlock_glow");
+    auto apart = [](Rgba p, Rgba q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+    for (Area const& a : numbers)
+    {
+        int changed = 0;
+        for (float y = a.min.y; y < a.max.y; y += 0.004f)
+            for (float x = a.min.x; x < a.max.x; x += 0.004f)
+                changed += apart(pixelAt(dim, VuVec2(x, y)), pixelAt(lit, VuVec2(x, y))) > 24;
+        EXPECT_EQ(changed, 0) << "the glow lies over " << a.what;
+    }
+
+    // It still shows, on the padlock and beside the plaque.
+    VuVec2 c;
+    float half;
+    Hud::lockGlow(min, max, c, half);
+    VuVec2 lockMin(c.x - half, c.y - half), lockMax(c.x + half, c.y + half);
+    EXPECT_GT(brightnessOver(lit, lockMin, lockMax), brightnessOver(dim, lockMin, lockMax) * 11 / 10);
+    Hud::worldScoreGlow(c, half);
+    VuVec2 besideMin(c.x - half, c.y - half), besideMax(c.x + half, c.y + half);
+    EXPECT_GT(brightnessOver(lit, besideMin, besideMax), brightnessOver(dim, besideMin, besideMax) * 11 / 10);
 }
 
 // The menu water shows the main menu's picture refracted, which scrambles
