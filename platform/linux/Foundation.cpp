@@ -24,6 +24,7 @@ char sDocumentsPath[PATH_SIZE];
 int sProcessorCount = 0;
 VuDebugStream* sLogStream = nullptr;
 bool sToldHomeless = false;
+Foundation::HomeLookup sHomeLookup = nullptr;
 
 bool isFolder(char const* path)
 {
@@ -73,14 +74,20 @@ bool makeFolders(char const* path)
     return isFolder(path);
 }
 
+char const* passwordHome()
+{
+    struct passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_dir : nullptr;
+}
+
 char const* userHome()
 {
     char const* home = getenv("HOME");
     if (home && home[0] == '/')
         return home;
-    struct passwd* pw = getpwuid(getuid());
-    if (pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return pw->pw_dir;
+    home = (sHomeLookup ? sHomeLookup : passwordHome)();
+    if (home && home[0] == '/')
+        return home;
     return nullptr;
 }
 
@@ -235,6 +242,11 @@ void Foundation::setLogStream(VuDebugStream* stream)
     sLogStream = stream;
 }
 
+void Foundation::setHomeLookup(HomeLookup lookup)
+{
+    sHomeLookup = lookup;
+}
+
 void Foundation::reset()
 {
     sResourcePath[0] = 0;
@@ -242,4 +254,5 @@ void Foundation::reset()
     sProcessorCount = 0;
     sLogStream = nullptr;
     sToldHomeless = false;
+    sHomeLookup = nullptr;
 }
