@@ -39,8 +39,10 @@ for arg in "$@"; do
 done
 cross_missing=()
 if [ "$cross" -eq 1 ]; then
+  # pkgconf:arm64 brings aarch64-linux-gnu-pkg-config, what cmake asks for
+  # arm64's flags; the -dev packages only recommend it, so it is named here.
   cross_packages=(g++-aarch64-linux-gnu qemu-user-static)
-  for p in zlib1g-dev libtinyxml-dev libjpeg62-turbo-dev libpng-dev liblua5.1-0-dev libogg-dev libvorbis-dev \
+  for p in pkgconf zlib1g-dev libtinyxml-dev libjpeg62-turbo-dev libpng-dev liblua5.1-0-dev libogg-dev libvorbis-dev \
       libopenal-dev libgles-dev libegl-dev libgl1-mesa-dri libgtest-dev; do
     cross_packages+=("$p:arm64")
   done
@@ -76,10 +78,12 @@ if [ "${#missing[@]}" -gt 0 ]; then
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 # Without what the arm64 packages merely recommend: those are programs, and
-# an arm64 program would take the place of the machine's own.
+# an arm64 program would take the place of the machine's own. Should an arm64
+# package still need one of the machine's packages gone, apt stops instead.
 if [ "${#cross_missing[@]}" -gt 0 ]; then
   echo "setup: installing ${cross_missing[*]}"
-  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${cross_missing[@]}"
+  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
+    "${cross_missing[@]}"
 fi
 
 # Box2D 2.4.1 from Debian's source package, patched to the game's settings.

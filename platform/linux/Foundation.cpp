@@ -27,6 +27,7 @@ bool sToldHomeless = false;
 // The documents folder the log last said could not be made: asked again and
 // again by the game, it is told of once.
 char sToldUnmade[PATH_SIZE];
+Foundation::HomeLookup sHomeLookup = nullptr;
 
 bool isFolder(char const* path)
 {
@@ -76,14 +77,20 @@ bool makeFolders(char const* path)
     return isFolder(path);
 }
 
+char const* passwordHome()
+{
+    struct passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_dir : nullptr;
+}
+
 char const* userHome()
 {
     char const* home = getenv("HOME");
     if (home && home[0] == '/')
         return home;
-    struct passwd* pw = getpwuid(getuid());
-    if (pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return pw->pw_dir;
+    home = (sHomeLookup ? sHomeLookup : passwordHome)();
+    if (home && home[0] == '/')
+        return home;
     return nullptr;
 }
 
@@ -255,6 +262,11 @@ void Foundation::setLogStream(VuDebugStream* stream)
     sLogStream = stream;
 }
 
+void Foundation::setHomeLookup(HomeLookup lookup)
+{
+    sHomeLookup = lookup;
+}
+
 void Foundation::reset()
 {
     sResourcePath[0] = 0;
@@ -263,4 +275,5 @@ void Foundation::reset()
     sLogStream = nullptr;
     sToldHomeless = false;
     sToldUnmade[0] = 0;
+    sHomeLookup = nullptr;
 }

@@ -38,6 +38,12 @@ public:
     static void log(char const* line);
     static void setLogStream(VuDebugStream* stream);
 
+    // The home folder of the user's password entry, asked when HOME is not
+    // an absolute path; null when the user has none. A test puts in a lookup
+    // of its own to be a user the machine has no entry for.
+    typedef char const* (*HomeLookup)();
+    static void setHomeLookup(HomeLookup lookup);
+
     // Forgets every pinned answer, and that the log told of a missing home.
     static void reset();
 };

@@ -9,6 +9,7 @@
 // DRIBBO_TRY_WORKERS, 0 to 2, default 0) print a trace of the run and its
 // outcome.
 
+#include "engine/gfx/GfxTestSupport.h"
 #include "game/LevelSolution.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ class RecordedRun : public ::testing::TestWithParam<Solved>
 protected:
     void SetUp() override
     {
-        if (!gfxtest::glContext())
-            GTEST_SKIP() << "no GL context";
+        GFX_REQUIRE_GL();
         std::string error;
         steps = parse(testfiles::readWholeFile(GetParam().solution), error);
         ASSERT_TRUE(error.empty()) << GetParam().solution << " " << error;

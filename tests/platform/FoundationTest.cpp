@@ -1,6 +1,5 @@
 #include "PlatformTestSupport.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,6 +16,28 @@ bool isFolder(std::string const& path)
 class FoundationTest : public PlatformTest
 {
 };
+
+// What a child finds for the player's files, working in folder with the
+// given password lookup: 0 when the folder's dribbo, made and named once.
+int homelessChild(std::string const& folder, Foundation::HomeLookup lookup)
+{
+    if (chdir(folder.c_str()) != 0)
+        return 4;
+    setenv("HOME", "relative/home", 1);
+    unsetenv("XDG_DATA_HOME");
+    Foundation::setHomeLookup(lookup);
+    LogCapture log;
+    Foundation::setLogStream(&log);
+    std::string first = Foundation::getDocumentsPath().getCString();
+    std::string again = Foundation::getDocumentsPath().getCString();
+    if (first != folder + "/dribbo" || again != first)
+        return 1;
+    if (!isFolder(first))
+        return 2;
+    if (log.lines.size() != 1 || !log.contains(("progress is kept in " + first).c_str()))
+        return 3;
+    return 0;
+}
 } // namespace
 
 TEST_F(FoundationTest, ResourcePathIsTheFolderHoldingData)
@@ -74,43 +95,39 @@ TEST_F(FoundationTest, DocumentsFolderFollowsXdgAndIsCreated)
     }
 }
 
-// No absolute HOME or XDG_DATA_HOME and no password entry: the player's
-// files go into the working folder, and the log says where, once.
+// No absolute HOME or XDG_DATA_HOME and no password entry, or one without
+// an absolute home: the player's files go into the working folder, and the
+// log says where, once. In a child, which alone changes its working folder.
 TEST_F(FoundationTest, WithoutAnyHomeTheDocumentsFolderIsNamedOnce)
 {
+    static char const* sEntry;
+    for (char const* entry : {(char const*)nullptr, "", "relative/entry"})
+    {
+        SCOPED_TRACE(entry ? entry : "no entry");
+        sEntry = entry;
+        TempDir dir;
+        ASSERT_FALSE(dir.path.empty());
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(homelessChild(dir.path, [] { return sEntry; }));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: not the working folder's dribbo, 2: not made, 3: not said once, 4: no working folder";
+    }
+
+    // The lookup is what a user with an entry is asked.
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        // A user the machine has no entry for, which only root can become.
-        uid_t stranger = 54321;
-        while (getpwuid(stranger))
-            ++stranger;
-        if (chdir(dir.path.c_str()) != 0 || setuid(stranger) != 0)
-            _exit(77);
-        setenv("HOME", "relative/home", 1);
-        unsetenv("XDG_DATA_HOME");
-        LogCapture log;
-        Foundation::setLogStream(&log);
-        std::string first = Foundation::getDocumentsPath().getCString();
-        std::string again = Foundation::getDocumentsPath().getCString();
-        if (first != dir.path + "/dribbo" || again != first)
-            _exit(1);
-        if (!isFolder(first))
-            _exit(2);
-        if (log.lines.size() != 1 || !log.contains(("progress is kept in " + first).c_str()))
-            _exit(3);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "only root can run as a user without a password entry";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the working folder's dribbo, 2: not made, 3: not said once";
+    sEntry = dir.path.c_str();
+    EnvGuard home("HOME");
+    EnvGuard data("XDG_DATA_HOME");
+    home.set("relative/home");
+    data.set(nullptr);
+    Foundation::setHomeLookup([] { return sEntry; });
+    EXPECT_EQ(std::string(Foundation::getDocumentsPath().getCString()), dir.path + "/.local/share/dribbo");
 }
 
 TEST_F(FoundationTest, DocumentsFolderCanBePinnedAndIsNeverEmpty)

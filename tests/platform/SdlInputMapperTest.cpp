@@ -28,8 +28,7 @@ protected:
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ready = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!ready)
-            GTEST_SKIP() << "SDL could not start: " << SDL_GetError();
+        ASSERT_TRUE(ready) << "SDL could not start: " << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         mapper.setGeometry(1024, 768, 768, 1024, 1.0f);
     }

@@ -170,8 +170,8 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        if (!onPath("Xvfb") || !onPath("xdotool"))
-            GTEST_SKIP() << "Xvfb and xdotool are not installed (tools/setup.sh installs them)";
+        ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool"))
+            << "Xvfb and xdotool are not installed (tools/setup.sh installs them)";
         screen.reset(new VirtualScreen(dir.path));
         ASSERT_TRUE(screen->start()) << testfiles::readWholeFile(dir.path + "/xvfb.log");
     }
