@@ -335,8 +335,8 @@ void World::loadLevel(VuInputStream& stream, int size)
     if (!parsed || !parser.select("level"))
     {
         VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
-        gameLog(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
-                       : VuString("Couldn't parse level file") + name + ", loading an empty level");
+        VuDebug::errorLine(parsed ? VuString("Level file") + name + " has no level element, loading an empty level"
+                                  : VuString("Couldn't parse level file") + name + ", loading an empty level");
     }
     else
     {
