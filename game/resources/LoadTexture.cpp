@@ -1,10 +1,10 @@
 #include "game/resources/LoadTexture.h"
 
+#include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuFileLimits.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
-#include "base/VuDebug.h"
 #include "base/VuPath.h"
 #include "game/GameLog.h"
 #include "game/resources/SplashImage.h"
