@@ -246,13 +246,15 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         }
         if (decoded && maxBytes <= 0)
             *decoded = long(pcm.getSize());
-        if (pcm.getSize() == 0)
-        {
-            VuDebug::errorLine(VuString("Sound ") + path + " holds no samples, playing none");
-            return nullptr;
-        }
+        bool empty = pcm.getSize() == 0;
         if (decoder.isCutShort())
-            VuDebug::errorLine(VuString("Sound ") + path + " is cut short: playing what it holds");
+            VuDebug::errorLine(VuString("Sound ") + path +
+                               (empty ? " is cut short before its first sound, playing none"
+                                      : " is cut short: playing what it holds"));
+        else if (empty)
+            VuDebug::errorLine(VuString("Sound ") + path + " holds no samples, playing none");
+        if (empty)
+            return nullptr;
         return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.getFrequency(),
                                         decoder.getChannelCount(), 16);
     }

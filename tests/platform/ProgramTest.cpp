@@ -420,7 +420,8 @@ TEST_F(ProgramTest, BrokenFilesInTheDataFolderAreSetAsideAndTheGameGoesOn)
         EXPECT_LT(program.peakKilobytes(), 400L * 1024) << err;
         for (File const& f : run.files)
         {
-            std::string line = f.line;
+            // The platform log's lines start with the program's name.
+            std::string line = std::string("Dribbo: ") + f.line;
             for (size_t at; (at = line.find("%s")) != std::string::npos;)
                 line.replace(at, 2, root.path);
             EXPECT_EQ(linesStartingWith(err, line), 1) << line << "\n" << err;

@@ -310,8 +310,9 @@ TEST_F(SndTest, LoadSoundMessages)
 TEST_F(SndTest, ABrokenSoundOrMusicFileIsSaidAndTheGameGoesOn)
 {
     using support::Broken;
-    std::vector<unsigned char> good = oggSeconds(1, 2.0f);
+    std::vector<unsigned char> good = oggSeconds(2, 8.0f);
     std::vector<unsigned char> cut(good.begin(), good.begin() + long(good.size()) * 6 / 10);
+    mDir.write("data/worlds/4/music.ogg", good); // its folder
     struct Case
     {
         Broken kind; // GARBAGE: the good file cut short
