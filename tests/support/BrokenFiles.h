@@ -132,6 +132,11 @@ private:
         {
             for (std::string const& pipe : mPipes)
             {
+                // Only a pipe can hold a reader: a slow read of a file is
+                // no block.
+                struct stat info;
+                if (stat(pipe.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+                    continue;
                 int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0)
                 {
