@@ -1,4 +1,3 @@
-#include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuFileOutputStream.h"
 #include "base/VuPath.h"
