@@ -266,9 +266,11 @@ void Progression::load()
     if (!there && (errno == ENOENT || errno == ENOTDIR))
         return;
     VuFileInputStream file;
-    if (!there || !S_ISREG(st.st_mode) || !file.openLeanAndMean(path.getCString()))
+    if (!there || !S_ISREG(st.st_mode) || !file.openLeanAndMean(path.getCString(), VuFileLimits::PROGRESS))
     {
-        setAside(path, "can't be opened as a file");
+        setAside(path, there && S_ISREG(st.st_mode) && st.st_size > VuFileLimits::PROGRESS
+                           ? "larger than a progress file can be"
+                           : "can't be opened as a file");
         return;
     }
     VuMemoryStream<4096> stream;

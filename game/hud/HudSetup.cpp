@@ -41,12 +41,15 @@ void readRegion(VuString const& text, VuVec2& min, VuVec2& max)
 }
 
 // Opens and parses a data file; an unopened file leaves the parser empty,
-// so its reader finds no elements.
-bool parseDataFile(VuString const& path, VuXmlParser& parser)
+// so its reader finds no elements, and note says why it did not open.
+bool parseDataFile(VuString const& path, VuXmlParser& parser, VuString& note)
 {
     VuFileInputStream file;
-    if (!file.open(path.getCString()))
+    if (!file.open(path.getCString(), VuFileLimits::TEXT))
+    {
+        note = file.getRefusalNote();
         return false;
+    }
     return parser.parse(file, file.getSize());
 }
 } // namespace
@@ -81,10 +84,11 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
 void Hud::readMenuFile()
 {
     VuXmlParser parser;
-    if (!parseDataFile(getPath("data/game.xml"), parser) || !parser.select("game") || !parser.enter() ||
+    VuString note;
+    if (!parseDataFile(getPath("data/game.xml"), parser, note) || !parser.select("game") || !parser.enter() ||
         !parser.select("gui") || !parser.enter())
     {
-        gameLog(VuString("Couldn't read the menu file ") + getPath("data/game.xml"));
+        VuDebug::errorLine(VuString("Couldn't read the menu file ") + getPath("data/game.xml") + note);
         return;
     }
     for (; parser.isValid(); parser.next())
@@ -188,9 +192,10 @@ void Hud::loadWorld(VuString const& folder, int index)
     }
     VuXmlParser parser;
     VuString file = getPath(folder + "/world.xml");
-    bool ok = parseDataFile(file, parser) && parser.select("world") && parser.enter();
+    VuString note;
+    bool ok = parseDataFile(file, parser, note) && parser.select("world") && parser.enter();
     if (!ok)
-        gameLog(VuString("Couldn't read the world file ") + file);
+        VuDebug::errorLine(VuString("Couldn't read the world file ") + file + note);
 
     GuiBox& page = worldBoxes[index];
     initBox(page, (folder + "/menu.png").getCString(), (folder + "/menu_select.png").getCString(), 8);
@@ -245,10 +250,10 @@ void Hud::loadLevel(int world, int level)
     }
     VuString path = getPath(file);
     VuFileInputStream stream;
-    if (file.getLength() == 0 || !stream.open(path.getCString()))
+    if (file.getLength() == 0 || !stream.open(path.getCString(), VuFileLimits::TEXT))
     {
         // Leave the level in play as it was rather than start an empty one.
-        gameLog(VuString("Couldn't find level ") + path);
+        VuDebug::errorLine(VuString("Couldn't find level ") + path + stream.getRefusalNote());
         return;
     }
     if (gProgression)

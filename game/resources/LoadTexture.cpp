@@ -1,7 +1,8 @@
 #include "game/resources/LoadTexture.h"
 
-#include "base/VuFile.h"
+#include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
+#include "base/VuFileLimits.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
 #include "base/VuPath.h"
@@ -21,37 +22,61 @@ static void loadDefaultTexture(VuTexture& texture)
     texture.loadDefault();
 }
 
-// Whether an image of that size fits the allowance (0: any size); a line
-// names one that does not.
+// No texture is larger than the device's largest: an image of more pixels
+// than that would only take memory it can never show.
+static const long long sLargestTexturePixels =
+    (long long)VuFileLimits::LARGEST_TEXTURE_SIDE * VuFileLimits::LARGEST_TEXTURE_SIDE;
+
+// Whether an image of that size fits the allowance (0: the largest texture);
+// a line names one that does not.
 static bool withinAllowance(VuString const& name, long long width, long long height, long maxPixels)
 {
-    if (maxPixels <= 0 || width * height <= maxPixels)
+    if (maxPixels <= 0 || maxPixels > sLargestTexturePixels)
+        maxPixels = long(sLargestTexturePixels);
+    if (width <= VuFileLimits::LARGEST_TEXTURE_SIDE && height <= VuFileLimits::LARGEST_TEXTURE_SIDE &&
+        width * height <= maxPixels)
         return true;
-    gameLog(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " + int(maxPixels) +
-            " pixels allowed: " + name);
+    if (width > VuFileLimits::LARGEST_TEXTURE_SIDE || height > VuFileLimits::LARGEST_TEXTURE_SIDE)
+        VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " wider or taller than the " +
+                           VuFileLimits::LARGEST_TEXTURE_SIDE + " pixels a texture may be: " + name);
+    else
+        VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " +
+                           int(maxPixels) + " pixels allowed: " + name);
     return false;
 }
 
 // The compressed twin: a square 4-bit PVRTC image whose side follows from
-// the file size.
-static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& twin, long maxPixels)
+// the file size. A twin that is no file, is larger than the largest texture
+// or cannot be read whole is set aside with a line, and the image behind it
+// loads instead; refused is set for one larger than the allowance.
+static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& twin, long maxPixels, bool& refused)
 {
-    VuFile file(twin.getCString(), VuFile::READ);
+    refused = false;
+    VuFileInputStream file;
+    if (!file.open(twin.getCString(), VuFileLimits::TEXTURE_TWIN))
+    {
+        VuDebug::errorLine(VuString("Couldn't use compressed image ") + twin + " (" + file.getRefusal() +
+                           "), loading " + name + " instead");
+        return false;
+    }
     long long size = file.getSize();
-    if (size < 0)
-        size = 0;
     // Four bits a pixel.
     int side = int(sqrt(2.0 * double(size)));
     if (!withinAllowance(twin, side, side, maxPixels))
     {
-        file.close();
+        refused = true;
         return false;
     }
     void* block = VuAlloc((unsigned long)(size > 0 ? size : 1), "loadTexture PVRTC");
-    long got = size > 0 ? file.read(block, (unsigned long)size) : 0;
+    if (!block || (size > 0 && !file.readBuffer(block, (unsigned long)size)))
+    {
+        VuDebug::errorLine(VuString("Couldn't use compressed image ") + twin +
+                           (block ? " (it can't be read whole)" : " (no memory for it)") + ", loading " + name +
+                           " instead");
+        VuFree(block);
+        return false;
+    }
     file.close();
-    if (got < size)
-        memset(static_cast<char*>(block) + (got > 0 ? got : 0), 0, size_t(size - (got > 0 ? got : 0)));
     bool alpha = name.contains(".png", true);
     texture.init(side, side, alpha ? GL_RGBA : GL_RGB);
     texture.uploadPVRTC(block, side, side, 4, alpha);
@@ -123,10 +148,14 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
     VuString twin = name + ".pvrtc";
     if (VuPath::exists(twin))
     {
-        if (loadTwin(texture, name, twin, maxPixels))
+        bool refused = false;
+        if (loadTwin(texture, name, twin, maxPixels, refused))
             return true;
-        loadDefaultTexture(texture);
-        return false;
+        if (refused)
+        {
+            loadDefaultTexture(texture);
+            return false;
+        }
     }
 
     if (strcmp(name.getCString(), "splash") == 0)
@@ -141,27 +170,31 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
         return false;
     }
 
-    if (!VuPath::exists(name))
+    // A name of nothing is no image: the caller wants none.
+    if (name.getLength() == 0)
     {
         loadDefaultTexture(texture);
         return false;
     }
 
     VuFileInputStream file;
-    bool decoded = false;
-    bool refused = false;
-    if (file.open(name.getCString()))
+    if (!file.open(name.getCString(), VuFileLimits::IMAGE))
     {
-        unsigned long size = (unsigned long)file.getSize();
-        if (name.contains(".png", true))
-            decoded = decodePng(texture, file, size, name, maxPixels, refused);
-        else
-            decoded = decodeJpeg(texture, file, size, name, maxPixels, refused);
+        VuString why = strcmp(file.getRefusal(), "missing") == 0 ? VuString("Couldn't find image ") + name
+                                                                 : VuString("Couldn't read image ") + name + " (" +
+                                                                       file.getRefusal() + ")";
+        VuDebug::errorLine(why + ", using the default texture");
+        loadDefaultTexture(texture);
+        return false;
     }
+    bool refused = false;
+    unsigned long size = (unsigned long)file.getSize();
+    bool decoded = name.contains(".png", true) ? decodePng(texture, file, size, name, maxPixels, refused)
+                                               : decodeJpeg(texture, file, size, name, maxPixels, refused);
     if (!decoded)
     {
         if (!refused)
-            gameLog(VuString("Couldn't decode image ") + name);
+            VuDebug::errorLine(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
         return false;
     }

@@ -8,8 +8,11 @@ class VuTexture;
 // path (a getPath result) or "splash" for the built-in picture. In order: a
 // ".pvrtc" twin beside the file, the built-in picture, the default
 // checkerboard for a missing file, else PNG when the name contains ".png"
-// (case-sensitive) and JPEG otherwise. False when the file is missing or does
-// not decode; the texture then holds the 32 by 32 checkerboard. With
-// maxPixels above 0 an image of more pixels is refused (logged) the same
-// way, before it is decoded.
+// (case-sensitive) and JPEG otherwise. False when the file is missing, is no
+// regular file, is larger than an image can be or does not decode; the
+// texture then holds the 32 by 32 checkerboard, and one line on the error
+// stream names the file and why. A twin that cannot be used is named the
+// same way and the image itself loads instead. With maxPixels above 0 an
+// image of more pixels is refused (logged) the same way, before it is
+// decoded; no image is taken beyond the largest texture.
 bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels = 0);

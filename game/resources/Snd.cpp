@@ -70,11 +70,11 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         musicChannel->stop();
         musicStream.mPath = path;
         musicStream.mStream.close();
-        bool ready = musicStream.mStream.open(path.getCString());
+        bool ready = musicStream.mStream.open(path.getCString(), VuFileLimits::MUSIC);
         if (!ready)
-            gameLog(VuString("Couldn't find music ") + path);
+            VuDebug::errorLine(VuString("Couldn't find music ") + path + musicStream.mStream.getRefusalNote());
         else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
-            gameLog(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
         musicStream.mLoop = loop;
 
         musicChannel->setBuffer(nullptr);
@@ -164,18 +164,13 @@ namespace
 {
 void refuseLongSound(VuString const& path, long maxBytes)
 {
-    gameLog(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
+    VuDebug::errorLine(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
 }
 
 // The Vorbis samples into pcm, block by block, so that an allowance stops
 // the decoding where it is reached.
 bool decodeVorbis(VuVorbisDecoder& decoder, VuMemoryStream<8>& pcm, long maxBytes, long* decoded)
 {
-    if (maxBytes <= 0)
-    {
-        decoder.decodeAll(pcm);
-        return true;
-    }
     const int BLOCK_BYTES = 8192;
     char block[BLOCK_BYTES];
     for (;;)
@@ -204,24 +199,27 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         return nullptr;
     }
     VuFileInputStream file;
-    if (!file.open(path.getCString()))
+    if (!file.open(path.getCString(), VuFileLimits::SOUND))
     {
-        gameLog(VuString("Couldn't find sound ") + path);
+        VuDebug::errorLine(VuString("Couldn't find sound ") + path + file.getRefusalNote());
         return nullptr;
     }
     int size = file.getSize();
+    // A sound decodes whole into memory: without an allowance of the
+    // caller's, a few minutes of it is all any sound of the game needs.
+    long allowed = maxBytes > 0 ? maxBytes : long(VuFileLimits::SOUND_PCM);
 
     if (path.contains(".wav", true))
     {
         VuWavDecoder decoder;
         if (!decoder.init(file, size))
         {
-            gameLog(VuString("Couldn't decode WAV sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode WAV sound ") + path);
             return nullptr;
         }
-        if (maxBytes > 0 && decoder.mBytesLeft > maxBytes)
+        if (decoder.mBytesLeft > allowed)
         {
-            refuseLongSound(path, maxBytes);
+            refuseLongSound(path, allowed);
             return nullptr;
         }
         VuMemoryStream<8> pcm;
@@ -237,18 +235,25 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuVorbisDecoder decoder;
         if (!decoder.init(file, size))
         {
-            gameLog(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
             return nullptr;
         }
         VuMemoryStream<8> pcm;
-        if (!decodeVorbis(decoder, pcm, maxBytes, decoded))
+        if (!decodeVorbis(decoder, pcm, allowed, decoded))
         {
-            refuseLongSound(path, maxBytes);
+            refuseLongSound(path, allowed);
             return nullptr;
         }
         if (decoded && maxBytes <= 0)
             *decoded = long(pcm.getSize());
-        if (pcm.getSize() == 0)
+        bool empty = pcm.getSize() == 0;
+        if (decoder.isCutShort())
+            VuDebug::errorLine(VuString("Sound ") + path +
+                               (empty ? " is cut short before its first sound, playing none"
+                                      : " is cut short: playing what it holds"));
+        else if (empty)
+            VuDebug::errorLine(VuString("Sound ") + path + " holds no samples, playing none");
+        if (empty)
             return nullptr;
         return gSnd->audio.createBuffer(pcm.getData(), pcm.getSize(), decoder.getFrequency(),
                                         decoder.getChannelCount(), 16);

@@ -111,7 +111,7 @@ void TexRect::init(const char* path, bool trim, int n, long maxPixels)
         memset(mask, 0, size_t(vertexCount));
         blended = true;
         VuFileInputStream file;
-        if (file.open(path))
+        if (file.open(path, VuFileLimits::IMAGE))
             trimMask(mask, n, file, file.getSize(), path);
         else
             memset(mask, 1, size_t(vertexCount)); // only a compressed twin: keep every cell

@@ -1,5 +1,6 @@
 #include "game/scripting/Scripting.h"
 
+#include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "game/Globals.h"
@@ -73,10 +74,12 @@ bool Scripting::load(VuString const& path)
         return true;
     setLogName(path);
 
+    // A script of more than a few MB is no level's: it is refused before it
+    // is read, and the level plays without it.
     VuFileInputStream file;
-    if (!file.open(getPath(path).getCString()))
+    if (!file.open(getPath(path).getCString(), VuFileLimits::TEXT))
     {
-        print((VuString("Could not load script: ") + path).getCString());
+        VuDebug::errorLine(VuString("Could not load script: ") + path + file.getRefusalNote());
         return false;
     }
     if (!VuScript::load(VuString(""), file, file.getSize()))

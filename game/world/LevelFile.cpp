@@ -2,6 +2,7 @@
 
 #include "game/world/World.h"
 
+#include "base/VuDebug.h"
 #include "base/VuInputStream.h"
 #include "base/VuXmlParser.h"
 #include "base/VuXmlWriter.h"
@@ -347,12 +348,12 @@ void World::loadLevel(VuInputStream& stream, int size)
     {
         VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
         if (document == LEVEL_TOO_LARGE)
-            gameLog(VuString("Level file") + name + " is larger than a level can be (" + size +
-                    " bytes), loading an empty level");
+            VuDebug::errorLine(VuString("Level file") + name + " is larger than a level can be (" + size +
+                               " bytes), loading an empty level");
         else if (document == LEVEL_NOT_LEVEL)
-            gameLog(VuString("Level file") + name + " has no level element, loading an empty level");
+            VuDebug::errorLine(VuString("Level file") + name + " has no level element, loading an empty level");
         else
-            gameLog(VuString("Couldn't parse level file") + name + ", loading an empty level");
+            VuDebug::errorLine(VuString("Couldn't parse level file") + name + ", loading an empty level");
     }
     else
     {

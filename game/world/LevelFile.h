@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/VuFileLimits.h"
+
 class VuInputStream;
 class VuXmlParser;
 
 // The most bytes a level file may hold. The game's levels hold a few
 // kilobytes; a file of megabytes is broken or is no level, and is refused
 // before a byte of it is read.
-const int LEVEL_FILE_LIMIT = 4 * 1024 * 1024;
+const int LEVEL_FILE_LIMIT = int(VuFileLimits::TEXT);
 
 enum LevelDocument
 {

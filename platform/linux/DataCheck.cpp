@@ -82,14 +82,16 @@ bool playable(VuString const& path, VuString& why)
         why = size;
         return false;
     }
+    // Opened against the same bound, so that a file swapped since the look
+    // above is judged again rather than read whole.
     VuFileInputStream file;
-    if (!file.open(path.getCString()))
+    if (!file.open(path.getCString(), LEVEL_FILE_LIMIT))
     {
-        why = VuString("cannot be read (") + strerror(errno) + ")";
+        why = VuString("cannot be read (") + file.getRefusal() + ")";
         return false;
     }
     VuXmlParser parser;
-    LevelDocument document = readLevelDocument(parser, file, (int)st.st_size);
+    LevelDocument document = readLevelDocument(parser, file, file.getSize());
     why = document == LEVEL_NOT_LEVEL ? "is not a level file (a <level> element)" : "does not parse as XML";
     return document == LEVEL_READ;
 }

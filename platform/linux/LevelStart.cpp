@@ -78,9 +78,9 @@ void LevelStart::beforeFrame()
     }
     gCurrentLevel = mPath;
     VuFileInputStream stream;
-    if (!stream.open(getPath(gCurrentLevel).getCString()))
+    if (!stream.open(getPath(gCurrentLevel).getCString(), VuFileLimits::TEXT))
     {
-        Foundation::log((VuString("Couldn't open the level ") + mPath).getCString());
+        Foundation::log((VuString("Couldn't open the level ") + mPath + stream.getRefusalNote()).getCString());
         return;
     }
     gWorld->loadLevel(stream, stream.getSize());

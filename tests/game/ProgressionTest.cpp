@@ -2,10 +2,12 @@
 
 #include "game/GameTestSupport.h"
 #include "game/resources/Snd.h"
+#include "support/BrokenFiles.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,6 +335,25 @@ TEST_F(ProgressionTest, DamagedFileIsLoggedAndSetAsideBeforeTheFirstSave)
         EXPECT_EQ(mDir.read("dribbo-data.bin.damaged"), c.bytes) << c.name;
         unlink((file() + ".damaged").c_str());
     }
+}
+
+// A progress file larger than any the game writes is set aside whole, as
+// any damaged one, without being read into memory.
+TEST_F(ProgressionTest, AHugeProgressFileIsSetAsideUnread)
+{
+    ASSERT_TRUE(support::makeBroken(file(), support::Broken::HUGE, 1LL << 30));
+    support::ResidentWatch resident;
+    LogCapture log;
+    Progression p;
+    p.load();
+    EXPECT_LT(resident.growthKilobytes(), 64 * 1024);
+    EXPECT_NE(log.all().find("Progress file " + file() + " is damaged (larger than a progress file can be)"),
+              std::string::npos)
+        << log.all();
+    EXPECT_FALSE(fileExists());
+    struct stat aside;
+    ASSERT_EQ(stat((file() + ".damaged").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_size, 1LL << 30); // nothing of it is lost
 }
 
 TEST_F(ProgressionTest, ASecondDamagedFileDoesNotReplaceTheFirstSetAside)

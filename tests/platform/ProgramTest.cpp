@@ -5,6 +5,7 @@
 #include "platform/linux/ProgramSetup.h"
 
 #include "game/Game.h"
+#include "support/BrokenFiles.h"
 
 #include <cstdlib>
 #include <set>
@@ -460,4 +461,78 @@ TEST_F(ProgramTest, AWindowRunWithoutADisplayEndsWithOneLine)
     EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
     EXPECT_NE(err.find("dribbo: no display to open a window on ("), std::string::npos) << err;
     EXPECT_NE(err.find("dribbo --headless --out DIR renders the frames as PNG instead"), std::string::npos) << err;
+}
+
+// Files the game reads while it plays, broken in a copy of the data folder:
+// a huge sparse compressed twin, pipes where music and a level script
+// should be, a missing image, a huge script, an image padded far past any
+// image's size. The game plays on without freezing or growing, and one line
+// on standard error names each file it set aside and why.
+TEST_F(ProgramTest, BrokenFilesInTheDataFolderAreSetAsideAndTheGameGoesOn)
+{
+    using support::Broken;
+    struct File
+    {
+        char const* path; // data-relative
+        Broken kind;      // GARBAGE: the game's own file, grown sparse to 1 GB
+        long long bytes;
+        char const* line; // %s: the root
+    };
+    struct Run
+    {
+        std::vector<File> files;
+    } const runs[] = {
+        {{{"data/gfx/worlds/4/foreground.png.pvrtc", Broken::HUGE, 64LL << 30,
+           "Couldn't use compressed image %s/data/gfx/worlds/4/foreground.png.pvrtc (larger than the 8388608 bytes "
+           "allowed), loading %s/data/gfx/worlds/4/foreground.png instead"},
+          {"data/worlds/4/music.ogg", Broken::PIPE, 0,
+           "Couldn't find music %s/data/worlds/4/music.ogg (not a regular file)"},
+          {"data/worlds/4/level01.lua", Broken::PIPE, 0,
+           "Could not load script: data/worlds/4/level01.lua (not a regular file)"},
+          {"data/gfx/font.png", Broken::MISSING, 0, "Couldn't find image %s/data/gfx/font.png, using the default texture"}}},
+        {{{"data/worlds/4/level01.lua", Broken::HUGE, 4LL << 30,
+           "Could not load script: data/worlds/4/level01.lua (larger than the 4194304 bytes allowed)"},
+          {"data/gfx/worlds/4/foreground.png", Broken::GARBAGE, 1LL << 30,
+           "Couldn't read image %s/data/gfx/worlds/4/foreground.png (larger than the 67108864 bytes allowed), using "
+           "the default texture"},
+          {"data/worlds/4/music.ogg", Broken::FOLDER, 0,
+           "Couldn't find music %s/data/worlds/4/music.ogg (a folder, not a file)"}}},
+    };
+    std::string source = std::string(DRIBBO_SOURCE_DIR) + "/data";
+    for (Run const& run : runs)
+    {
+        // A copy, not links: the game follows no link out of its data folder.
+        TempDir root;
+        ASSERT_EQ(system(("cp -R '" + source + "' '" + root.path + "/data'").c_str()), 0);
+        std::vector<std::string> pipes;
+        for (File const& f : run.files)
+        {
+            std::string path = root.path + "/" + f.path;
+            if (f.kind == Broken::GARBAGE)
+                ASSERT_EQ(truncate(path.c_str(), f.bytes), 0) << f.path;
+            else
+                ASSERT_TRUE(support::makeBroken(path, f.kind, f.bytes)) << f.path;
+            if (f.kind == Broken::PIPE)
+                pipes.push_back(path);
+        }
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + root.path);
+        ASSERT_TRUE(program.start(
+            {"--headless", "--frames", "90", "--workers", "0", "--level", "data/worlds/4/level01.xml"}));
+        int status = program.waitAtMost(120.0);
+        std::string err = program.standardError();
+        EXPECT_EQ(status, 0) << "the game froze or failed\n" << err;
+        EXPECT_LT(program.peakKilobytes(), 400L * 1024) << err;
+        for (File const& f : run.files)
+        {
+            // The platform log's lines start with the program's name.
+            std::string line = std::string("Dribbo: ") + f.line;
+            for (size_t at; (at = line.find("%s")) != std::string::npos;)
+                line.replace(at, 2, root.path);
+            EXPECT_EQ(linesStartingWith(err, line), 1) << line << "\n" << err;
+        }
+        // Pipes the game never opened must not keep it waiting either.
+        for (std::string const& pipe : pipes)
+            unlink(pipe.c_str());
+    }
 }

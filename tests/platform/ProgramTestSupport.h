@@ -103,9 +103,11 @@ public:
         for (double waited = 0.0; mPid > 0 && waited < seconds; waited += 0.02)
         {
             int status = 0;
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            rusage usage = {};
+            if (wait4(mPid, &status, WNOHANG, &usage) == mPid)
             {
                 mPid = -1;
+                mPeakKilobytes = usage.ru_maxrss;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             timespec pause = {0, 20000000};

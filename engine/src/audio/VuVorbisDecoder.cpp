@@ -45,7 +45,8 @@ short VuVorbisDecoder::convertSample(float x)
     return short(v);
 }
 
-VuVorbisDecoder::VuVorbisDecoder() : mStream(nullptr), mBytesLeft(0), mInitialised(false)
+VuVorbisDecoder::VuVorbisDecoder()
+    : mStream(nullptr), mBytesLeft(0), mInitialised(false), mSawLastPage(false), mRanOut(false)
 {
     mState = static_cast<VuVorbisState*>(VuAlloc(sizeof(VuVorbisState), nullptr));
     memset(mState, 0, sizeof(VuVorbisState));
@@ -118,6 +119,8 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
         shutdown();
     mStream = &stream;
     mBytesLeft = size > 0 ? size : 0;
+    mSawLastPage = false;
+    mRanOut = false;
 
     VuVorbisState& s = *mState;
     ogg_sync_init(&s.sync);
@@ -163,6 +166,8 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
         if (result < 0)
             continue; // damaged bytes were skipped; look for the next page
 
+        if (ogg_page_eos(&s.page))
+            mSawLastPage = true;
         ogg_stream_pagein(&s.stream, &s.page);
         while (headers < 2)
         {
@@ -235,9 +240,14 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
             if (page == 0)
             {
                 if (readChunk() != READ_OK)
+                {
+                    mRanOut = true;
                     return written * frameBytes;
+                }
                 continue;
             }
+            if (ogg_page_eos(&s.page))
+                mSawLastPage = true;
             ogg_stream_pagein(&s.stream, &s.page);
         }
         // A hole (negative) means lost pages; the packets after it decode.

@@ -32,6 +32,10 @@ public:
     // Decodes the rest of the stream into the output stream.
     bool decodeAll(VuOutputStream& out);
 
+    // True once the data ran out before the stream's last page: the file
+    // was cut short, and what it held has been played.
+    bool isCutShort() const { return mRanOut && !mSawLastPage; }
+
     // One float sample as a 16-bit sample, rounded and clamped.
     static short convertSample(float x);
 
@@ -49,4 +53,6 @@ private:
     VuInputStream* mStream;
     int mBytesLeft;
     bool mInitialised;
+    bool mSawLastPage;
+    bool mRanOut;
 };

@@ -1,8 +1,11 @@
-#include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuFileOutputStream.h"
 #include "base/VuPath.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -24,11 +27,11 @@ bool transferAll(Byte* data, unsigned long size, FILE* file, Transfer transfer)
 }
 } // namespace
 
-VuFileInputStream::VuFileInputStream() : VuInputStream(VU_LITTLE_ENDIAN), mFile(nullptr) {}
+VuFileInputStream::VuFileInputStream() : VuInputStream(VU_LITTLE_ENDIAN), mFile(nullptr), mSize(0) {}
 
-VuFileInputStream::VuFileInputStream(char const* path) : VuFileInputStream()
+VuFileInputStream::VuFileInputStream(char const* path, long long maxBytes) : VuFileInputStream()
 {
-    open(path);
+    open(path, maxBytes);
 }
 
 VuFileInputStream::~VuFileInputStream()
@@ -36,16 +39,55 @@ VuFileInputStream::~VuFileInputStream()
     close();
 }
 
-bool VuFileInputStream::open(char const* path)
+bool VuFileInputStream::open(char const* path, long long maxBytes)
 {
     if (mFile || !path)
         return false;
-    mPath = path;
-    mFile = fopen(path, "rb");
     resetInputStream();
+    mSize = 0;
+    // getSize counts in an int.
+    if (maxBytes > 0x7fffffff)
+        maxBytes = 0x7fffffff;
+    // Opening a FIFO for reading waits for a writer, and reading a device
+    // may never end: the open must not block, and only a regular file is
+    // read. The flag comes off once the file is known to be one.
+    int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        mRefusal = errno == ENOENT ? VuString("missing") : VuString(strerror(errno));
+        return false;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
+        mRefusal = strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        mRefusal = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+    else if (info.st_size > maxBytes)
+        mRefusal = VuString("larger than the ") + int(maxBytes) + " bytes allowed";
+    else
+    {
+        int flags = fcntl(descriptor, F_GETFL);
+        if (flags != -1 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != -1)
+            mFile = fdopen(descriptor, "rb");
+        if (!mFile)
+            mRefusal = strerror(errno);
+    }
     if (!mFile)
-        mPath = "";
-    return mFile != nullptr;
+    {
+        ::close(descriptor);
+        return false;
+    }
+    mRefusal = "";
+    mPath = path;
+    mSize = info.st_size;
+    return true;
+}
+
+VuString VuFileInputStream::getRefusalNote() const
+{
+    if (mRefusal.getLength() == 0 || strcmp(mRefusal.getCString(), "missing") == 0)
+        return VuString("");
+    return VuString(" (") + mRefusal + ")";
 }
 
 void VuFileInputStream::close()
@@ -55,12 +97,7 @@ void VuFileInputStream::close()
     fclose(mFile);
     mFile = nullptr;
     mPath = "";
-}
-
-int VuFileInputStream::getSize()
-{
-    VuFile file(mPath.getCString(), VuFile::READ);
-    return int(file.getSize());
+    mSize = 0;
 }
 
 bool VuFileInputStream::hasMoreData()

@@ -44,17 +44,17 @@ public:
         unsigned long need = (unsigned long)mWritePosition + size;
         if (need > (unsigned long)mCapacity)
         {
+            // Past what the int fields count, or with no memory for it, the
+            // write is refused and what was written stays as it was.
+            if (need > 0x3fffffefUL)
+                return false;
             int capacity = int(2 * need + 32);
+            char* block = static_cast<char*>(mData == mInline ? VuAlloc(capacity, nullptr) : VuRealloc(mData, capacity));
+            if (!block)
+                return false;
             if (mData == mInline)
-            {
-                char* block = static_cast<char*>(VuAlloc(capacity, nullptr));
                 memcpy(block, mInline, mSize);
-                mData = block;
-            }
-            else
-            {
-                mData = static_cast<char*>(VuRealloc(mData, capacity));
-            }
+            mData = block;
             mCapacity = capacity;
         }
         memcpy(mData + mWritePosition, data, size);

@@ -99,15 +99,15 @@ bool VuShader::load(char const* path)
 bool VuShader::load(char const* vertexPath, char const* fragmentPath)
 {
     VuFileInputStream stream;
-    if (!stream.open(vertexPath))
+    if (!stream.open(vertexPath, VuFileLimits::SHADER))
     {
-        VuDebug::printLine(VuString("Could not find vertex shader ") + vertexPath);
+        VuDebug::errorLine(VuString("Could not find vertex shader ") + vertexPath + stream.getRefusalNote());
         return false;
     }
     char* vertexText = readText(stream);
-    if (!stream.open(fragmentPath))
+    if (!stream.open(fragmentPath, VuFileLimits::SHADER))
     {
-        VuDebug::printLine(VuString("Could not find fragment shader ") + fragmentPath);
+        VuDebug::errorLine(VuString("Could not find fragment shader ") + fragmentPath + stream.getRefusalNote());
         VuFree(vertexText);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "base/VuMoveWithoutReplacing.h"
 #include "base/VuPath.h"
 #include "base/VuReplaceFile.h"
+#include "support/BrokenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -329,4 +330,53 @@ TEST_F(VuFileTest, MoveWithoutReplacingTakesOnlyAFreeName)
     EXPECT_FALSE(VuMoveWithoutReplacing("", path("made").c_str()));
     EXPECT_FALSE(VuMoveWithoutReplacing(path("free0").c_str(), ""));
     EXPECT_TRUE(exists(path("free0")));
+}
+
+// Only a regular file within its kind's bound opens; everything else is
+// refused at once, with the reason, and without blocking: a pipe no one
+// writes to would otherwise hold the open for good.
+TEST_F(VuFileTest, OnlyARegularFileWithinItsBoundOpensAndNothingBlocks)
+{
+    using support::Broken;
+    struct Case
+    {
+        Broken kind; // GARBAGE: a regular file of 4096 bytes
+        long long bound;
+        char const* refusal; // null: it opens
+    } const cases[] = {
+        {Broken::GARBAGE, 4096, nullptr},
+        {Broken::MISSING, 4096, "missing"},
+        {Broken::PIPE, 4096, "not a regular file"},
+        {Broken::FOLDER, 4096, "a folder, not a file"},
+        {Broken::HUGE, 4096, "larger than the 4096 bytes allowed"},
+        {Broken::GARBAGE, 4095, "larger than the 4095 bytes allowed"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string p = path("case");
+        ASSERT_TRUE(support::makeBroken(p, c.kind, 64LL << 30)) << support::brokenName(c.kind);
+        support::PipeWatch watch({p});
+        VuFileInputStream in;
+        bool opened = in.open(p.c_str(), c.bound);
+        EXPECT_FALSE(watch.stop()) << support::brokenName(c.kind) << ": the open blocked";
+        EXPECT_EQ(opened, c.refusal == nullptr) << support::brokenName(c.kind);
+        EXPECT_STREQ(in.getRefusal(), c.refusal ? c.refusal : "") << support::brokenName(c.kind);
+        if (opened)
+        {
+            EXPECT_EQ(in.getSize(), 4096);
+            // A stream opened without blocking reads as any other.
+            char first[4];
+            EXPECT_TRUE(in.readBuffer(first, 4));
+        }
+        else
+        {
+            EXPECT_EQ(in.getSize(), 0);
+        }
+    }
+    // The bound is never above what the size's int counts.
+    VuFileInputStream in;
+    std::string p = path("huge");
+    ASSERT_TRUE(support::makeBroken(p, Broken::HUGE, 5LL << 30));
+    EXPECT_FALSE(in.open(p.c_str(), 8LL << 30));
+    EXPECT_STREQ(in.getRefusal(), "larger than the 2147483647 bytes allowed");
 }

@@ -125,3 +125,18 @@ TEST(VuStream, CopyInChunks)
     EXPECT_EQ(source.getBytesRead(), 10000);
     EXPECT_FALSE(source.readBuffer(sink, 1));
 }
+
+// A write the memory stream cannot hold (past what its int sizes count) is
+// refused before any byte is copied, and what it held stays readable.
+TEST(VuStream, AWriteTheMemoryStreamCannotHoldIsRefused)
+{
+    VuMemoryStream<16> stream;
+    ASSERT_TRUE(stream.writeBuffer("abc", 3));
+    char one = 'x';
+    // The size alone is refused: the single byte behind the pointer is never read past.
+    EXPECT_FALSE(stream.writeBuffer(&one, 0x40000000UL));
+    EXPECT_EQ(stream.getSize(), 3);
+    EXPECT_EQ(std::string(stream.getData(), 3), "abc");
+    EXPECT_TRUE(stream.writeBuffer("d", 1));
+    EXPECT_EQ(std::string(stream.getData(), 4), "abcd");
+}

@@ -1,10 +1,12 @@
 #include "GfxTestSupport.h"
 
 #include "gfx/VuShader.h"
+#include "support/BrokenFiles.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -249,4 +251,38 @@ TEST(VuShader, ProgramWithoutColourUniformHasNoColourLocation)
     shader.unload();
     EXPECT_EQ(shader.getProgram(), 0u);
     EXPECT_FALSE(shader.isLoaded());
+}
+
+// A shader's place holding a pipe, a folder or a huge file: refused with a
+// line naming it and why, at once and without reading it.
+TEST(VuShader, ABrokenShaderFileIsRefusedNamingIt)
+{
+    GFX_REQUIRE_GL();
+    using support::Broken;
+    char pattern[] = "/tmp/dribbo-shader-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string path = std::string(pattern) + "/2d.glsl";
+    struct Case
+    {
+        Broken kind;
+        char const* why;
+    } const cases[] = {
+        {Broken::PIPE, " (not a regular file)"},
+        {Broken::FOLDER, " (a folder, not a file)"},
+        {Broken::HUGE, " (larger than the 1048576 bytes allowed)"},
+    };
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(support::makeBroken(path, c.kind, 4LL << 30));
+        support::ResidentWatch resident;
+        support::PipeWatch watch({path});
+        gfxtest::CapturePrint capture;
+        VuShader shader;
+        EXPECT_FALSE(shader.load(path.c_str()));
+        EXPECT_FALSE(watch.stop()) << support::brokenName(c.kind) << ": the load blocked";
+        EXPECT_EQ(capture.text(), "Could not find vertex shader " + path + c.why + "\n");
+        EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << support::brokenName(c.kind);
+    }
+    support::makeBroken(path, Broken::MISSING);
+    rmdir(pattern);
 }

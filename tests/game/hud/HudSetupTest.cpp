@@ -1,4 +1,5 @@
 #include "game/hud/HudTestSupport.h"
+#include "support/BrokenFiles.h"
 
 #include <cmath>
 
@@ -131,6 +132,41 @@ TEST_F(HudFixtureTest, ALevelThatDoesNotOpenChangesNothing)
     EXPECT_EQ(str(gCurrentLevel), "before");
     EXPECT_EQ(mProgression->level, 4);
     EXPECT_EQ(str(gWorld->properties.getString("amountwin")), "123");
+}
+
+// A level file that is a pipe, a folder or larger than any level's leaves
+// the level in play as it was, with one line on the error stream naming it
+// and why, at once and without reading it.
+TEST_F(HudFixtureTest, ALevelFileThatCannotBeReadChangesNothingWithALine)
+{
+    using support::Broken;
+    mData.write("data/worlds/1/world.xml", "<world><level file=\"data/worlds/1/bad.xml\" region=\"0 0 10 10\"/></world>");
+    mHud->init();
+    struct Case
+    {
+        Broken kind;
+        char const* why;
+    } const cases[] = {
+        {Broken::PIPE, "not a regular file"},
+        {Broken::FOLDER, "a folder, not a file"},
+        {Broken::HUGE, "larger than the 4194304 bytes allowed"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string file = mData.file("data/worlds/1/bad.xml");
+        ASSERT_TRUE(support::makeBroken(file, c.kind));
+        gState = STATE_MENU;
+        gCurrentLevel = "before";
+        support::ResidentWatch resident;
+        support::PipeWatch watch({file});
+        support::ErrorCapture errors;
+        mHud->loadLevel(0, 0);
+        EXPECT_FALSE(watch.stop()) << support::brokenName(c.kind) << ": the load blocked";
+        EXPECT_EQ(errors.text(), "Couldn't find level " + file + " (" + c.why + ")\n");
+        EXPECT_EQ(gState, STATE_MENU) << support::brokenName(c.kind);
+        EXPECT_EQ(str(gCurrentLevel), "before");
+        EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << support::brokenName(c.kind);
+    }
 }
 
 TEST(HudFiguresTest, DropsFromTheWaterUsed)

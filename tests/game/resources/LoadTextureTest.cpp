@@ -4,6 +4,7 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "gfx/VuTexture.h"
+#include "support/BrokenFiles.h"
 
 #include <unistd.h>
 
@@ -112,8 +113,11 @@ TEST_F(LoadTextureTest, ChoosesTheLoaderByTheName)
         {
             EXPECT_EQ(texture.getData(), nullptr) << c.name; // CPU copy released
         }
-        for (std::string const& line : log.mLines)
-            EXPECT_EQ(line.find("Couldn't"), std::string::npos) << c.name << ": " << line;
+        if (c.result)
+        {
+            for (std::string const& line : log.mLines)
+                EXPECT_EQ(line.find("Couldn't"), std::string::npos) << c.name << ": " << line;
+        }
     }
 }
 
@@ -179,11 +183,82 @@ TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
     }
 }
 
-TEST_F(LoadTextureTest, MissingFileGivesTheCheckerboardQuietly)
+TEST_F(LoadTextureTest, MissingFileGivesTheCheckerboardWithALine)
 {
-    LogCapture log;
+    support::ErrorCapture errors;
     VuTexture texture;
-    EXPECT_FALSE(loadTexture(texture, mDir.file("nothing.png").c_str()));
+    std::string missing = mDir.file("nothing.png");
+    EXPECT_FALSE(loadTexture(texture, missing.c_str()));
     expectCheckerboard(texture);
-    EXPECT_TRUE(log.mLines.empty());
+    EXPECT_EQ(errors.text(), "Couldn't find image " + missing + ", using the default texture\n");
+
+    // An empty name is no image at all: the caller asked for none.
+    support::ErrorCapture quiet;
+    EXPECT_FALSE(loadTexture(texture, ""));
+    EXPECT_EQ(quiet.text(), "");
+}
+
+// An image or its compressed twin that is a pipe, a folder or larger than
+// its kind can be: the game goes on, with the image behind a broken twin or
+// the checkerboard, one line on the error stream naming the file and why,
+// without blocking and without taking the file's size in memory.
+TEST_F(LoadTextureTest, ABrokenImageOrTwinFallsBackWithALineAndStaysSmall)
+{
+    using support::Broken;
+    std::vector<unsigned char> png = imagetest::png(8, 4, 6, imagetest::quadrants(8, 4, 4, 128));
+    struct Case
+    {
+        char const* name;
+        Broken twin;  // MISSING: no twin
+        Broken image; // GARBAGE: the good PNG, padded with zeros to 1 GB when padded
+        bool padded;
+        bool result;
+        int width;
+        char const* line; // %s: the image's path
+    } const cases[] = {
+        {"a.png", Broken::HUGE, Broken::GARBAGE, false, true, 8,
+         "Couldn't use compressed image %s.pvrtc (larger than the 8388608 bytes allowed), loading %s instead\n"},
+        {"b.png", Broken::PIPE, Broken::GARBAGE, false, true, 8,
+         "Couldn't use compressed image %s.pvrtc (not a regular file), loading %s instead\n"},
+        {"c.png", Broken::FOLDER, Broken::GARBAGE, false, true, 8,
+         "Couldn't use compressed image %s.pvrtc (a folder, not a file), loading %s instead\n"},
+        {"d.png", Broken::MISSING, Broken::PIPE, false, false, 32,
+         "Couldn't read image %s (not a regular file), using the default texture\n"},
+        {"e.png", Broken::MISSING, Broken::FOLDER, false, false, 32,
+         "Couldn't read image %s (a folder, not a file), using the default texture\n"},
+        {"f.png", Broken::MISSING, Broken::GARBAGE, true, false, 32,
+         "Couldn't read image %s (larger than the 67108864 bytes allowed), using the default texture\n"},
+        {"g.png", Broken::MISSING, Broken::MISSING, false, false, 32,
+         "Couldn't find image %s, using the default texture\n"},
+        {"h.jpg", Broken::MISSING, Broken::HUGE, false, false, 32,
+         "Couldn't read image %s (larger than the 67108864 bytes allowed), using the default texture\n"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = mDir.file(c.name);
+        if (c.image == Broken::GARBAGE)
+        {
+            mDir.write(c.name, png);
+            if (c.padded)
+                ASSERT_EQ(truncate(path.c_str(), 1LL << 30), 0);
+        }
+        else
+        {
+            ASSERT_TRUE(support::makeBroken(path, c.image));
+        }
+        ASSERT_TRUE(support::makeBroken(path + ".pvrtc", c.twin));
+        std::string line = c.line;
+        for (size_t at; (at = line.find("%s")) != std::string::npos;)
+            line.replace(at, 2, path);
+
+        support::ResidentWatch resident;
+        support::PipeWatch watch({path, path + ".pvrtc"});
+        support::ErrorCapture errors;
+        VuTexture texture;
+        EXPECT_EQ(loadTexture(texture, path.c_str()), c.result) << c.name;
+        EXPECT_FALSE(watch.stop()) << c.name << ": the load blocked on a pipe";
+        EXPECT_EQ(texture.getWidth(), c.width) << c.name;
+        EXPECT_EQ(errors.text(), line) << c.name;
+        EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << c.name;
+    }
 }

@@ -67,6 +67,7 @@ TEST_F(ResourceManagerTest, CarriesOnWithoutItsFiles)
         "Could not find vertex shader " + root + "shaders/smoke.glsl\n",
         "Init blob\n",
         "Load textures\n",
+        "Couldn't find image " + root + "gfx/world_dots.png, using the default texture\n",
         "Load sound\n",
         "Couldn't find sound " + root + "snd/click.ogg\n",
     };

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "game/GameState.h"
 #include "game/GameTestSupport.h"
+#include "support/BrokenFiles.h"
 #include "support/SoundScene.h"
 
 #include <AL/al.h>
@@ -272,7 +273,7 @@ TEST_F(SndTest, LoadSoundMessages)
         {badOgg, false, "Couldn't decode Vorbis sound " + badOgg + "\n"},
         {badWav, false, "Couldn't decode WAV sound " + badWav + "\n"},
         {muLaw, false, "Couldn't decode WAV sound " + muLaw + "\n"},
-        {silent, false, ""},
+        {silent, false, "Sound " + silent + " holds no samples, playing none\n"},
         {goodOgg, true, ""},
         {goodWav, true, ""},
     };
@@ -300,4 +301,72 @@ TEST_F(SndTest, LoadSoundMessages)
         EXPECT_EQ(loadSound(goodOgg.c_str()), nullptr);
         EXPECT_EQ(log.all(), "No sound manager to load " + goodOgg + "\n");
     }
+}
+
+// A sound or a world's music that is a pipe, a folder or larger than its
+// kind can be: nothing plays, one line on the error stream names the file
+// and why, at once and without reading it. One cut short plays what it
+// holds, and a line says so.
+TEST_F(SndTest, ABrokenSoundOrMusicFileIsSaidAndTheGameGoesOn)
+{
+    using support::Broken;
+    std::vector<unsigned char> good = oggSeconds(2, 8.0f);
+    std::vector<unsigned char> cut(good.begin(), good.begin() + long(good.size()) * 6 / 10);
+    mDir.write("data/worlds/4/music.ogg", good); // its folder
+    struct Case
+    {
+        Broken kind; // GARBAGE: the good file cut short
+        char const* why;
+    } const cases[] = {
+        {Broken::PIPE, " (not a regular file)"},
+        {Broken::FOLDER, " (a folder, not a file)"},
+        {Broken::HUGE, nullptr},
+        {Broken::GARBAGE, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        std::string sound = path("data/snd/broken.ogg");
+        std::string music = path("data/worlds/4/music.ogg");
+        for (std::string const& file : {sound, music})
+        {
+            if (c.kind == Broken::GARBAGE)
+                mDir.write(file.substr(mDir.path().size() + 1), cut);
+            else
+                ASSERT_TRUE(support::makeBroken(file, c.kind));
+        }
+        std::string name = support::brokenName(c.kind);
+        support::ResidentWatch resident;
+        support::PipeWatch watch({sound, music});
+        support::ErrorCapture errors;
+        VuAudioBuffer* buffer = loadSound(sound.c_str());
+        mSnd.playMusic(music.c_str(), 0.5f, false);
+        // The music to its end, as the streaming would take it.
+        std::vector<char> block(65536);
+        for (int i = 0; i < 100 && mSnd.musicBuffer && mSnd.musicStream.getData(block.data(), 65536) > 0; ++i)
+        {
+        }
+        EXPECT_FALSE(watch.stop()) << name << ": the load blocked on a pipe";
+        EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << name;
+        std::string expected;
+        if (c.kind == Broken::GARBAGE)
+        {
+            EXPECT_NE(buffer, nullptr);
+            EXPECT_NE(mSnd.musicBuffer, nullptr);
+            expected = "Sound " + sound + " is cut short: playing what it holds\n" + "Music " + music +
+                       " is cut short: played what it holds\n";
+        }
+        else
+        {
+            EXPECT_EQ(buffer, nullptr) << name;
+            EXPECT_EQ(mSnd.musicBuffer, nullptr) << name;
+            std::string why = c.why ? c.why : "";
+            expected = "Couldn't find sound " + sound + (c.why ? why : " (larger than the 16777216 bytes allowed)") +
+                       "\n" + "Couldn't find music " + music +
+                       (c.why ? why : " (larger than the 67108864 bytes allowed)") + "\n";
+        }
+        EXPECT_EQ(errors.text(), expected) << name;
+    }
+    // The game's own music plays on as before.
+    frame(STATE_MENU);
+    EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/VuAudioChannel.h"
 #include "game/resources/Snd.h"
+#include "support/BrokenFiles.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -53,6 +54,41 @@ TEST_F(ScriptingTest, LoadOutcomesAndTheirLines)
             else
                 EXPECT_EQ(log.mLines[i], c.lines[i]);
         }
+    }
+}
+
+// A level script that is a pipe, a folder or larger than any level's: the
+// level goes on without it, one line on the error stream naming it and why,
+// at once and without reading it. A size past what an int counts is refused
+// as well, not cut into a smaller one.
+TEST_F(ScriptingTest, ABrokenScriptFileIsRefusedWithALineAndTheLevelGoesOn)
+{
+    using support::Broken;
+    struct Case
+    {
+        Broken kind;
+        long long bytes;
+        char const* why;
+    } const cases[] = {
+        {Broken::PIPE, 0, "not a regular file"},
+        {Broken::FOLDER, 0, "a folder, not a file"},
+        {Broken::HUGE, 1LL << 30, "larger than the 4194304 bytes allowed"},
+        {Broken::HUGE, 1LL << 32, "larger than the 4194304 bytes allowed"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string file = mDir.file("level.lua");
+        ASSERT_TRUE(support::makeBroken(file, c.kind, c.bytes));
+        support::ResidentWatch resident;
+        support::PipeWatch watch({file});
+        support::ErrorCapture errors;
+        EXPECT_FALSE(mHost->load(VuString("scratch/level.lua"))) << support::brokenName(c.kind);
+        EXPECT_FALSE(watch.stop()) << support::brokenName(c.kind) << ": the load blocked";
+        EXPECT_FALSE(mHost->loaded);
+        EXPECT_EQ(errors.text(), std::string("Could not load script: scratch/level.lua (") + c.why + ")\n");
+        EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << c.bytes;
+        // The level goes on: its frames run without a script.
+        mHost->tick();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
 #include "game/TouchControl.h"
+#include "support/BrokenFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -217,12 +218,13 @@ TEST_F(LevelFileTest, ABrokenLevelFileIsNamedInItsMessage)
         std::string path = dir.write("broken.xml", std::string(c.text));
         VuFileInputStream file(path.c_str());
         ASSERT_TRUE(file.isOpen());
-        LogCapture log;
+        // The player is told, on the error stream: the level they chose is
+        // not the one they get.
+        support::ErrorCapture errors;
         gWorld->loadLevel(file, file.getSize());
         char said[512];
         snprintf(said, sizeof(said), c.said, path.c_str());
-        ASSERT_FALSE(log.mLines.empty()) << c.text;
-        EXPECT_EQ(log.mLines[0], said) << c.text;
+        EXPECT_EQ(errors.text().substr(0, strlen(said)), said) << c.text;
     }
 }
 
