@@ -399,9 +399,10 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
     {
         LogCapture log;
         std::string name = c.name;
+        int made = mHost->resources.getCount();
         exec("loadTexture('t', " + name + ", false)" + (c.sound ? " loadSound('s', " + name + ")" : ""));
-        EXPECT_EQ(mHost->resources.getCount(), 0) << c.name;
-        ASSERT_EQ(log.mLines.size(), c.sound ? 2u : 1u) << c.name << ": " << log.all();
+        EXPECT_EQ(mHost->resources.getCount(), made) << c.name;
+        EXPECT_EQ(log.mLines.size(), c.sound ? 2u : 1u) << c.name << ": " << log.all();
         for (std::string const& line : log.mLines)
             EXPECT_EQ(line, std::string(c.line) + "\n") << c.name;
     }
