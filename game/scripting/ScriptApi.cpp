@@ -36,16 +36,21 @@ Scripting* hostOf(VuScript* script)
 
 // A texture's or sound's name and path, read before the call makes anything
 // else: strings of at most MAX_NAME bytes (a number or a table is not a
-// name), the path a file under the data folder. A ".pvrtc" twin beside an
-// image is what loadTexture reads in its place, so it is judged too.
-bool readResource(Scripting* host, VuScriptArgs const& args, int type, VuString& name, VuString& path)
+// name).
+bool readResource(Scripting* host, VuScriptArgs const& args, VuString& name, VuString& path)
 {
-    if (!args.asName(0, ScriptQuota::MAX_NAME, name) || !args.asName(1, ScriptQuota::MAX_NAME, path))
-    {
-        host->log(VuString("Script resource name or path that is not a string of at most ") +
-                  int(ScriptQuota::MAX_NAME) + " bytes refused");
-        return false;
-    }
+    if (args.asName(0, ScriptQuota::MAX_NAME, name) && args.asName(1, ScriptQuota::MAX_NAME, path))
+        return true;
+    host->log(VuString("Script resource name or path that is not a string of at most ") + int(ScriptQuota::MAX_NAME) +
+              " bytes refused");
+    return false;
+}
+
+// Whether the path names a file under the data folder. A ".pvrtc" twin
+// beside an image is what loadTexture reads in its place, so it is judged
+// too.
+bool insideDataFolder(Scripting* host, VuString const& path, int type)
+{
     if (scriptDataPath(path) && (type != Scripting::Resource::TEXTURE || scriptDataPath(path + ".pvrtc")))
         return true;
     host->log(VuString("Script resource outside the data folder refused: ") + path);
@@ -64,12 +69,14 @@ bool alreadyLoaded(Scripting* host, VuString const& name, VuString const& path, 
     return false;
 }
 
-// Whether a texture or sound is to be made, its name and path read: a path
-// inside the data folder, not loaded already, within the script's quota of
-// its kind and with something left of what that kind may decode.
+// Whether a texture or sound is to be made, its name and path read: not
+// loaded already (that path was judged then), a path inside the data folder,
+// within the script's quota of its kind and with something left of what that
+// kind may decode.
 bool mayLoad(Scripting* host, VuScriptArgs const& args, int type, VuString& name, VuString& path)
 {
-    if (!readResource(host, args, type, name, path) || alreadyLoaded(host, name, path, type))
+    if (!readResource(host, args, name, path) || alreadyLoaded(host, name, path, type) ||
+        !insideDataFolder(host, path, type))
         return false;
     bool texture = type == Scripting::Resource::TEXTURE;
     ScriptQuota& quota = host->quota;
