@@ -125,7 +125,8 @@ bool Progression::isLevelAvailable(int w, int l) const
 
 void Progression::registerScore(int w, int l, int newScore, int newParticles)
 {
-    if (!inRange(w, l))
+    bool unlisted = unlistedLevel.getLength() > 0 && strcmp(unlistedLevel.getCString(), gCurrentLevel.getCString()) == 0;
+    if (!inRange(w, l) || unlisted)
         return;
     int oldScore = score[w][l];
     int oldParticles = particles[w][l];

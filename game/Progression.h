@@ -31,7 +31,8 @@ public:
     int getVisibleWorldCount() const;
     bool isLevelAvailable(int w, int l) const;
 
-    // Records a cleared level; saves when it improves on the record.
+    // Records a cleared level; saves when it improves on the record. A
+    // level that no world lists keeps no score (unlistedLevel).
     void registerScore(int w, int l, int newScore, int newParticles);
 
     // A save that fails is logged with the system's reason; the old file
@@ -70,6 +71,10 @@ public:
     int particles[WORLD_COUNT][LEVELS_PER_WORLD];
     int unlockScore[WORLD_COUNT][LEVELS_PER_WORLD];
     bool worldAvailable[WORLD_COUNT];
+    // A level that no world's page lists, started by its path; "" when
+    // none. While it is the level in play (gCurrentLevel) its results are
+    // no level's of a world, so none is recorded.
+    VuString unlistedLevel;
 
 private:
     void setAside(VuString const& path, char const* why);

@@ -34,18 +34,24 @@ Scripting* hostOf(VuScript* script)
     return static_cast<Scripting*>(script);
 }
 
-// Script resources are data files like a level's: a name that would leave
-// the data folder is refused, and so are names and paths longer than any
-// data file's.
-bool acceptResource(Scripting* host, VuString const& name, VuString const& path)
+// A texture's or sound's name and path, read before the call makes anything
+// else: strings of at most MAX_NAME bytes (a number or a table is not a
+// name).
+bool readResource(Scripting* host, VuScriptArgs const& args, VuString& name, VuString& path)
 {
-    if (name.getLength() > ScriptQuota::MAX_NAME || path.getLength() > ScriptQuota::MAX_NAME)
-    {
-        host->log(VuString("Script resource name or path longer than ") + int(ScriptQuota::MAX_NAME) +
-                  " bytes refused");
-        return false;
-    }
-    if (safeDataPath(path))
+    if (args.asName(0, ScriptQuota::MAX_NAME, name) && args.asName(1, ScriptQuota::MAX_NAME, path))
+        return true;
+    host->log(VuString("Script resource name or path that is not a string of at most ") + int(ScriptQuota::MAX_NAME) +
+              " bytes refused");
+    return false;
+}
+
+// Whether the path names a file under the data folder. A ".pvrtc" twin
+// beside an image is what loadTexture reads in its place, so it is judged
+// too.
+bool insideDataFolder(Scripting* host, VuString const& path, int type)
+{
+    if (scriptDataPath(path) && (type != Scripting::Resource::TEXTURE || scriptDataPath(path + ".pvrtc")))
         return true;
     host->log(VuString("Script resource outside the data folder refused: ") + path);
     return false;
@@ -63,12 +69,14 @@ bool alreadyLoaded(Scripting* host, VuString const& name, VuString const& path, 
     return false;
 }
 
-// Whether a texture or sound of that name and path is to be made: a path
-// inside the data folder, not loaded already, within the script's quota of
-// its kind and with something left of what that kind may decode.
-bool mayLoad(Scripting* host, VuString const& name, VuString const& path, int type)
+// Whether a texture or sound is to be made, its name and path read: not
+// loaded already (that path was judged then), a path inside the data folder,
+// within the script's quota of its kind and with something left of what that
+// kind may decode.
+bool mayLoad(Scripting* host, VuScriptArgs const& args, int type, VuString& name, VuString& path)
 {
-    if (!acceptResource(host, name, path) || alreadyLoaded(host, name, path, type))
+    if (!readResource(host, args, name, path) || alreadyLoaded(host, name, path, type) ||
+        !insideDataFolder(host, path, type))
         return false;
     bool texture = type == Scripting::Resource::TEXTURE;
     ScriptQuota& quota = host->quota;
@@ -136,7 +144,9 @@ SCRIPT_NATIVE(scriptPlaySound)
 {
     if (!gSnd)
         return;
-    VuString name = args.asString(0);
+    VuString name;
+    if (!args.asName(0, ScriptQuota::MAX_NAME, name))
+        return;
     float volume = scriptArgOr(args, 1, 1.0f);
     if (strcmp(name.getCString(), "click") == 0)
     {
@@ -152,9 +162,8 @@ SCRIPT_NATIVE(scriptPlaySound)
 SCRIPT_NATIVE(scriptLoadSound)
 {
     Scripting* host = hostOf(script);
-    VuString name = args.asString(0);
-    VuString path = args.asString(1);
-    if (!mayLoad(host, name, path, Scripting::Resource::SOUND))
+    VuString name, path;
+    if (!mayLoad(host, args, Scripting::Resource::SOUND, name, path))
         return;
     Scripting::Sound* sound = new (VU_MEM_DEFAULT) Scripting::Sound(name, path, host->quota.soundBytesLeft());
     if (!sound)
@@ -167,9 +176,8 @@ SCRIPT_NATIVE(scriptLoadSound)
 SCRIPT_NATIVE(scriptLoadTexture)
 {
     Scripting* host = hostOf(script);
-    VuString name = args.asString(0);
-    VuString path = args.asString(1);
-    if (!mayLoad(host, name, path, Scripting::Resource::TEXTURE))
+    VuString name, path;
+    if (!mayLoad(host, args, Scripting::Resource::TEXTURE, name, path))
         return;
     Scripting::Texture* texture =
         new (VU_MEM_DEFAULT) Scripting::Texture(name, path, args.asBool(2), host->quota.pixelsLeft());

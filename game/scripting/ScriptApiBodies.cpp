@@ -33,12 +33,15 @@ namespace
 const float kMoveFactor = 31.249998f;
 
 // A body a script may use: found by name and built into the physics world.
-// The search goes through the level's bodies, a unit each.
+// The search goes through the level's bodies, a unit each. A name longer
+// than any a level holds finds none without being copied.
 Body* findScriptBody(VuScript* script, VuScriptArgs const& args, int i)
 {
-    if (!gWorld || !script->spend(double(gWorld->bodies.getCount())))
+    VuString name;
+    if (!gWorld || !args.asName(i, ScriptQuota::MAX_NAME, name, true) ||
+        !script->spend(double(gWorld->bodies.getCount())))
         return nullptr;
-    Body* body = gWorld->findBody(args.asString(i));
+    Body* body = gWorld->findBody(name);
     return body && body->physBody ? body : nullptr;
 }
 

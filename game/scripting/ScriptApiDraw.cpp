@@ -70,7 +70,10 @@ SCRIPT_NATIVE(scriptDrawTexture)
     VuRenderer* renderer = host->renderer;
     if (!renderer || !gViewport)
         return;
-    Scripting::Resource* found = host->findResource(args.asString(0), Scripting::Resource::TEXTURE);
+    VuString name;
+    if (!args.asName(0, ScriptQuota::MAX_NAME, name))
+        return;
+    Scripting::Resource* found = host->findResource(name, Scripting::Resource::TEXTURE);
     if (!found)
         return;
     Scripting::Texture* texture = static_cast<Scripting::Texture*>(found);

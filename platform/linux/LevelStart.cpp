@@ -35,6 +35,30 @@ int worldOf(char const* path)
     return (int)n - 1;
 }
 
+// Makes the level at path the active one of the world whose page lists it,
+// its own folder's world first, as the menu read the world files. A level
+// that no page lists keeps no score, and takes only its folder's world (for
+// the music): its clear is no world level's.
+void fileUnderItsWorld(Progression& progress, VuString const& path)
+{
+    int folderWorld = worldOf(path.getCString());
+    for (int k = 0; k < WORLD_COUNT && gHud; k++)
+    {
+        int w = folderWorld >= 0 ? (folderWorld + k) % WORLD_COUNT : k;
+        int level = gHud->findLevel(w, path);
+        if (level >= 0)
+        {
+            progress.world = w;
+            progress.level = level;
+            progress.unlistedLevel = "";
+            return;
+        }
+    }
+    if (folderWorld >= 0)
+        progress.world = folderWorld;
+    progress.unlistedLevel = path;
+    Foundation::log((VuString("Level ") + path + " is on no world's page: its score is not kept").getCString());
+}
 } // namespace
 
 LevelStart::LevelStart() : mPending(false)
@@ -67,15 +91,8 @@ void LevelStart::beforeFrame()
         Foundation::log((VuString("Level path outside the data folder refused: ") + mPath).getCString());
         return;
     }
-    int world = worldOf(mPath.getCString());
-    if (gProgression && world >= 0)
-    {
-        gProgression->world = world;
-        // The level's button on its world page, as the menu read it.
-        int level = gHud ? gHud->findLevel(world, mPath) : -1;
-        if (level >= 0)
-            gProgression->level = level;
-    }
+    if (gProgression)
+        fileUnderItsWorld(*gProgression, mPath);
     gCurrentLevel = mPath;
     VuFileInputStream stream;
     if (!stream.open(getPath(gCurrentLevel).getCString(), VuFileLimits::TEXT))

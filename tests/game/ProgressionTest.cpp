@@ -150,6 +150,26 @@ TEST_F(ProgressionTest, RegisterScoreRules)
     }
 }
 
+// A level that no world lists keeps no score while it is in play; the next
+// level of a world does again.
+TEST_F(ProgressionTest, TheUnlistedLevelInPlayKeepsNoScore)
+{
+    Progression p;
+    VuString const kept = gCurrentLevel;
+    p.unlistedLevel = "data/extra/level01.xml";
+    gCurrentLevel = "data/extra/level01.xml";
+    p.registerScore(0, 0, 4, 932);
+    EXPECT_EQ(p.getLevelScore(0, 0), 0);
+    EXPECT_EQ(p.particles[0][0], 0);
+    EXPECT_FALSE(fileExists());
+
+    gCurrentLevel = "data/worlds/1/level01.xml";
+    p.registerScore(0, 0, 4, 932);
+    EXPECT_EQ(p.getLevelScore(0, 0), 4);
+    EXPECT_TRUE(fileExists());
+    gCurrentLevel = kept;
+}
+
 TEST_F(ProgressionTest, SavedFileIsTheScrambledDocument)
 {
     Progression p;

@@ -48,6 +48,7 @@ Hostile const sHostile[] = {
     {"lockout", nullptr},
     {"ordinary", nullptr},
     {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
+    {"names", "Script resource outside the data folder refused: hostile/names.lua"},
 };
 
 class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>

@@ -1,3 +1,4 @@
+#include "ProgramReplay.h"
 #include "ProgramTestSupport.h"
 #include "ShellTestSupport.h"
 
@@ -5,6 +6,7 @@
 #include "platform/linux/ProgramSetup.h"
 
 #include "game/Game.h"
+#include "game/Progression.h"
 #include "support/BrokenFiles.h"
 
 #include <cstdlib>
@@ -299,6 +301,53 @@ TEST_F(ProgramTest, TheLevelStartFindsTheLevelAsTheMenuReadsTheWorldFile)
     ASSERT_GE(last.size(), 4u) << lines.back();
     EXPECT_EQ(last[2], "0") << lines.back(); // world 1
     EXPECT_EQ(last[3], "1") << lines.back(); // its second button
+}
+
+// A level that no world file lists, started by its path, is no world's
+// level: clearing it records nothing in the player's progress, where it
+// would otherwise pass for the first level of world 1.
+TEST_F(ProgramTest, ALevelThatNoWorldListsKeepsNoScore)
+{
+    // A copy of the data folder with world 1's first level beside the
+    // worlds, where no world file names it.
+    std::string source = std::string(DRIBBO_SOURCE_DIR) + "/data";
+    std::string data = dir.path + "/root/data";
+    ASSERT_EQ(system(("mkdir -p '" + dir.path + "/root' && cp -R '" + source + "' '" + data + "' && mkdir '" + data +
+                      "/extra' && cp '" + data + "/worlds/1/level01.xml' '" + data + "/extra/level01.xml'")
+                         .c_str()),
+              0);
+    std::string error;
+    std::vector<programreplay::Step> steps = levelsolution::parse(
+        testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/tests/game/solutions/1/level01.txt"), error);
+    ASSERT_TRUE(error.empty()) << error;
+    // In play from frame 20, as every level started by its path.
+    std::string touches = dir.path + "/touches.txt";
+    std::ofstream(touches) << programreplay::scriptOf(steps, 20);
+    std::string trace = dir.path + "/trace.txt";
+    Program program(dir.path);
+    program.setEnv("DRIBBO_ROOT=" + dir.path + "/root");
+    int frames = 20 + levelsolution::lastFrame(steps) + 450;
+    ASSERT_TRUE(program.start({"--headless", "--frames", std::to_string(frames), "--workers", "0", "--level",
+                               "data/extra/level01.xml", "--script", touches, "--trace", trace}));
+    int cleared = -1;
+    int status = program.waitUntil([&] {
+        std::vector<programreplay::TraceLine> lines = programreplay::readTrace(trace);
+        cleared = programreplay::firstFrameIn(lines, "CLEARED");
+        return cleared >= 0 && lines.back().frame >= cleared + 60;
+    });
+    EXPECT_TRUE(status == 0 || status == Program::STOPPED) << program.standardError();
+    ASSERT_GE(cleared, 0) << "the level was never cleared: " << program.standardError();
+    EXPECT_NE(program.standardError().find("Level data/extra/level01.xml is on no world's page: its score is not kept"),
+              std::string::npos)
+        << program.standardError();
+
+    std::string progress = dir.path + "/home/dribbo" + Progression::FILE_NAME;
+    if (isFile(progress))
+    {
+        std::string bytes = testfiles::readWholeFile(progress);
+        Progression::unscramble(reinterpret_cast<unsigned char*>(&bytes[0]), int(bytes.size()));
+        EXPECT_EQ(bytes.find("<score"), std::string::npos) << bytes;
+    }
 }
 
 // The data folder is the game's own bundle: a file the game cannot run

@@ -7,6 +7,20 @@
 // Taken from the main thread and both worker threads at once.
 static std::atomic<int> sAllocationCount{0};
 
+// 0: no limit.
+static std::atomic<unsigned long> sAllocationLimit{0};
+
+static inline bool refused(unsigned long size)
+{
+    unsigned long limit = sAllocationLimit.load(std::memory_order_relaxed);
+    return limit != 0 && size > limit;
+}
+
+void VuSetAllocationLimit(unsigned long bytes)
+{
+    sAllocationLimit.store(bytes, std::memory_order_relaxed);
+}
+
 static inline void countUp(void const* block)
 {
     if (block)
@@ -21,6 +35,8 @@ static inline void countDown(void const* block)
 
 void* VuAlloc(unsigned long size, char const* /*tag*/)
 {
+    if (refused(size))
+        return nullptr;
     void* block = malloc(size);
     countUp(block);
     return block;
@@ -28,6 +44,8 @@ void* VuAlloc(unsigned long size, char const* /*tag*/)
 
 void* VuRealloc(void* block, unsigned long size)
 {
+    if (size != 0 && refused(size))
+        return nullptr;
     bool hadBlock = block != nullptr;
     void* result = realloc(block, size);
     // A failed realloc leaves the old block alive; a zero-size realloc may

@@ -19,6 +19,10 @@ void VuFree(void* block);
 // Live blocks right now; for debuggers and leak tests.
 int VuGetAllocationCount();
 
+// Test seam: from now on VuAlloc and VuRealloc refuse (give null for) any
+// block of more than bytes, as a device out of memory would; 0 lifts it.
+void VuSetAllocationLimit(unsigned long bytes);
+
 // Returns null on failure instead of throwing.
 void* operator new(std::size_t size, VuMemType type) noexcept;
 void operator delete(void* block, VuMemType type) noexcept;

@@ -90,35 +90,63 @@ VuString VuString::operator+(float x) const
     return *this + formatFloat(x, 5, true);
 }
 
-// Makes room for a text of the given length under the growth rule: a full
-// string grows to twice the new length plus one.
-void VuString::reserveFor(int length)
+// A block of capacity bytes for the text: the heap block grown (a failed
+// realloc leaves it as it was), or a first one. Null when there is no memory.
+char* VuString::grow(long capacity)
 {
-    if (length + 1 <= mCapacity)
-        return;
-    int capacity = 2 * length + 1;
     if (mHeap)
-    {
-        mHeap = static_cast<char*>(VuRealloc(mHeap, capacity));
-    }
-    else
-    {
-        mHeap = static_cast<char*>(VuAlloc(capacity, "VuString::Data"));
-        memcpy(mHeap, mInline, mLength + 1);
-    }
-    mCapacity = capacity;
+        return static_cast<char*>(VuRealloc(mHeap, (unsigned long)capacity));
+    char* block = static_cast<char*>(VuAlloc((unsigned long)capacity, "VuString::Data"));
+    if (block)
+        memcpy(block, mInline, size_t(mLength) + 1);
+    return block;
 }
 
+// Makes room for a text of the given length under the growth rule: a full
+// string grows to twice the new length plus one, or to just what it needs
+// when that much cannot be had. False when not even that can: the string
+// is then as it was.
+bool VuString::reserveFor(int length)
+{
+    long least = long(length) + 1;
+    if (length < 0 || least > INT_MAX)
+        return false;
+    if (least <= mCapacity)
+        return true;
+    long capacity = 2 * least - 1;
+    if (capacity > INT_MAX)
+        capacity = least;
+    char* block = grow(capacity);
+    if (!block && capacity > least)
+    {
+        capacity = least;
+        block = grow(capacity);
+    }
+    if (!block)
+        return false;
+    mHeap = block;
+    mCapacity = int(capacity);
+    return true;
+}
+
+// A text that cannot be held leaves the string empty, and one that cannot
+// be added leaves it as it was: a short or empty name is a fault the
+// caller's checks see, where a write through a failed block is a crash.
 void VuString::setText(char const* source, int length)
 {
     // The source may lie inside our own buffer; keep its offset across growth.
     char const* own = getCString();
     bool aliased = source >= own && source <= own + mLength;
     long offset = source - own;
-    reserveFor(length);
+    if (!reserveFor(length))
+    {
+        text()[0] = 0;
+        mLength = 0;
+        return;
+    }
     if (aliased)
         source = getCString() + offset;
-    memmove(text(), source, length);
+    memmove(text(), source, size_t(length));
     text()[length] = 0;
     mLength = length;
 }
@@ -128,10 +156,11 @@ void VuString::append(char const* source, int length)
     char const* own = getCString();
     bool aliased = source >= own && source <= own + mLength;
     long offset = source - own;
-    reserveFor(mLength + length);
+    if (length <= 0 || long(mLength) + length > INT_MAX || !reserveFor(mLength + length))
+        return;
     if (aliased)
         source = getCString() + offset;
-    memmove(text() + mLength, source, length);
+    memmove(text() + mLength, source, size_t(length));
     mLength += length;
     text()[mLength] = 0;
 }

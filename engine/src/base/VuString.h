@@ -2,7 +2,9 @@
 
 // The one string type: owned, mutable, NUL-terminated bytes with value
 // semantics. Up to 31 characters live inline; longer texts take a heap block
-// that the string keeps for its whole life.
+// that the string keeps for its whole life. When memory runs out, a text
+// that cannot be held leaves the string empty and an addition that cannot
+// be made leaves it as it was.
 class VuString
 {
 public:
@@ -41,7 +43,8 @@ private:
     enum { INLINE_SIZE = 32 };
 
     char* text() { return mHeap ? mHeap : mInline; }
-    void reserveFor(int length);
+    char* grow(long capacity);
+    bool reserveFor(int length);
     void setText(char const* text, int length);
     void append(char const* text, int length);
     int find(char const* text, int textLength, int from, bool caseSensitive) const;

@@ -133,3 +133,46 @@ TEST(VuString, IntegersPastAnIntSaturate)
     EXPECT_EQ(VuString("-99999999999").toInt(), std::numeric_limits<int>::min());
     EXPECT_EQ(VuString("  -17 apples").toInt(), -17);
 }
+
+// With no memory for its text, a string is never written through a failed
+// block: a text it cannot hold leaves it empty, one it cannot add leaves it
+// as it was, and growth that cannot double takes just what it needs.
+TEST(VuString, AFailedAllocationLeavesAnEmptyOrUnchangedString)
+{
+    struct Limit
+    {
+        explicit Limit(unsigned long bytes) { VuSetAllocationLimit(bytes); }
+        ~Limit() { VuSetAllocationLimit(0); }
+    };
+    std::string longText(200, 'x');
+    VuString built(longText.c_str());
+    int before = VuGetAllocationCount();
+    {
+        Limit limit(64);
+        VuString made(longText.c_str());
+        EXPECT_STREQ(made.getCString(), "");
+        EXPECT_EQ(made.getLength(), 0);
+
+        VuString copied(built);
+        EXPECT_STREQ(copied.getCString(), "");
+
+        VuString grown("short");
+        grown += longText.c_str();
+        EXPECT_STREQ(grown.getCString(), "short");
+        VuString sum = grown + built;
+        EXPECT_STREQ(sum.getCString(), "short");
+
+        VuString assigned("kept");
+        assigned = built;
+        EXPECT_STREQ(assigned.getCString(), "");
+        EXPECT_EQ(built.substring(0, 150).getLength(), 0);
+    }
+    {
+        // Twice the length is refused, the length itself is not.
+        Limit limit(201);
+        VuString exact(longText.c_str());
+        EXPECT_EQ(std::string(exact.getCString()), longText);
+        EXPECT_EQ(exact.getCapacity(), 201);
+    }
+    EXPECT_EQ(VuGetAllocationCount(), before);
+}

@@ -442,3 +442,58 @@ TEST_F(ScriptApiTest, BodyChangesWaitForTheStepAndReadsSeeItsStart)
     EXPECT_EQ(phys(shelf)->GetType(), b2_dynamicBody);
     EXPECT_EQ(getPendingPhysicsChanges(), 0);
 }
+
+// At the state's memory cap, natives given a number where a name goes, on
+// the main thread and in a coroutine. Lua's own number-to-string conversion
+// needs memory there and fails with a longjmp past the native's C++ objects;
+// the natives read names without it, so nothing the game allocated is lost,
+// and the script runs on once it has room again.
+TEST_F(ScriptApiTest, NativesAtTheMemoryCapLoseNothingOfTheirOwn)
+{
+    struct Case
+    {
+        char const* where;
+        char const* entry;
+    } const cases[] = {{"main thread", "flood"}, {"coroutine", "floodInCoroutine"}};
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(mHost->load(VuString("")));
+        int before = VuGetAllocationCount();
+        // A name long enough to live on the heap, within the names' limit,
+        // then a path that is a new number each call.
+        run("name = string.rep('n', 200)\n"
+            "function flood()\n"
+            "  collectgarbage('stop')\n"
+            "  for k = 1, 1500 do\n"
+            "    pcall(loadTexture, name, k + 0.5, false)\n"
+            "    pcall(loadSound, name, k + 0.25)\n"
+            "    pcall(playSound, k + 0.125)\n"
+            "    pcall(drawTexture, k + 0.0625, 1, 0, 0, 0)\n"
+            "    pcall(moveBody, k + 0.5, 0, 0, 0)\n"
+            "  end\n"
+            "end\n"
+            "co = coroutine.create(flood)\n"
+            "function floodInCoroutine() coroutine.resume(co) end\n"
+            "alive = 0\n");
+        // The cap a few kilobytes above what the state holds now: the
+        // conversions' strings, kept while the collector is stopped, soon
+        // fill that and the natives' reserve above it.
+        lua_State* L = mHost->getState();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        unsigned long held = (unsigned long)lua_gc(L, LUA_GCCOUNT, 0) * 1024ul + (unsigned long)lua_gc(L, LUA_GCCOUNTB, 0);
+        mHost->setMemoryCap(held + 8192);
+        mHost->call(VuString(c.entry));
+        mHost->setMemoryCap(VuScript::MEMORY_BUDGET);
+        EXPECT_EQ(mHost->resources.getCount(), 0) << c.where;
+
+        // The game goes on: the same state runs the next entry.
+        exec("alive = 1");
+        EXPECT_EQ(number("alive"), 1.0) << c.where;
+        EXPECT_TRUE(mHost->loaded) << c.where;
+
+        // A fresh empty state again: whatever is still allocated beyond
+        // what there was before was lost by an unwound native.
+        ASSERT_TRUE(mHost->load(VuString("")));
+        EXPECT_EQ(VuGetAllocationCount() - before, 0) << c.where;
+    }
+}

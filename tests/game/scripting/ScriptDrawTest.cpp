@@ -48,14 +48,24 @@ protected:
                 p[2] = (unsigned char)c.b;
             }
         }
-        mDir.write("square.png", imagetest::png(256, 256, 6, pixels));
+        // A script's resources lie under a data folder: the square's is
+        // one of the test's own, which useOwnData puts in the checkout's
+        // place.
+        mDir.write("root/data/square.png", imagetest::png(256, 256, 6, pixels));
+    }
+
+    void useOwnData()
+    {
+        mDevice.root = mDir.file("root");
+        mDevice.shadersFromCheckout = true;
     }
 
     // Runs the draw entry point of a script that loads the square and draws
     // with the given statements, on a black frame.
     std::vector<unsigned char> drawn(std::string const& statements, bool squash = false)
     {
-        std::string text = std::string("function init() loadTexture('sq', 'scratch/square.png', ") +
+        useOwnData();
+        std::string text = std::string("function init() loadTexture('sq', 'data/square.png', ") +
                            (squash ? "true" : "false") + ") end\nfunction draw() " + statements + " end";
         EXPECT_TRUE(mHost->load(script("draw.lua", text)));
         mRenderer.resetState();
@@ -132,7 +142,7 @@ TEST_F(ScriptDrawTest, TexturePlacementReadBackFromPixels)
         {"drawTexture('sq', 1, 512, 480, 0)", false, {{28, 14, kRed}, {28, 38, kBlack}}},
         // Unknown names, sounds of that name and missing images draw nothing.
         {"loadSound('s', 'data/snd/click.ogg') drawTexture('s', 1, 512, 384, 0) drawTexture('none', 1, 512, 384, 0)"
-         " loadTexture('gone', 'scratch/gone.png', false) drawTexture('gone', 1, 512, 384, 0)",
+         " loadTexture('gone', 'data/gone.png', false) drawTexture('gone', 1, 512, 384, 0)",
          false,
          {{32, 32, kBlack}, {10, 10, kBlack}, {50, 50, kBlack}}},
     };
@@ -181,7 +191,8 @@ TEST_F(ScriptDrawTest, SetCameraZoomScalesAboutTheCamerasPoint)
 
 TEST_F(ScriptDrawTest, NothingIsDrawnOutsideADrawEntryPoint)
 {
-    ASSERT_TRUE(mHost->load(script("frame.lua", "function init() loadTexture('sq', 'scratch/square.png', false) end\n"
+    useOwnData();
+    ASSERT_TRUE(mHost->load(script("frame.lua", "function init() loadTexture('sq', 'data/square.png', false) end\n"
                                                 "function frame() drawTexture('sq', 1, 512, 384, 0) drawFlowers()"
                                                 " movieSpecial(0) end")));
     gState = STATE_SCRIPTED;

@@ -59,8 +59,8 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
             "Script texture past its quota refused, in scratch/test.lua\n",
             "Script sound past its quota refused, in scratch/test.lua\n",
             "Script rock past its quota refused, in scratch/test.lua\n",
-            "Script resource name or path longer than 255 bytes refused\n",
-            "Script resource name or path longer than 255 bytes refused\n",
+            "Script resource name or path that is not a string of at most 255 bytes refused\n",
+            "Script resource name or path that is not a string of at most 255 bytes refused\n",
         };
         // A rock in a level without materials says so; the script's own are
         // the lines about it.

@@ -1,6 +1,7 @@
 #include "game/scripting/ScriptTestSupport.h"
 
 #include "audio/VuAudioChannel.h"
+#include "game/WholeFile.h"
 #include "game/resources/Snd.h"
 #include "support/BrokenFiles.h"
 
@@ -378,4 +379,73 @@ TEST_F(ScriptingTest, AResourceBehindALinkOutOfTheDataFolderIsRefused)
     exec("loadTexture('drop', 'scratch/level/out/drop.png', false)");
     EXPECT_EQ(mHost->resources.getCount(), 0);
     EXPECT_EQ(log.all(), "Script resource outside the data folder refused: scratch/level/out/drop.png\n");
+}
+
+// A script's resource names are strings naming files under the data folder,
+// judged with every link followed. The root above the data folder (the whole
+// checkout, when the game runs from its sources) holds images a script must
+// not reach, beside data/ and through links out of it. Each name that leaves
+// the data folder, or is no string, is refused with one line and makes
+// nothing.
+TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
+{
+    std::string drop = std::string(DRIBBO_SOURCE_DIR) + "/data/about/drop.png";
+    std::vector<unsigned char> image;
+    {
+        std::string bytes = testfiles::readWholeFile(drop);
+        image.assign(bytes.begin(), bytes.end());
+    }
+    for (char const* file : {"root/outside.png", "root/notdata/x.png", "root/.git/HEAD", "root/0.5", "root/x.png",
+                             "root/data/in.png", "root/data/twin.png", "root/data/sub/a.png", "elsewhere/secret.png"})
+        mDir.write(file, image);
+    ASSERT_EQ(symlink("../outside.png", mDir.file("root/data/link.png").c_str()), 0);
+    ASSERT_EQ(symlink(mDir.file("elsewhere").c_str(), mDir.file("root/data/out").c_str()), 0);
+    ASSERT_EQ(symlink("../outside.png", mDir.file("root/data/twin.png.pvrtc").c_str()), 0);
+    ASSERT_EQ(symlink(mDir.file("elsewhere/gone.png").c_str(), mDir.file("root/data/dangling.png").c_str()), 0);
+    mDevice.root = mDir.file("root");
+    run("function init() end");
+
+    struct Case
+    {
+        char const* name; // as the script writes it
+        bool sound;       // loadSound is given it too
+        char const* line; // how the refusal begins
+    } const cases[] = {
+        {"'outside.png'", true, "Script resource outside the data folder refused: outside.png"},
+        {"'notdata/x.png'", true, "Script resource outside the data folder refused: notdata/x.png"},
+        {"'.git'", true, "Script resource outside the data folder refused: .git"},
+        {"'.git/HEAD'", true, "Script resource outside the data folder refused: .git/HEAD"},
+        {"0.5", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
+        {"{}", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
+        {"nil", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
+        {"''", true, "Script resource outside the data folder refused: "},
+        {"'data'", true, "Script resource outside the data folder refused: data"},
+        {"'data/'", true, "Script resource outside the data folder refused: data/"},
+        {"'data/sub'", true, "Script resource outside the data folder refused: data/sub"},
+        {"'data/../x.png'", true, "Script resource outside the data folder refused: data/../x.png"},
+        {"'data/link.png'", true, "Script resource outside the data folder refused: data/link.png"},
+        {"'data/out/secret.png'", true, "Script resource outside the data folder refused: data/out/secret.png"},
+        {"'data/dangling.png'", true, "Script resource outside the data folder refused: data/dangling.png"},
+        {"'data/in.png\\0/../../outside.png'", true,
+         "Script resource name or path that is not a string of at most 255 bytes refused"},
+        // The image is inside, but the twin loadTexture would read leads out.
+        {"'data/twin.png'", false, "Script resource outside the data folder refused: data/twin.png"},
+    };
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        std::string name = c.name;
+        int made = mHost->resources.getCount();
+        exec("loadTexture('t', " + name + ", false)" + (c.sound ? " loadSound('s', " + name + ")" : ""));
+        EXPECT_EQ(mHost->resources.getCount(), made) << c.name;
+        EXPECT_EQ(log.mLines.size(), c.sound ? 2u : 1u) << c.name << ": " << log.all();
+        for (std::string const& line : log.mLines)
+            EXPECT_EQ(line, std::string(c.line) + "\n") << c.name;
+    }
+
+    // Inside the data folder, present or missing, a name is a resource.
+    LogCapture log;
+    exec("loadTexture('in', 'data/in.png', false) loadTexture('missing', 'data/sub/missing.png', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 2);
+    EXPECT_EQ(log.all().find("Script resource"), std::string::npos) << log.all();
 }
