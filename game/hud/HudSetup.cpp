@@ -76,6 +76,7 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
     if (!VuPath::exists(path))
         gameLog(VuString("Couldn't find menu image ") + path);
     box.init(path.getCString(), getPath(selectImage).getCString(), cells);
+    box.playerTouches = true;
 }
 
 void Hud::readMenuFile()
@@ -109,7 +110,6 @@ void Hud::init()
 
     initBox(pauseMenu, "data/gfx/playmenu.png", "data/gfx/playmenu_select.png", 8);
     pauseMenu.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
-    pauseMenu.playerTouches = true;
 
     foreground.init(getPath("data/gfx/menufg.png").getCString(), true, 32);
 
@@ -131,7 +131,6 @@ void Hud::init()
     initBox(pauseBox, "data/gfx/pause.png", "data/gfx/pause_select.png", 2);
     pauseBox.center = VuVec2(gWorldMaxX - 0.18f, gCropY - 0.18f);
     pauseBox.halfSize = VuVec2(0.12f, 0.12f);
-    pauseBox.playerTouches = true;
     pauseBox.addSelection(VuVec2(0.0f, 0.0f),
                           VuVec2(float(pauseBox.texture.getWidth()), float(pauseBox.texture.getHeight())), "pause");
 
