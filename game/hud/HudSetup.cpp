@@ -76,6 +76,7 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
     if (!VuPath::exists(path))
         gameLog(VuString("Couldn't find menu image ") + path);
     box.init(path.getCString(), getPath(selectImage).getCString(), cells);
+    // A level's script may touch the play area, never a page's buttons.
     box.playerTouches = true;
 }
 
