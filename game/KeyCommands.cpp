@@ -8,10 +8,13 @@
 #include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
+#include "game/TouchControl.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Truck.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -55,10 +58,21 @@ void keyFiresOut()
 
 void keyBoomHeight()
 {
+    float step = 0.0f;
     if (held(KEY_LEFT) || held(KEY_UP))
-        gTruck->targetHeight += BOOM_KEY_STEP;
+        step += BOOM_KEY_STEP;
     if (held(KEY_DOWN))
-        gTruck->targetHeight -= BOOM_KEY_STEP;
+        step -= BOOM_KEY_STEP;
+    if (step == 0.0f)
+        return;
+    Truck& truck = *gTruck;
+    float target = TouchControl::boomHeightInReach(truck.targetHeight + step);
+    // Against its stop the boom goes no farther, so neither does the target:
+    // it waits at the nozzle, and the other key moves the boom back at once.
+    float nozzle = truck.parts[Truck::NOZZLE].pos.y;
+    if (truck.boomAtStop(step > 0.0f))
+        target = step > 0.0f ? std::min(target, nozzle) : std::max(target, nozzle);
+    truck.targetHeight = target;
 }
 
 void keyCameraEffects()

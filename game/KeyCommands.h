@@ -7,7 +7,8 @@
 // "w": every fire out (with the developer switch only).
 void keyFiresOut();
 // Arrow keys 263 (left) or 265 (up) held: the boom's target height up; 264
-// (down) held: down.
+// (down) held: down; either way no farther than a drag of the boom reaches,
+// nor past the nozzle while the boom stands at its stop that way.
 void keyBoomHeight();
 // "k": camera shake; "z": camera zoom.
 void keyCameraEffects();

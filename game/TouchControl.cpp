@@ -21,6 +21,7 @@ const float WATER_BUTTON_RADIUS = 0.3f;
 const float BOOM_RADIUS = 0.25f;
 const float AIM_RADIUS = 50.0f; // beyond the play area: every other touch aims
 const float AIM_DEAD_ZONE = 0.1f;
+const float BOOM_EDGE_MARGIN = 0.1f;
 const float GRAB_FORCE_PER_MASS = 20.0f;
 const float GRAB_FREQUENCY = 5.0f;
 const float GRAB_DAMPING_RATIO = 0.7f;
@@ -151,10 +152,7 @@ void TouchControl::update(Device::Input const& input, Truck& truck, VuVec2 const
             // The grabbed point of the boom follows the finger vertically.
             VuVec2 w = worldPoint(input, grabEmitter);
             VuVec2 g = VuRotate(grabEmitterPoint, nozzle.angle);
-            float h = w.y - g.y;
-            float lo = 0.1f - gCropY;
-            float hi = gCropY - 0.1f;
-            truck.targetHeight = h < lo ? lo : (h > hi ? hi : h);
+            truck.targetHeight = boomHeightInReach(w.y - g.y);
         }
     }
 
@@ -215,6 +213,13 @@ void TouchControl::update(Device::Input const& input, Truck& truck, VuVec2 const
         truck.emitting = false;
     else
         truck.emitting = emitTouch != -1 || (gInput && gInput->isKeyDown(KEY_SPACE));
+}
+
+float TouchControl::boomHeightInReach(float height)
+{
+    float lo = BOOM_EDGE_MARGIN - gCropY;
+    float hi = gCropY - BOOM_EDGE_MARGIN;
+    return height < lo ? lo : (height > hi ? hi : height);
 }
 
 void TouchControl::grabBody(int slot, VuVec2 const& w)

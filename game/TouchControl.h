@@ -30,6 +30,12 @@ public:
     // The frame's one physics step, then every body's tick.
     static void stepPhysics();
 
+    // A boom height held to what a drag can reach, a tenth inside the
+    // view's top and bottom edges. Every input that moves the boom holds its
+    // target here, so that none of them winds it up past what the others
+    // can bring back at once.
+    static float boomHeightInReach(float height);
+
     int emitTouch;                 // slot holding the water button, -1 none
     int grabEmitter;               // slot dragging the boom, -1 none
     VuVec2 grabEmitterPoint;       // where it landed, in the nozzle's frame

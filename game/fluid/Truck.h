@@ -45,6 +45,10 @@ public:
     void render(VuRenderer* renderer);
     // Water left and playing.
     bool canEmit() const;
+    // The boom stands at its stop that way (up: the nozzle raised as high as
+    // it goes; else folded down as far as it goes): a target beyond moves it
+    // no farther.
+    bool boomAtStop(bool up) const;
     void emit();
     // Keeps the hose out of the truck's body, above its floor and on the screen.
     void collideHose(int i);

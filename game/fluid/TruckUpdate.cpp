@@ -16,6 +16,11 @@ namespace
 constexpr float kWheelDrive = 0.7f / VU_PI;
 static_assert(kWheelDrive == 0.22281691f, "the quotient the recorded solutions were played with");
 
+// The boom's fold angle between its stops: least with the nozzle raised as
+// high as it goes, most with the boom folded down.
+const float kBoomFoldRaised = 0.3f;
+const float kBoomFoldDown = 2.8f;
+
 float clampf(float v, float lo, float hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -97,8 +102,8 @@ void Truck::update()
     float err = clampf(parts[NOZZLE].pos.y - targetHeight, -0.05f, 0.05f);
     boomSpeed = (err + boomSpeed) * 0.6f;
     float l = boomLength + boomSpeed;
-    bool free = l > 0.3f && l < 2.8f;
-    boomLength = clampf(l, 0.3f, 2.8f);
+    bool free = l > kBoomFoldRaised && l < kBoomFoldDown;
+    boomLength = clampf(l, kBoomFoldRaised, kBoomFoldDown);
     boomFade = fade(boomFade, free && fabsf(err) > 0.01f);
     aimFade = fade(aimFade, fabsf(targetAngle - aimAngle) > 0.01f);
 
@@ -109,6 +114,11 @@ void Truck::update()
         boomFade = aimFade = 0.0f;
 
     updateMotionSound();
+}
+
+bool Truck::boomAtStop(bool up) const
+{
+    return up ? boomLength <= kBoomFoldRaised : boomLength >= kBoomFoldDown;
 }
 
 void Truck::updateMotionSound()

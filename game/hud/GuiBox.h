@@ -66,7 +66,8 @@ public:
     bool input;        // regions react to touches
     // The regions read the player's own touches (gOriginalDevice), which
     // neither a script's enableControls(false) clears nor its scripted
-    // touches cover: the way out of a level always reaches the player.
+    // touches cover: the way out of a level always reaches the player. The
+    // HUD sets it on every page it makes.
     bool playerTouches;
     VuString selection; // command recorded by the last picking render
     VuVec2 center;     // world units

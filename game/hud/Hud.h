@@ -2,6 +2,7 @@
 
 #include "base/VuString.h"
 #include "base/VuVec2.h"
+#include "game/Device.h"
 #include "game/PlayTuning.h"
 #include "game/fluid/ParticleRenderer.h"
 #include "game/hud/GuiBox.h"
@@ -53,6 +54,11 @@ public:
     static Figures computeFigures(int win, int loose, int used, bool scored, float shownFill);
     // Where the play overlay puts the spray button on the current screen.
     static VuVec2 sprayButtonPos();
+    // The player's own touches of this frame, as the frame driver kept them
+    // before a level's script could add its own or switch the player's off.
+    // Every page, button and page drag of the HUD answers these alone: a
+    // script's touches belong to the play controls.
+    static Device::Input const& playerInput();
     // The water bar of the gauge: GAUGE_BAR_LENGTH when full, shrinking
     // toward its right end, but never thinner than GAUGE_BAR_MIN_WIDTH
     // while any water is shown.

@@ -38,9 +38,15 @@ void playClick()
 
 VuVec2 firstTouch()
 {
-    return toScreen(VuVec2(float(gDevice->input.touchPos[0][0]), float(gDevice->input.touchPos[0][1])));
+    Device::Input const& touch = Hud::playerInput();
+    return toScreen(VuVec2(float(touch.touchPos[0][0]), float(touch.touchPos[0][1])));
 }
 } // namespace
+
+Device::Input const& Hud::playerInput()
+{
+    return gOriginalDevice.input;
+}
 
 void Hud::render(VuRenderer* renderer)
 {
@@ -89,7 +95,7 @@ void Hud::render(VuRenderer* renderer)
     renderMorePage(renderer);
     renderPauseMenu(renderer);
 
-    if (gState == STATE_SCRIPTED && gDevice->input.touchActive[0])
+    if (gState == STATE_SCRIPTED && playerInput().touchActive[0])
         gState = STATE_MENU;
 }
 
@@ -157,7 +163,7 @@ void Hud::renderOptionsPage(VuRenderer* renderer)
 
     if (gState != STATE_OPTIONS)
         return;
-    if (gDevice->input.touchActive[0] && firstTouch().length() > 0.4f)
+    if (playerInput().touchActive[0] && firstTouch().length() > 0.4f)
     {
         gState = STATE_MENU;
         playClick();
@@ -168,7 +174,7 @@ void Hud::renderOptionsPage(VuRenderer* renderer)
 
 void Hud::renderMorePage(VuRenderer* renderer)
 {
-    Device::Input const& touch = gDevice->input;
+    Device::Input const& touch = playerInput();
     if (gState == STATE_MORE && touch.touchCount > 0 && touch.touchPressed[0])
     {
         VuVec2 p = firstTouch();

@@ -79,6 +79,8 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
     if (!VuPath::exists(path))
         gameLog(VuString("Couldn't find menu image ") + path);
     box.init(path.getCString(), getPath(selectImage).getCString(), cells);
+    // A level's script may touch the play area, never a page's buttons.
+    box.playerTouches = true;
 }
 
 void Hud::readMenuFile()
@@ -113,7 +115,6 @@ void Hud::init()
 
     initBox(pauseMenu, "data/gfx/playmenu.png", "data/gfx/playmenu_select.png", 8);
     pauseMenu.halfSize = VuVec2(gWorldMaxX / 2.0f, gWorldMaxY / 2.0f);
-    pauseMenu.playerTouches = true;
 
     foreground.init(getPath("data/gfx/menufg.png").getCString(), true, 32);
 
@@ -135,7 +136,6 @@ void Hud::init()
     initBox(pauseBox, "data/gfx/pause.png", "data/gfx/pause_select.png", 2);
     pauseBox.center = VuVec2(gWorldMaxX - 0.18f, gCropY - 0.18f);
     pauseBox.halfSize = VuVec2(0.12f, 0.12f);
-    pauseBox.playerTouches = true;
     pauseBox.addSelection(VuVec2(0.0f, 0.0f),
                           VuVec2(float(pauseBox.texture.getWidth()), float(pauseBox.texture.getHeight())), "pause");
 

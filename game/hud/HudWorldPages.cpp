@@ -60,7 +60,7 @@ void Hud::dragPages()
     if (!gProgression)
         return;
     Progression& progress = *gProgression;
-    Device::Input const& touch = gDevice->input;
+    Device::Input const& touch = playerInput();
     VuVec2 p = toScreen(VuVec2(float(touch.touchPos[0][0]), float(touch.touchPos[0][1])));
     float w = pageWidth();
     int n = progress.getVisibleWorldCount();

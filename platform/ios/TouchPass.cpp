@@ -47,7 +47,12 @@ TouchPass::TouchPass() : mLocationX(0.0f), mLocationY(0.0f)
 void TouchPass::clear()
 {
     for (int k = 0; k < Device::MAX_TOUCHES; ++k)
+    {
         mTouches[k] = nullptr;
+        mReleaseNext[k] = false;
+        mReleasePos[k][0] = 0;
+        mReleasePos[k][1] = 0;
+    }
 }
 
 void TouchPass::locate(UiTouch const* touch, float scale, int pos[2])
@@ -116,12 +121,20 @@ void TouchPass::touchesEnded(UiTouchSet const& touches, Device& device, float sc
         locate(touch, scale, p);
         for (int k = slotOf(touch, 0); k < Device::MAX_TOUCHES; k = slotOf(touch, k + 1))
         {
+            mTouches[k] = nullptr;
+            if (in.touchPressed[k])
+            {
+                // No frame has seen this touch yet: the next one sees it
+                // pressed and held where it was, the one after released here.
+                mReleaseNext[k] = true;
+                setPos(mReleasePos[k], p);
+                continue;
+            }
             // Still active until after the next frame, so that the game sees
             // the release at the last position.
             in.touchHeld[k] = false;
             in.touchReleased[k] = true;
             setPos(in.touchPos[k], p);
-            mTouches[k] = nullptr;
         }
     }
 }
@@ -170,5 +183,12 @@ void TouchPass::afterFrame(Device& device)
         in.touchReleased[k] = false;
         if (!in.touchHeld[k])
             in.touchActive[k] = false;
+        if (mReleaseNext[k])
+        {
+            mReleaseNext[k] = false;
+            in.touchHeld[k] = false;
+            in.touchReleased[k] = true;
+            setPos(in.touchPos[k], mReleasePos[k]);
+        }
     }
 }

@@ -8,8 +8,12 @@ class UiTouchSet;
 // The writer side of a device's input block: the GL view's touch callbacks
 // give each touch one of the 32 slots and record it between frames, and the
 // frame callback completes the block before the game's frame and retires
-// finished touches after it. Main thread only; touches never arrive during
-// a frame.
+// finished touches after it. A touch that ends before any frame has seen it
+// begin (a tap between two frames, a fast click) is shown held for one
+// frame and released in the next, as the shortest touch a frame can see:
+// the game's buttons act on a release over what the touch pressed, which
+// they can only tell when the press came first. Main thread only; touches
+// never arrive during a frame.
 class TouchPass
 {
 public:
@@ -53,6 +57,10 @@ private:
 
     UiTouch const* mTouches[Device::MAX_TOUCHES];
     int mOldTouchPos[Device::MAX_TOUCHES][2];
+    // Per slot: a touch that ended before the game saw it begin, released
+    // after the next frame at mReleasePos.
+    bool mReleaseNext[Device::MAX_TOUCHES];
+    int mReleasePos[Device::MAX_TOUCHES][2];
     float mLocationX;
     float mLocationY;
 };

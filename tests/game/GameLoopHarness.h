@@ -43,6 +43,7 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "platform/ios/ScreenViewport.h"
+#include "platform/ios/TouchPass.h"
 #include "support/ClassSounds.h"
 #include "support/RenderScene.h"
 #include "support/TestDevice.h"
@@ -153,6 +154,21 @@ public:
     {
         for (int i = 0; i < n; i++)
             frame();
+    }
+
+    // One frame as the shell's view draws it, the touch block written by a
+    // touch pass that the test (or a window's input) fed between frames
+    // instead of by press and release: the pass completes the block, the
+    // menus pick at the first slot, the game runs its frame, and the pass
+    // retires what ended.
+    void frameThrough(TouchPass& pass)
+    {
+        shapeViewport();
+        double const accel[3] = { 0.0, 0.0, 0.0 };
+        pass.beforeFrame(mDevice, accel, mDevice.input.screenWidth, mDevice.input.screenHeight);
+        mViewport.pick(mDevice.input.touchPos[0][0], mDevice.input.touchPos[0][1], 1.0f);
+        gameFrame(mDevice);
+        pass.afterFrame(mDevice);
     }
 
     // gameInit and the frames up to and including frame 20.

@@ -407,6 +407,46 @@ TEST_F(GameLoopTest, LeftOrUpRaisesTheBoomAndDownLowersIt)
     }
 }
 
+// A boom key held long after the boom has stopped, at its own stop or where
+// a drag of the boom stops (a tenth inside the view's edge, which binds
+// first on a narrower view), leaves its target there: the other key moves
+// the boom back at once.
+TEST_F(GameLoopTest, AHeldBoomKeyStopsWithTheBoomAndTheOtherMovesItBackAtOnce)
+{
+    struct Case
+    {
+        int first;
+        int then;
+        float crop; // gCropY: the drag reaches 0.1 - crop .. crop - 0.1
+    };
+    for (Case c : { Case{ KEY_UP, KEY_DOWN, 1.0f }, Case{ KEY_DOWN, KEY_UP, 1.0f }, Case{ KEY_LEFT, KEY_DOWN, 0.6f },
+                    Case{ KEY_DOWN, KEY_UP, 0.3f } })
+    {
+        GameLoopHarness game(1);
+        startPlaying(game);
+        gCropY = c.crop;
+        game.frames(2);
+        float way = c.first == KEY_DOWN ? -1.0f : 1.0f;
+        // Five seconds of the key: its 300 steps of 0.01 would run far past
+        // the boom's stops and the view.
+        game.key(c.first, true);
+        game.frames(300);
+        game.key(c.first, false);
+        float target = gTruck->targetHeight;
+        float nozzle = gTruck->parts[Truck::NOZZLE].pos.y;
+        EXPECT_LE(fabsf(target), c.crop - 0.1f + 1e-6f) << c.first << " at crop " << c.crop;
+        EXPECT_LE((target - nozzle) * way, 0.011f) << c.first << " at crop " << c.crop;
+
+        game.key(c.then, true);
+        game.frame();
+        EXPECT_NEAR(gTruck->targetHeight, target - 0.01f * way, 1e-5f) << c.then << " at crop " << c.crop;
+        game.frames(4);
+        game.key(c.then, false);
+        EXPECT_GT((nozzle - gTruck->parts[Truck::NOZZLE].pos.y) * way, 0.0f)
+            << c.then << " at crop " << c.crop << ": the boom did not move back";
+    }
+}
+
 TEST_F(GameLoopTest, PauseStopsTheSimulationButNotTheFire)
 {
     GameLoopHarness game(1);

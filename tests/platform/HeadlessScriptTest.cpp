@@ -97,7 +97,8 @@ TEST_F(HeadlessScriptTest, ScriptDrivesTheTouchPass)
     support::TouchPassView view;
     double const accel[3] = {0.0, 0.0, 0.0};
     int counts[4];
-    bool pressedAndReleased = false;
+    bool pressed = false;
+    bool released = false;
     int delta = 0;
     for (int frame = 0; frame < 4; ++frame)
     {
@@ -105,15 +106,19 @@ TEST_F(HeadlessScriptTest, ScriptDrivesTheTouchPass)
         view.pass.beforeFrame(view.device, accel, 768, 1024);
         Device::Input const& in = view.device.input;
         counts[frame] = in.touchCount;
+        // The tap of frame 0 is pressed in its frame and released in the next.
         if (frame == 0)
-            pressedAndReleased = in.touchPressed[0] && in.touchReleased[0] && !in.touchHeld[0];
+            pressed = in.touchPressed[0] && in.touchHeld[0] && !in.touchReleased[0];
+        if (frame == 1)
+            released = in.touchReleased[0] && !in.touchHeld[0] && !in.touchPressed[0];
         if (frame == 3)
             delta = in.touchDelta[0][0];
         view.pass.afterFrame(view.device);
     }
-    EXPECT_TRUE(pressedAndReleased);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
     EXPECT_EQ(counts[0], 1);
-    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(counts[1], 1);
     EXPECT_EQ(counts[2], 1);
     EXPECT_EQ(counts[3], 1);
     EXPECT_EQ(delta, 10);

@@ -227,9 +227,12 @@ TEST_F(ShellOrderTest, TheTouchPassWrapsTheFrame)
     set.add(&touch);
     view->touchesBegan(set);
     view->touchesEnded(set);
-    // The frame sees the tap as the pass gives it, and the screen's size.
+    // The frames see the tap as the pass gives it, pressed in the first and
+    // released in the second, and the screen's size.
     view->drawView();
-    EXPECT_FALSE(gIosDevice.input.touchActive[0]) << "retired after the frame";
+    EXPECT_TRUE(gIosDevice.input.touchReleased[0]) << "released after the first frame";
+    view->drawView();
+    EXPECT_FALSE(gIosDevice.input.touchActive[0]) << "retired after the second";
     EXPECT_EQ(gIosDevice.input.screenWidth, 768);
     EXPECT_EQ(gIosDevice.input.screenHeight, 1024);
     // The shell's acceleration, turned to landscape.

@@ -87,18 +87,52 @@ TEST_F(TouchPassTest, SlotLifeFromBeginThroughHeldToRelease)
     EXPECT_EQ(in.touchCount, 0);
 }
 
-TEST_F(TouchPassTest, TapBetweenFramesIsActivePressedAndReleasedAtOnce)
+// A tap between two frames (a touchpad's tap, a fast click) is the shortest
+// touch a frame can see: pressed and held where it began in one frame,
+// released where it ended in the next, so that a button sees its press
+// before its release. Several of them in a row, each on its own.
+TEST_F(TouchPassTest, ATapBetweenFramesIsPressedInOneFrameAndReleasedInTheNext)
 {
     UiTouch finger(100.0f, 200.0f);
-    began(setOf(&finger));
-    ended(setOf(&finger));
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        began(setOf(&finger));
+        finger.setLocation(104.0f, 203.0f);
+        ended(setOf(&finger));
+        Device::Input in = frame();
+        expectSlot(in, 0, true, true, true, false);
+        EXPECT_EQ(in.touchCount, 1);
+        EXPECT_EQ(in.touchList[0], 0);
+        EXPECT_EQ(in.touchPos[0][0], 100);
+        EXPECT_EQ(in.touchPos[0][1], 200);
+        in = frame();
+        expectSlot(in, 0, true, false, false, true);
+        EXPECT_EQ(in.touchCount, 1);
+        EXPECT_EQ(in.touchPos[0][0], 104);
+        EXPECT_EQ(in.touchPos[0][1], 203);
+        EXPECT_EQ(in.touchDelta[0][0], 4);
+        EXPECT_EQ(in.touchDelta[0][1], 3);
+        in = frame();
+        expectSlot(in, 0, false, false, false, false);
+        EXPECT_EQ(in.touchCount, 0);
+        finger.setLocation(100.0f, 200.0f);
+    }
+
+    // A touch the game has seen begin ends at once, as before; a tap beside
+    // it waits for its own press to be seen.
+    UiTouch held(10.0f, 10.0f), quick(50.0f, 50.0f);
+    began(setOf(&held));
+    frame();
+    ended(setOf(&held));
+    began(setOf(&quick));
+    ended(setOf(&quick));
     Device::Input in = frame();
-    expectSlot(in, 0, true, false, true, true);
-    EXPECT_EQ(in.touchCount, 1);
-    EXPECT_EQ(in.touchList[0], 0);
+    expectSlot(in, 0, true, false, false, true);
+    expectSlot(in, 1, true, true, true, false);
     in = frame();
     expectSlot(in, 0, false, false, false, false);
-    EXPECT_EQ(in.touchCount, 0);
+    expectSlot(in, 1, true, false, false, true);
+    EXPECT_EQ(frame().touchCount, 0);
 }
 
 TEST_F(TouchPassTest, EndedSlotStaysTakenUntilAfterTheFrame)

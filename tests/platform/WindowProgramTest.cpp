@@ -363,6 +363,52 @@ TEST_F(WindowProgramTest, AClickOnAMenuRegionChangesTheState)
     EXPECT_EQ(exitStatus(window), 0) << window.standardError();
 }
 
+// A plain click, its press and release sent together as a touchpad's tap
+// or a fast click gives them, is a tap: on the menu's Intro button and, in
+// a level, on the pause button.
+TEST_F(WindowProgramTest, APlainClickPressesTheMenusAndThePauseButton)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<std::string> start; // further options
+        char const* before;
+        int x, y; // window pixels: the Intro region of the menu's 1024 by 768 image, the pause button
+        char const* after;
+    };
+    Case const cases[] = {
+        { "intro", {}, "MENU", 442, 647, "SCRIPTED" },
+        { "pause", { "--level", "data/worlds/1/level01.xml" }, "PLAY", 955, 69, "PAUSE" },
+    };
+    for (Case const& c : cases)
+    {
+        std::string trace = dir.path + "/trace-" + c.name + ".txt";
+        Program window(dir.path);
+        window.setEnv("DISPLAY=" + screen->display());
+        std::vector<std::string> args = { "--workers", "0", "--trace", trace };
+        args.insert(args.end(), c.start.begin(), c.start.end());
+        ASSERT_TRUE(window.start(args)) << window.standardError();
+        unsigned long id = 0;
+        int x = 0, y = 0;
+        ASSERT_TRUE(findWindow(id, x, y)) << c.name;
+        // Past loading, the two-second wait and the menu's fade-in.
+        bool ready = waitFor(60.0, [&]() { return Program::readLines(trace).size() > 60; }) &&
+                     lastState(trace) == c.before;
+        if (ready)
+        {
+            xdotool("mousemove " + std::to_string(x + c.x) + " " + std::to_string(y + c.y) + " click 1");
+            size_t at = Program::readLines(trace).size();
+            waitFor(10.0, [&]() { return Program::readLines(trace).size() >= at + 20; });
+        }
+        std::string state = lastState(trace);
+        closeWindow(id);
+        EXPECT_EQ(exitStatus(window), 0) << window.standardError();
+        // A run that cannot reach its page fails: a skip would pass in CI.
+        ASSERT_TRUE(ready) << c.name << ": the game never reached " << c.before << " (state " << state << ")";
+        EXPECT_EQ(state, c.after) << c.name;
+    }
+}
+
 // A resized window draws a frame of its own, and a window without the focus
 // stops its frames: the trace still has one line a frame, numbered one after
 // another.

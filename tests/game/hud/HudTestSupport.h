@@ -123,6 +123,10 @@ protected:
         mViewport.pick(in.touchPos[0][0], in.touchPos[0][1], 0.0f);
         // The player's own touches, as the frame driver keeps them.
         gOriginalDevice.input = in;
+        // A script's touch is the device's alone: the player touches nothing
+        // and was last at the same place, where the shell picks.
+        if (mScriptTouches)
+            gOriginalDevice.clearInput();
     }
 
     // One game frame of the HUD: update, then the render on a cleared screen.
@@ -151,6 +155,14 @@ protected:
         frame(PRESS, at);
         frame(RELEASE, at);
         frame();
+    }
+
+    // A tap as a level's script makes it, on slot 0 of the device only.
+    void scriptTap(VuVec2 at)
+    {
+        mScriptTouches = true;
+        tap(at);
+        mScriptTouches = false;
     }
 
     // The HUD of the checkout's data with the menu faded in.
@@ -214,6 +226,8 @@ protected:
     Progression* mProgression = nullptr;
     Hud* mHud = nullptr;
     std::optional<support::OffscreenTarget> mScreen;
+    // Touches given are a script's, not the player's.
+    bool mScriptTouches = false;
     // What the HUD is drawn over: nothing, or the colour of a level's scene.
     gfxtest::Rgba mBehind{ 0, 0, 0, 0 };
 };
