@@ -36,6 +36,9 @@ Scripting::Scripting(Registrar registrar)
     : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mRegistrar(registrar),
       mReported(0), mOutOfBudget(0), mFenceEntries(0)
 {
+    // The fence and the frame share read one clock, the game's, so that
+    // the tests that drive it drive both.
+    setClock(readMonotonicClock);
     for (int i = 0; i < MAX_SCRIPT_TOUCHES; i++)
     {
         touchDown[i] = false;

@@ -89,8 +89,9 @@ public:
     // for a test that must meet another limit first on a slow, sanitized
     // build.
     void setTimeFence(double seconds);
-    // Test seam: the clock the fence reads, in seconds (null: the monotonic
-    // clock), so that a test decides when time passes.
+    // The clock the fence reads, in seconds (null: the monotonic clock): the
+    // host's own, so that the fence keeps the time its frame is kept by, and
+    // a test decides when time passes.
     void setClock(VuScriptClock clock);
     // Test seam: the bytes the state may hold (MEMORY_BUDGET unless set).
     void setMemoryCap(unsigned long bytes);

@@ -387,12 +387,14 @@ TEST_F(ScriptApiTest, BodyChangesWaitingForTheStepAreBoundedAndPaidFor)
     for (b2Fixture* f = phys(left)->GetFixtureList(); f; f = f->GetNext())
         pieces++;
     ASSERT_GT(pieces, 0);
-    exec("for i = 1, 100 do setLinearVelocity('left', 0, 0) end");
+    exec("for i = 1, 1000 do setLinearVelocity('left', 0, 0) end");
     long velocities = mHost->getInstructionsUsed();
-    exec("for i = 1, 100 do setPose('left', 0, 0, 0) end");
+    exec("for i = 1, 1000 do setPose('left', 0, 0, 0) end");
     long poses = mHost->getInstructionsUsed();
-    // A pose pays 20 units a piece on top of the call.
-    EXPECT_GE(poses - velocities, 100L * 20 * pieces);
+    // A pose pays 20 units a piece on top of the call. The instructions
+    // are counted a thousand or so at a time, so the two loops' counts
+    // differ by the pieces' cost within that.
+    EXPECT_NEAR(double(poses - velocities), 1000.0 * 20 * pieces, 1000.0);
 }
 
 TEST_F(ScriptApiTest, MovieSpecialActsOnlyInASequenceWithARenderer)
