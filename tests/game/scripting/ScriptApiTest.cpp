@@ -387,7 +387,9 @@ TEST_F(ScriptApiTest, BodyChangesWaitingForTheStepAreBoundedAndPaidFor)
     for (b2Fixture* f = phys(left)->GetFixtureList(); f; f = f->GetNext())
         pieces++;
     ASSERT_GT(pieces, 0);
-    exec("for i = 1, 1000 do setLinearVelocity('left', 0, 0) end");
+    // As many arguments as the pose's, so that both loops run as many
+    // instructions: the velocity ignores the last.
+    exec("for i = 1, 1000 do setLinearVelocity('left', 0, 0, 0) end");
     long velocities = mHost->getInstructionsUsed();
     exec("for i = 1, 1000 do setPose('left', 0, 0, 0) end");
     long poses = mHost->getInstructionsUsed();
