@@ -205,6 +205,17 @@ public:
         mTouch[slot].released = true;
     }
 
+    // A press held for a frame, then let go, and a frame for the page to
+    // act on it.
+    void tap(VuVec2 const& w)
+    {
+        press(0, w);
+        frame();
+        release(0);
+        frame();
+        frame();
+    }
+
     void key(int code, bool down) { mInput.setKeyDown(code, down); }
     // Down and up within one frame, as a quick tap on a keyboard.
     void tapKey(int code)
@@ -371,5 +382,12 @@ inline std::string smallLevel(int amountloose = 5000, char const* extra = "")
            "  <dude pos=\"0.4 -0.68\"/>\n"
            "  <hut pos=\"1.1 -0.62\"/>\n" +
            extra + "</level>\n";
+}
+// The small level with a level script.
+inline std::string smallLevelWithScript(char const* script)
+{
+    std::string level = smallLevel();
+    level.replace(0, 7, std::string("<level script=\"") + script + "\" ");
+    return level;
 }
 } // namespace gameloop

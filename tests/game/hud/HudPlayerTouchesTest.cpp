@@ -105,15 +105,7 @@ TEST(HudScriptTouchesTest, ALevelsScriptCannotPressTheClearedOrTheFailedPagesBut
     gameloop::GameLoopHarness game(1);
     game.pickTouches = true;
     game.boot();
-    std::string level = gameloop::smallLevel();
-    level.replace(0, 7, "<level script=\"tests/game/hud/pagetaps.lua\" ");
-    auto tap = [&](VuVec2 at) {
-        game.press(0, at);
-        game.frame();
-        game.release(0);
-        game.frame();
-        game.frame();
-    };
+    std::string level = gameloop::smallLevelWithScript("tests/game/hud/pagetaps.lua");
     struct Case
     {
         char const* page;
@@ -137,7 +129,7 @@ TEST(HudScriptTouchesTest, ALevelsScriptCannotPressTheClearedOrTheFailedPagesBut
         box.scale = scale;
         // The player aims there once; then the level ends and the script
         // taps where the player was.
-        tap(at);
+        game.tap(at);
         gScripting->setGlobalFloat(VuString("tapX"), at.x);
         gScripting->setGlobalFloat(VuString("tapY"), at.y);
         if (c.state == STATE_CLEARED)
@@ -154,7 +146,7 @@ TEST(HudScriptTouchesTest, ALevelsScriptCannotPressTheClearedOrTheFailedPagesBut
         ASSERT_EQ(gState, c.state) << c.page;
         game.frames(150);
         EXPECT_EQ(gState, c.state) << c.page << " " << c.command << ": the script's taps acted";
-        tap(at);
+        game.tap(at);
         EXPECT_NE(gState, c.state) << c.page << " " << c.command << ": the player's tap did not act";
     }
 }

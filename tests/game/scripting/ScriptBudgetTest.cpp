@@ -15,15 +15,7 @@ class ScriptBudgetTest : public scripttest::Scene
 {
 };
 
-int calls(Scripting* host, char const* entry)
-{
-    lua_State* L = host->getState();
-    lua_getglobal(L, "calls");
-    lua_getfield(L, -1, entry);
-    int n = int(lua_tointeger(L, -1));
-    lua_pop(L, 2);
-    return n;
-}
+using scripttest::calls;
 } // namespace
 
 // Each entry point in turn never returns: it is stopped at the budget with
@@ -219,8 +211,7 @@ TEST_F(ScriptBudgetGameTest, ALevelScriptThatNeverReturnsLeavesTheGamePlayable)
 {
     gameloop::GameLoopHarness game(1);
     game.boot();
-    std::string level = gameloop::smallLevel();
-    level.replace(0, 7, "<level script=\"tests/game/scripting/endless.lua\" ");
+    std::string level = gameloop::smallLevelWithScript("tests/game/scripting/endless.lua");
     LogCapture log;
     game.playLevel(level);
     int frameBefore = gFrame;
@@ -267,15 +258,7 @@ TEST_F(ScriptBudgetGameTest, APlayerIsNeverLockedInALevel)
     gameloop::GameLoopHarness game(1);
     game.pickTouches = true;
     game.boot();
-    std::string level = gameloop::smallLevel();
-    level.replace(0, 7, "<level script=\"tests/game/scripting/lockout.lua\" ");
-    auto tap = [&](VuVec2 at) {
-        game.press(0, at);
-        game.frame();
-        game.release(0);
-        game.frame();
-        game.frame();
-    };
+    std::string level = gameloop::smallLevelWithScript("tests/game/scripting/lockout.lua");
     auto centreOf = [](GuiBox const& box, char const* command) {
         VuVec2 min, max;
         box.getSelectBounds(box.getIndex(VuString(command)), min, max);
@@ -286,11 +269,11 @@ TEST_F(ScriptBudgetGameTest, APlayerIsNeverLockedInALevel)
     game.frames(5);
     ASSERT_EQ(gState, STATE_PLAY);
     EXPECT_FALSE(gControlsEnabled);
-    tap(gHud->pauseBox.center);
+    game.tap(gHud->pauseBox.center);
     ASSERT_EQ(gState, STATE_PAUSE);
     // The page eases in before it takes touches.
     game.frames(40);
-    tap(centreOf(gHud->pauseMenu, "mainmenu"));
+    game.tap(centreOf(gHud->pauseMenu, "mainmenu"));
     EXPECT_EQ(gState, STATE_MENU);
 
     game.playLevel(level);
@@ -299,7 +282,7 @@ TEST_F(ScriptBudgetGameTest, APlayerIsNeverLockedInALevel)
     game.frames(2);
     EXPECT_EQ(gState, STATE_PAUSE);
     game.frames(40);
-    tap(centreOf(gHud->pauseMenu, "resume"));
+    game.tap(centreOf(gHud->pauseMenu, "resume"));
     EXPECT_EQ(gState, STATE_PLAY);
     game.frames(3);
     game.tapKey(KEY_ESCAPE);

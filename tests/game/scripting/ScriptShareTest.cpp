@@ -61,15 +61,7 @@ protected:
         }
     }
 
-    int calls(char const* entry)
-    {
-        lua_State* L = mHost->getState();
-        lua_getglobal(L, "calls");
-        lua_getfield(L, -1, entry);
-        int n = int(lua_tointeger(L, -1));
-        lua_pop(L, 2);
-        return n;
-    }
+    int calls(char const* entry) { return scripttest::calls(mHost, entry); }
 };
 } // namespace
 
@@ -152,15 +144,7 @@ TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGets
     gameloop::GameLoopHarness game(1);
     game.pickTouches = true;
     game.boot();
-    std::string level = gameloop::smallLevel();
-    level.replace(0, 7, "<level script=\"tests/game/scripting/slowdraw.lua\" ");
-    auto tap = [&](VuVec2 at) {
-        game.press(0, at);
-        game.frame();
-        game.release(0);
-        game.frame();
-        game.frame();
-    };
+    std::string level = gameloop::smallLevelWithScript("tests/game/scripting/slowdraw.lua");
     auto drawn = [] {
         lua_State* L = gScripting->getState();
         lua_getglobal(L, "drawn");
@@ -179,12 +163,12 @@ TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGets
     EXPECT_EQ(gState, STATE_PLAY);
     EXPECT_EQ(drawn(), drawnBefore + 1);
 
-    tap(gHud->pauseBox.center);
+    game.tap(gHud->pauseBox.center);
     ASSERT_EQ(gState, STATE_PAUSE);
     game.frames(40);
     VuVec2 min, max;
     gHud->pauseMenu.getSelectBounds(gHud->pauseMenu.getIndex(VuString("mainmenu")), min, max);
-    tap((min + max) * 0.5f);
+    game.tap((min + max) * 0.5f);
     EXPECT_EQ(gState, STATE_MENU);
     // The script took its one frame, and nothing since.
     EXPECT_LT(gameloop::FakeClock::worked(), 1.0);

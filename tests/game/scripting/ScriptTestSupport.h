@@ -42,6 +42,18 @@ inline double workClock()
     return worked();
 }
 
+// The count a test script keeps of how often each entry ran, in its
+// global table "calls".
+inline int calls(Scripting* host, char const* entry)
+{
+    lua_State* L = host->getState();
+    lua_getglobal(L, "calls");
+    lua_getfield(L, -1, entry);
+    int n = int(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    return n;
+}
+
 class Scene : public actortest::Scene
 {
 protected:
