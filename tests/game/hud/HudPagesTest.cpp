@@ -246,6 +246,18 @@ namespace
 class HudScreenTest : public HudTest
 {
 protected:
+    // The bounds of the button of world 1's first level still locked, with
+    // points still to earn before it opens.
+    void firstLockedLevel(VuVec2& min, VuVec2& max)
+    {
+        int locked = 0;
+        while (locked < 12 && mProgression->isLevelAvailable(0, locked))
+            locked++;
+        EXPECT_LT(locked, 12);
+        EXPECT_GT(mProgression->getPendingPoints(0, locked), 0);
+        mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    }
+
     // The summed brightness of the screen over a world rectangle, a sample
     // every 0.005 world units (close to two pixels).
     long brightnessOver(std::vector<unsigned char> const& screen, VuVec2 min, VuVec2 max)
@@ -299,13 +311,9 @@ TEST_F(HudScreenTest, APageOfTwoDigitRequirementsShowsEveryNumber)
 TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
 {
     initMenu();
-    int locked = 0;
-    while (locked < 12 && mProgression->isLevelAvailable(0, locked))
-        locked++;
-    ASSERT_LT(locked, 12);
-    ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
     VuVec2 min, max;
-    mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    firstLockedLevel(min, max);
+    ASSERT_FALSE(HasFailure());
     VuVec2 c;
     float half;
     Hud::lockGlow(min, max, c, half);
@@ -336,13 +344,9 @@ TEST_F(HudScreenTest, TheFirstLockedLevelGlowsAndTheGlowComesBack)
 TEST_F(HudScreenTest, TheUnlockGlowCoversNeitherTheRequiredScoreNorTheWorldScore)
 {
     initMenu();
-    int locked = 0;
-    while (locked < 12 && mProgression->isLevelAvailable(0, locked))
-        locked++;
-    ASSERT_LT(locked, 12);
-    ASSERT_GT(mProgression->getPendingPoints(0, locked), 0);
     VuVec2 min, max;
-    mHud->worldBoxes[0].getSelectBounds(locked, min, max);
+    firstLockedLevel(min, max);
+    ASSERT_FALSE(HasFailure());
     float cx = (min.x + max.x) * 0.5f;
     float top = (min.y + max.y) * 0.5f + 0.12f;
     // The required score's glyphs (size 0.6 from top - 0.08, at most two
