@@ -174,7 +174,7 @@ void Scripting::shareFence(int entry)
     {
         startFenceWindow();
         mFenceEntries = 0;
-        mShare.startFrame();
+        mShare.startFrame(readMonotonicClock());
         quota.startFrame(screensToFill());
     }
     mFenceEntries |= bit;
@@ -191,7 +191,8 @@ void Scripting::run(int entry)
 
 void Scripting::takeShare(int entry, double start)
 {
-    if (mShare.take(readMonotonicClock() - start) || mOutOfBudget == ALL_ENTRIES)
+    double now = readMonotonicClock();
+    if (mShare.take(now - start, now) || mOutOfBudget == ALL_ENTRIES)
         return;
     // Taking more than its share frame after frame, the script would drag
     // the game down for the rest of the level: the level goes on without it.

@@ -19,12 +19,7 @@ const int FRAMES = 150;
 // From this frame on the level plays.
 const int PLAY_FRAME = 20;
 
-// What a sanitized build takes is far from what the game takes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const bool SANITIZED = true;
-#else
-const bool SANITIZED = false;
-#endif
+using platformtest::SANITIZED;
 const double MOST_FRAME_MS = SANITIZED ? 20000.0 : 3000.0;
 // An ordinary level's program holds some 230 MB.
 const long MOST_KILOBYTES = SANITIZED ? 0 : 500L * 1024;

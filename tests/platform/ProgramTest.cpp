@@ -571,7 +571,9 @@ TEST_F(ProgramTest, BrokenFilesInTheDataFolderAreSetAsideAndTheGameGoesOn)
         int status = program.waitAtMost(120.0);
         std::string err = program.standardError();
         EXPECT_EQ(status, 0) << "the game froze or failed\n" << err;
-        EXPECT_LT(program.peakKilobytes(), 400L * 1024) << err;
+        // A sanitized build holds some 470 MB here; a file read whole would
+        // still take it past a gigabyte.
+        EXPECT_LT(program.peakKilobytes(), (platformtest::SANITIZED ? 1024L : 400L) * 1024) << err;
         for (File const& f : run.files)
         {
             // The platform log's lines start with the program's name.

@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace platformtest
 {
+// What a sanitized build takes is far from what the game takes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool SANITIZED = true;
+#else
+const bool SANITIZED = false;
+#endif
+
 // The real dribbo program started as a child, its standard output and error
 // into files of a scratch folder, with a scratch home so that no run touches
 // the player's progress.

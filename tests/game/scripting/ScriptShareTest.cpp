@@ -42,8 +42,9 @@ protected:
     }
 
     // Loads a script whose entries count their calls and do what works
-    // says of each (Lua statements, by entry name), then plays frames.
-    void play(std::string const& works, int frames)
+    // says of each (Lua statements, by entry name), then plays frames, the
+    // rest of each frame taking rest seconds.
+    void play(std::string const& works, int frames, double rest = 0.0)
     {
         std::string text = "calls = {} local works = {" + works + "}\n";
         for (char const* entry : sEntries)
@@ -58,6 +59,7 @@ protected:
             mHost->drawFirst(&mRenderer);
             mHost->draw(&mRenderer);
             mHost->drawOnTop(&mRenderer);
+            scripttest::worked() += rest;
         }
     }
 
@@ -118,6 +120,26 @@ TEST_F(ScriptShareTest, AScriptOverItsShareFrameAfterFrameIsStoppedWithOneLine)
                                      " of scratch/test.lua: over its share of the frame, 240 ms in 60 frames\n")
                 << c.what;
         }
+    }
+}
+
+// On a machine loaded five times over the script and the rest of the
+// frame are slowed alike: a script at a fifth of each frame plays on though
+// its entries take more than their shares, while one at half of each frame
+// is stopped as on a quiet machine.
+TEST_F(ScriptShareTest, ABusyMachineSlowsTheScriptAndTheFrameAlike)
+{
+    struct Case
+    {
+        double rest;
+        int frames;
+    } const cases[] = {{0.036, 300}, {0.009, 27}};
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        play("frame = function() work(0.009) end", 300, c.rest);
+        EXPECT_EQ(calls("frame"), c.frames) << c.rest;
+        EXPECT_EQ(log.all().empty(), c.frames == 300) << c.rest << ": " << log.all();
     }
 }
 
