@@ -1,6 +1,7 @@
 #include "ProgramReplay.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -136,7 +137,17 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
     }
     if (name == "ordinary")
     {
-        EXPECT_EQ(log.find("Script error"), std::string::npos) << log;
+        // A sanitized build's count hook and allocations take many times
+        // the game's time, so there the script may go over its share of
+        // the frame; nothing may refuse it all the same.
+        std::string errors;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (!SANITIZED || line.find("over its share of the frame") == std::string::npos)
+                errors += line + "\n";
+        }
+        EXPECT_EQ(errors.find("Script error"), std::string::npos) << log;
     }
 }
 
