@@ -156,12 +156,13 @@ TEST_F(VuScriptBudgetTest, EveryRefusalPaysForDecidingIt)
 // The fence was the thread's processor time: a script whose natives wait
 // (or a machine so busy that the script's thread rarely runs) held the
 // player far past it. The fence is the wall clock: however slowly naps
-// come round, five of 20 ms reach a fence of 100 ms.
+// come round, four of 30 ms pass a fence of 100 ms, a whole nap to spare;
+// a busy or emulated machine only makes each nap longer.
 TEST_F(VuScriptBudgetTest, TheFenceIsTheTimeThePlayerWaits)
 {
     script.setClock(nullptr);
     script.registerFunction("nap", nap);
-    ASSERT_TRUE(run("naps = 0 function rest() for i = 1, 50 do nap(20) naps = i end end"));
+    ASSERT_TRUE(run("naps = 0 function rest() for i = 1, 50 do nap(30) naps = i end end"));
     script.setTimeFence(0.1);
     VuString error;
     EXPECT_FALSE(script.call("rest", error));
