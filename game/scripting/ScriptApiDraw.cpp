@@ -33,9 +33,6 @@ Scripting* hostOf(VuScript* script)
     return static_cast<Scripting*>(script);
 }
 
-// Script pixels: 1024 by 768.
-const double SCREEN = 1024.0 * 768.0;
-
 // Whether the draw entry point may still draw what covers area script
 // pixels; the first refusal after a load is logged.
 bool mayDraw(Scripting* host, double area)
@@ -111,7 +108,8 @@ SCRIPT_NATIVE(scriptMovieSpecial)
     // It resets the truck and the fire: in a level that would undo the
     // player's work, and without a renderer there is nowhere to draw it.
     VuRenderer* renderer = hostOf(script)->renderer;
-    if (gState != STATE_SCRIPTED || !renderer || !gTruck || !gViewport || !mayDraw(hostOf(script), SCREEN))
+    if (gState != STATE_SCRIPTED || !renderer || !gTruck || !gViewport ||
+        !mayDraw(hostOf(script), ScriptQuota::SCREEN))
         return;
     float t = args.asFloat(0);
     float raise = 0.0f;
@@ -148,6 +146,6 @@ SCRIPT_NATIVE(scriptMovieSpecial)
 SCRIPT_NATIVE(scriptDrawFlowers)
 {
     VuRenderer* renderer = hostOf(script)->renderer;
-    if (renderer && gHud && mayDraw(hostOf(script), SCREEN))
+    if (renderer && gHud && mayDraw(hostOf(script), ScriptQuota::SCREEN))
         gHud->renderFlowers(renderer);
 }

@@ -6,9 +6,6 @@ namespace
 {
 int const sLimits[ScriptQuota::KINDS] = {ScriptQuota::MAX_TEXTURES, ScriptQuota::MAX_SOUNDS, ScriptQuota::MAX_ROCKS,
                                          ScriptQuota::MAX_DRAWS,    ScriptQuota::MAX_PLAYS,  MAX_SCRIPT_PHYSICS_CHANGES};
-
-// Script pixels: 1024 by 768.
-const double SCREEN = 1024.0 * 768.0;
 } // namespace
 
 void ScriptQuota::reset()

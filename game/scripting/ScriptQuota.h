@@ -52,6 +52,9 @@ public:
         KINDS
     };
 
+    // A screen in script pixels: 1024 by 768.
+    static constexpr double SCREEN = 1024.0 * 768.0;
+
     ScriptQuota() { reset(); }
 
     // A fresh load: nothing made yet.

@@ -128,6 +128,14 @@ bool singleMatch(int c, char const* p, char const* ep)
     }
 }
 
+// What one test of the single class from p to ep costs, in the tests Lua
+// makes: a set tries its items one by one, each at least a byte of it, so
+// its length bounds them; any other class is one test.
+double testCost(char const* p, char const* ep)
+{
+    return *p == '[' && ep - p > 2 ? double(ep - p - 2) : 1.0;
+}
+
 struct Subject
 {
     unsigned char const* s;
@@ -191,8 +199,9 @@ public:
             double tries = 0.0;
             for (Visit const& v : *mCur)
                 tries += v.weight;
-            mWork += tries;
-            mWalked += double(mCur->getCount());
+            double cost = itemCost(p, end);
+            mWork += tries * cost;
+            mWalked += double(mCur->getCount()) * cost;
             if (mWork > mLimit)
                 break;
             mNext->clear();
@@ -209,6 +218,22 @@ public:
     double walked() const { return mWalked; }
 
 private:
+    // What one try of the item at p tests: a single class its test cost,
+    // a frontier its set on either side; captures, anchors, balances and
+    // back references are counted by what they scan.
+    static double itemCost(char const* p, char const* end)
+    {
+        if (*p == '%' && p + 1 < end && p[1] == 'f')
+        {
+            char const* ep = classEnd(p + 2, end);
+            return ep ? 2.0 * testCost(p + 2, ep) : 1.0;
+        }
+        if (*p == '(' || *p == ')' || (*p == '%' && p + 1 < end && (p[1] == 'b' || isdigit((unsigned char)p[1]))))
+            return 1.0;
+        char const* ep = classEnd(p, end);
+        return ep ? testCost(p, ep) : 1.0;
+    }
+
     // Moves the visits over the item at p into mNext (or leaves them where
     // they are, mKeep); past the item, or null where the bound ends (a
     // malformed pattern, or past the limit).
@@ -273,6 +298,7 @@ private:
         mSpans.clear();
         size_t runEnd = 0;
         bool known = false;
+        double cost = testCost(p, ep);
         for (Visit const& v : *mCur)
         {
             // Positions inside a run already walked end where it ends.
@@ -281,10 +307,10 @@ private:
                 runEnd = v.pos;
                 while (mSubject.matches(runEnd, p, ep))
                     runEnd++;
-                mWalked += double(runEnd - v.pos);
+                mWalked += double(runEnd - v.pos + 1) * cost;
                 known = true;
             }
-            mWork += double(v.weight) * double(runEnd - v.pos + 1);
+            mWork += double(v.weight) * double(runEnd - v.pos + 1) * cost;
             if (mWork > mLimit)
                 return false;
             size_t from = atLeastOne ? v.pos + 1 : v.pos;
@@ -380,28 +406,31 @@ private:
     Visits* mNext;
     Spans mSpans;
 };
-// The items that every try at a start steps through, whatever the
-// subject: captures and the items that may match nothing, then the first
-// that may fail, which is tried all the same.
+// The tests that every try at a start makes, whatever the subject: the
+// captures and the items that may match nothing, then the first that may
+// fail, which is tried all the same, each at its test cost.
 double leadingItems(char const* p, char const* end)
 {
-    double items = 0.0;
+    double tests = 0.0;
     while (p < end)
     {
-        items++;
         if (*p == '(' || *p == ')')
         {
+            tests++;
             p++;
             continue;
         }
         if (*p == '%' && p + 1 < end && (p[1] == 'b' || p[1] == 'f' || isdigit((unsigned char)p[1])))
-            break;
+            return tests + 1.0;
         char const* ep = classEnd(p, end);
-        if (!ep || ep >= end || (*ep != '*' && *ep != '-' && *ep != '?'))
+        if (!ep)
+            return tests + 1.0;
+        tests += testCost(p, ep);
+        if (ep >= end || (*ep != '*' && *ep != '-' && *ep != '?'))
             break;
         p = ep + 1;
     }
-    return items;
+    return tests;
 }
 } // namespace
 

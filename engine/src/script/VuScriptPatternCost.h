@@ -12,7 +12,8 @@
 // every such way at once, position by position: how many of the matcher's
 // tries can stand at each pattern item and subject position, and what each
 // costs there (a quantifier counts its run first, a balance scans to its
-// close). Character classes are read as Lua reads them; a back reference,
+// close), in tests of a single class: a set such as "[%a%d_]" is tested
+// item by item, so each try of it costs its length. Character classes are read as Lua reads them; a back reference,
 // whose length only the match knows, is taken to reach any later position.
 // A pattern Lua finds malformed ends the bound where Lua would stop.
 class VuScriptPatternCost

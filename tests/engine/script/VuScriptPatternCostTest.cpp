@@ -115,3 +115,48 @@ TEST(VuScriptPatternCostTest, TheEstimateWalksNoFurtherThanItsLimit)
     EXPECT_GT(walked, 120.0);
     EXPECT_LE(walked, b);
 }
+
+// A set is tested item by item: every try of one costs as many class tests
+// as the set is long. A set of 499 classes over 240,000 digits was bounded
+// at a few steps a start, under a million, and ran for seconds in one call.
+// Each bound here is at least the class tests Lua's matcher makes.
+TEST(VuScriptPatternCostTest, ASetCostsEveryClassItTests)
+{
+    std::string classes;
+    for (int i = 0; i < 498; i++)
+        classes += "%a";
+    std::string longSet = "[" + classes + "%d]";
+    std::string digits(240000, '7');
+    std::string letters(1000, 'q');
+    struct Case
+    {
+        char const* what;
+        std::string subject;
+        std::string pattern;
+        double tests; // class tests the matcher makes at least
+    } const cases[] = {
+        // Every start tries the set once; a digit matches only its last class.
+        {"a long set at every start", std::string(24000, '7'), longSet + "x", 24000.0 * 499},
+        // The run from each start tests the set at every byte of the rest.
+        {"a run of a long set", std::string(2000, '7'), longSet + "*x", 2000.0 * 2001 / 2 * 499},
+        // A frontier tests its set on either side of each start.
+        {"a frontier", letters, "%f[" + std::string(300, 'z') + "q]", 1000.0 * 2 * 300},
+        // A set of plain letters, one byte each: 'q' is its last.
+        {"a set of letters", letters, "[abcdefghijklmnopq]x", 1000.0 * 17},
+    };
+    for (Case const& c : cases)
+    {
+        double b = boundOf(c.subject, c.pattern, 1e12);
+        EXPECT_GE(b, c.tests) << c.what;
+        // Within a few times what the matcher does.
+        EXPECT_LE(b, 4.0 * c.tests) << c.what;
+    }
+    // Over the whole subject it is past the entry's budget and refused,
+    // having walked no further than about its limit.
+    std::string pattern = longSet + "x";
+    double walked = 0.0;
+    double b = VuScriptPatternCost::bound(digits.data(), digits.size(), pattern.data(), pattern.size(), 0, false, 1e6,
+                                          &walked);
+    EXPECT_GT(b, 1e6);
+    EXPECT_LE(walked, 1.5e6);
+}
