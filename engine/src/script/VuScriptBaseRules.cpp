@@ -1,5 +1,6 @@
 #include "script/VuScriptBudget.h"
 #include "script/VuScriptGuard.h"
+#include "script/VuScriptTableSlots.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -143,7 +144,54 @@ int pricedPcall(lua_State* L)
     return results;
 }
 
-VuScriptRule const sNextRule = {"next", nullptr, nullptr, nullptr};
+// next looks at the slots after the key it is given until it finds one in
+// use: one call may pass every empty slot of the table. A traversal that
+// goes on from the key the last call gave passes each slot once in all, so
+// only its first call pays for them; any other call pays for the whole
+// table. The guard's state slot keeps, per table, the key last handed out.
+const double SLOTS_PER_UNIT = 16.0;
+
+int lastKeys(lua_State* L)
+{
+    int last = VuScriptGuardStateIndex(1);
+    if (lua_isnil(L, last))
+    {
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "kv");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_replace(L, last);
+    }
+    return last;
+}
+
+double costNext(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TTABLE)
+        return 1.0;
+    lua_settop(L, 2);
+    int last = lastKeys(L);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, last);
+    bool goesOn = !lua_isnil(L, 2) && lua_rawequal(L, 2, -1);
+    lua_pop(L, 1);
+    return goesOn ? 1.0 : 1.0 + VuScriptTableSlots(L, 1) / SLOTS_PER_UNIT;
+}
+
+int trackedNext(lua_State* L)
+{
+    lua_CFunction next = lua_tocfunction(L, lua_upvalueindex(1));
+    int results = next(L);
+    int key = lua_gettop(L) - results + 1;
+    int last = lastKeys(L);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, key);
+    lua_rawset(L, last);
+    return results;
+}
+
+VuScriptRule const sNextRule = {"next", costNext, trackedNext, nullptr};
 VuScriptRule const sIpairsStepRule = {"ipairs iterator", nullptr, nullptr, nullptr};
 
 // A new thread counts its first instructions on a countdown of its own
@@ -175,7 +223,7 @@ VuScriptRule const gVuScriptBaseRules[] = {
     {"getfenv", costLevel, nullptr, nullptr},
     {"getmetatable", nullptr, nullptr, nullptr},
     {"ipairs", nullptr, nullptr, &sIpairsStepRule},
-    {"next", nullptr, nullptr, nullptr},
+    {"next", costNext, trackedNext, nullptr},
     {"pairs", nullptr, nullptr, &sNextRule},
     {"pcall", nullptr, pricedPcall, nullptr},
     {"print", argCount, sandboxPrint, nullptr},

@@ -96,6 +96,9 @@ void VuScriptBudget::arm(lua_State* L)
 {
     mLeft = UNITS;
     mSinceClock = 0.0;
+    // Each entry pays for its own bytes: what earlier ones left short of a
+    // unit is not its work.
+    mUncharged = 0;
     mRanOut = false;
     mOverdrawn = false;
     mInNative = false;

@@ -29,6 +29,7 @@ public:
         UNITS = 1000000,
         // Everything the state holds, in bytes.
         MEMORY = 16 << 20,
+        // Bytes allocated, or copied by a library call, per unit.
         BYTES_PER_UNIT = 64,
         // Instructions between two reports of a thread to the budget's hook:
         // fewer the more the state holds. The slowest instruction reads no

@@ -12,7 +12,6 @@
 
 namespace
 {
-const double COPIED_BYTES_PER_UNIT = 64.0;
 const double READ_BYTES_PER_UNIT = 16.0;
 // The matcher recurses once per item: a longer pattern could exhaust the C
 // stack.
@@ -51,7 +50,7 @@ double costByte(lua_State* L)
 
 double costSub(lua_State* L)
 {
-    return 1.0 + sliceLength(L, false) / COPIED_BYTES_PER_UNIT;
+    return 1.0 + sliceLength(L, false) / VuScriptBudget::BYTES_PER_UNIT;
 }
 
 double costChar(lua_State* L)
@@ -235,7 +234,7 @@ double costRep(lua_State* L)
 {
     double count = VuScriptClampInt(L, 2, 0.0);
     double bytes = VuScriptLength(L, 1) * (count > 0 ? count : 0);
-    return 1.0 + bytes / COPIED_BYTES_PER_UNIT;
+    return 1.0 + bytes / VuScriptBudget::BYTES_PER_UNIT;
 }
 
 // string.rep builds the result in one piece outside the state and hands it

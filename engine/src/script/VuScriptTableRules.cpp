@@ -1,16 +1,20 @@
 #include "script/VuScriptBudget.h"
 #include "script/VuScriptGuard.h"
+#include "script/VuScriptTableSlots.h"
 
 #include <lua5.1/lua.hpp>
 
 #include <cmath>
 
-// The table and math libraries' rules. Moving an element costs a unit;
-// sorting pays per comparison as it goes.
+// The table and math libraries' rules. Moving an element costs a unit, a
+// walk over every key a unit per slot of the table, and sorting pays per
+// comparison as it goes.
 
 namespace
 {
-const double COPIED_BYTES_PER_UNIT = 64.0;
+// What sorting does around each comparison: reading the two elements and
+// perhaps swapping them.
+const double SORT_STEP = 2.0;
 
 double lengthOf(lua_State* L, int i)
 {
@@ -46,7 +50,7 @@ double costConcat(lua_State* L)
     double separator = lua_isstring(L, 2) ? double(lua_objlen(L, 2)) : 0.0;
     double first = VuScriptClampInt(L, 3, 1.0);
     double last = VuScriptClampInt(L, 4, lengthOf(L, 1));
-    return 1.0 + positive(last - first + 1.0) * (1.0 + separator / COPIED_BYTES_PER_UNIT);
+    return 1.0 + positive(last - first + 1.0) * (1.0 + separator / VuScriptBudget::BYTES_PER_UNIT);
 }
 
 // The default order compares two long strings byte by byte in one step:
@@ -54,15 +58,26 @@ double costConcat(lua_State* L)
 // comparison by what it reads.
 int meteredLess(lua_State* L)
 {
-    double cost = 1.0;
+    double cost = SORT_STEP;
     if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TSTRING)
     {
         double a = double(lua_objlen(L, 1));
         double b = double(lua_objlen(L, 2));
-        cost += (a < b ? a : b) / COPIED_BYTES_PER_UNIT;
+        cost += (a < b ? a : b) / VuScriptBudget::BYTES_PER_UNIT;
     }
     VuScriptBudget::of(L)->charge(L, cost, "comparison");
     lua_pushboolean(L, lua_lessthan(L, 1, 2));
+    return 1;
+}
+
+// A script's order function pays for its own work when it runs; sorting
+// pays for what it does around each call as it goes.
+int meteredOrder(lua_State* L)
+{
+    VuScriptBudget::of(L)->charge(L, SORT_STEP, "comparison");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
     return 1;
 }
 
@@ -73,12 +88,25 @@ double costSort(lua_State* L)
         lua_settop(L, 1);
         lua_pushcfunction(L, meteredLess);
     }
+    else if (lua_type(L, 1) == LUA_TTABLE && lua_type(L, 2) == LUA_TFUNCTION)
+    {
+        lua_settop(L, 2);
+        lua_pushcclosure(L, meteredOrder, 1);
+    }
     return 1.0 + lengthOf(L, 1);
 }
 
+// Each element 1 to #t is read and handed on.
 double costLength(lua_State* L)
 {
     return 1.0 + lengthOf(L, 1);
+}
+
+// Every slot of both parts is looked at and every key handed on, whatever
+// #t says: a table of string keys has none in its array part.
+double costSlots(lua_State* L)
+{
+    return 1.0 + VuScriptTableSlots(L, 1);
 }
 
 double costArgs(lua_State* L)
@@ -114,11 +142,11 @@ double costLdexp(lua_State* L)
 
 VuScriptRule const gVuScriptTableRules[] = {
     {"concat", costConcat, nullptr, nullptr},
-    {"foreach", nullptr, nullptr, nullptr},
-    {"foreachi", nullptr, nullptr, nullptr},
+    {"foreach", costSlots, nullptr, nullptr},
+    {"foreachi", costLength, nullptr, nullptr},
     {"getn", nullptr, nullptr, nullptr},
     {"insert", costInsert, nullptr, nullptr},
-    {"maxn", costLength, nullptr, nullptr},
+    {"maxn", costSlots, nullptr, nullptr},
     {"remove", costRemove, nullptr, nullptr},
     {"setn", nullptr, nullptr, nullptr},
     {"sort", costSort, nullptr, nullptr},

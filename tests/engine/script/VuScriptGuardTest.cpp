@@ -177,3 +177,45 @@ TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
         EXPECT_FALSE(script.ranOutOfInstructions()) << c.statement;
     }
 }
+
+// A walk over a table looks at every slot of it, whatever #t says: one of
+// 20,000 string keys has #t = 0, and one whose keys were all set to nil
+// keeps its slots. table.maxn was charged by #t, and next and table.foreach
+// a unit whatever they passed over, so that a thousand of them, called from
+// Lua or by the library itself (sort's order function, gsub's lookup, the
+// __tostring that print calls), ran for seconds within the budget. Each walk
+// pays for the slots it looks at, and every loop below ends by its budget.
+TEST_F(VuScriptGuardTest, AWalkOverATablePaysForEverySlotItLooksAt)
+{
+    ASSERT_TRUE(run("big = {} for i = 1, 20000 do big['k' .. i] = i end\n"
+                    "refs = {} for i = 1, 300 do refs[i] = big end\n"
+                    "emptied = {} for i = 1, 20000 do emptied['k' .. i] = i end\n"
+                    "for k in pairs(emptied) do emptied[k] = nil end\n"
+                    "lookup = setmetatable({}, {__index = table.maxn}) for i = 1, 20000 do lookup['k' .. i] = i end\n"
+                    "shown = setmetatable({}, {__tostring = table.maxn}) for i = 1, 20000 do shown['k' .. i] = i end\n"
+                    "shownRefs = {} for i = 1, 300 do shownRefs[i] = shown end\n"));
+    // One walk: at least a unit per key it hands on.
+    ASSERT_TRUE(run("assert(#big == 0 and table.maxn(big) == 0)"));
+    EXPECT_GE(script.getInstructionsUsed(), 20000);
+    char const* const loops[] = {
+        "for i = 1, 100 do table.maxn(big) end",
+        "table.sort(refs, table.maxn)",
+        "string.gsub(string.rep('a', 300), '.', lookup)",
+        "print(unpack(shownRefs))",
+        "for i = 1, 1000 do next(emptied) end",
+        "for i = 1, 1000 do next(big, 'k1') end",
+        "for i = 1, 100 do table.foreach(emptied, print) end",
+    };
+    for (char const* loop : loops)
+    {
+        capture.lines.clear();
+        EXPECT_FALSE(run(loop)) << loop;
+        EXPECT_TRUE(script.ranOutOfInstructions()) << loop << ": " << all();
+    }
+    // A traversal that goes on from the key it was given pays for the
+    // slots once: twenty thousand keys cost some ten units each, in all.
+    ASSERT_TRUE(run("local n = 0 for k, v in pairs(big) do n = n + 1 end assert(n == 20000)\n"
+                    "local m = 0 local k = next(big) while k do m = m + 1 k = next(big, k) end assert(m == 20000)"))
+        << all();
+    EXPECT_LT(script.getInstructionsUsed(), 400000);
+}
