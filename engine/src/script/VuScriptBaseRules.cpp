@@ -19,6 +19,9 @@ const double COLLECTED_BYTES_PER_UNIT = 16.0;
 // or at 0, each step is a whole collection.
 const double HIGHEST_STEP_MULTIPLIER = 1000.0;
 
+// Calls that hand their arguments on move them one by one: assert and
+// select return them, print converts each, resume and yield move them
+// between threads.
 double argCount(lua_State* L)
 {
     return 1.0 + double(lua_gettop(L));
@@ -48,11 +51,18 @@ double costError(lua_State* L)
     return 1.0;
 }
 
+// A level is found by stepping down the calls from the running one, at
+// most as many as Lua lets stand at once.
+const double MAX_CALLS = 20000.0;
+const double CALLS_PER_UNIT = 16.0;
+
 double costLevel(lua_State* L)
 {
+    double level = 1.0;
     if (lua_type(L, 1) == LUA_TNUMBER)
-        VuScriptClampInt(L, 1, 1.0);
-    return 1.0;
+        level = VuScriptClampInt(L, 1, 1.0);
+    level = level < 0.0 ? 0.0 : (level > MAX_CALLS ? MAX_CALLS : level);
+    return 1.0 + level / CALLS_PER_UNIT;
 }
 
 double costSelect(lua_State* L)
@@ -98,6 +108,8 @@ int sandboxPrint(lua_State* L)
         lua_call(L, 1, 1);
         if (!lua_isstring(L, -1))
             return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        // Joining the line copies what tostring gave.
+        VuScriptBudget::of(L)->charge(L, double(lua_objlen(L, -1)) / VuScriptBudget::BYTES_PER_UNIT, "print");
         if (i > 1)
             luaL_addchar(&line, '\t');
         luaL_addvalue(&line);
@@ -204,7 +216,7 @@ double costCreate(lua_State*)
 
 // The function coroutine.wrap hands out resumes its thread: it is guarded
 // as coroutine.resume is.
-VuScriptRule const sWrappedRule = {"wrapped coroutine", nullptr, nullptr, nullptr};
+VuScriptRule const sWrappedRule = {"wrapped coroutine", argCount, nullptr, nullptr};
 
 int guardedWrap(lua_State* L)
 {
@@ -216,7 +228,7 @@ int guardedWrap(lua_State* L)
 } // namespace
 
 VuScriptRule const gVuScriptBaseRules[] = {
-    {"assert", nullptr, nullptr, nullptr},
+    {"assert", argCount, nullptr, nullptr},
     {"collectgarbage", costCollect, nullptr, nullptr},
     {"error", costError, nullptr, nullptr},
     {"gcinfo", nullptr, nullptr, nullptr},
@@ -243,10 +255,10 @@ size_t const gVuScriptBaseRuleCount = sizeof(gVuScriptBaseRules) / sizeof(gVuScr
 
 VuScriptRule const gVuScriptCoroutineRules[] = {
     {"create", costCreate, nullptr, nullptr},
-    {"resume", nullptr, nullptr, nullptr},
+    {"resume", argCount, nullptr, nullptr},
     {"running", nullptr, nullptr, nullptr},
     {"status", nullptr, nullptr, nullptr},
     {"wrap", costCreate, guardedWrap, nullptr},
-    {"yield", nullptr, nullptr, nullptr},
+    {"yield", argCount, nullptr, nullptr},
 };
 size_t const gVuScriptCoroutineRuleCount = sizeof(gVuScriptCoroutineRules) / sizeof(gVuScriptCoroutineRules[0]);

@@ -5,6 +5,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 // The string library's rules: bytes copied cost a unit per 64, bytes looked
@@ -13,6 +15,8 @@
 namespace
 {
 const double READ_BYTES_PER_UNIT = 16.0;
+// The widest width or precision string.format takes.
+const double MAX_PADDING = 99.0;
 // The matcher recurses once per item: a longer pattern could exhaust the C
 // stack.
 const size_t MAX_PATTERN = 1000;
@@ -84,11 +88,38 @@ double costFormat(lua_State* L)
             continue;
         while (p < end && strchr("-+ #0", *p))
             p++;
+        // Width and precision pad what the directive writes; Lua takes
+        // two digits of each at most.
+        double padding = 0.0;
+        for (int part = 0; part < 2; part++)
+        {
+            if (part == 1 && (p >= end || *p != '.'))
+                break;
+            if (part == 1)
+                p++;
+            double digits = 0.0;
+            for (; p < end && *p >= '0' && *p <= '9'; p++)
+                digits = digits * 10.0 + double(*p - '0');
+            padding += digits < MAX_PADDING ? digits : MAX_PADDING;
+        }
         while (p < end && (*p == '.' || (*p >= '0' && *p <= '9')))
             p++;
         if (p >= end)
             break;
         arg++;
+        bytes += padding;
+        if (*p == 'q')
+        {
+            // A byte may be written as an escape of up to four.
+            bytes += 3.0 * VuScriptLength(L, arg);
+        }
+        else if (*p == 'f' && lua_isnumber(L, arg))
+        {
+            // Every digit before the point is written: up to 309 of them.
+            double x = fabs(lua_tonumber(L, arg));
+            if (x >= 1.0 && x <= DBL_MAX)
+                bytes += log10(x) + 1.0;
+        }
         if (strchr("diouxX", *p) && lua_isnumber(L, arg))
         {
             // A long holds less than a double may: beyond it, its ends.

@@ -219,3 +219,34 @@ TEST_F(VuScriptGuardTest, AWalkOverATablePaysForEverySlotItLooksAt)
         << all();
     EXPECT_LT(script.getInstructionsUsed(), 400000);
 }
+
+// A call pays for all it hands on or writes, as its arguments say before it
+// runs: the values it moves from thread to thread or returns, the padding
+// and digits string.format writes, the escapes of "%q", the bytes print
+// joins, the calls getfenv steps down. Each was charged a few units, or by
+// the length of its arguments only.
+TEST_F(VuScriptGuardTest, ACallPaysForWhatItWritesAndHandsOn)
+{
+    ASSERT_TRUE(run("many = {} for i = 1, 7000 do many[i] = i end\n"
+                    "huge = {} for i = 1, 50 do huge[i] = 1e300 end\n"
+                    "zeros = string.rep('\\0', 100000)\n"
+                    "co = coroutine.wrap(function(...) while true do coroutine.yield(...) end end)\n"));
+    struct Case
+    {
+        char const* statement;
+        long least; // units: what it moves, or writes at 16 bytes a unit
+    } const cases[] = {
+        {"coroutine.resume(coroutine.create(function() end), unpack(many))", 2 * 7000},
+        {"co(unpack(many))", 3 * 7000},
+        {"assert(unpack(many))", 2 * 7000},
+        {"local s = string.format(('%99.99f'):rep(50), unpack(huge)) assert(#s == 50 * 401)", 50 * 401 / 16},
+        {"local s = string.format('%q', zeros) assert(#s == 400002)", 400000 / 16},
+        {"pcall(getfenv, 2^31)", 1000},
+    };
+    for (Case const& c : cases)
+    {
+        capture.lines.clear();
+        EXPECT_TRUE(run(c.statement)) << c.statement << ": " << all();
+        EXPECT_GE(script.getInstructionsUsed(), c.least) << c.statement;
+    }
+}
