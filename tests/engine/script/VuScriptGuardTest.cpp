@@ -234,13 +234,14 @@ TEST_F(VuScriptGuardTest, ACallPaysForWhatItWritesAndHandsOn)
     struct Case
     {
         char const* statement;
-        long least; // units: what it moves, or writes at 16 bytes a unit
+        long least; // units: what it moves, or writes at 16 bytes a unit and keeps at 64
     } const cases[] = {
         {"coroutine.resume(coroutine.create(function() end), unpack(many))", 2 * 7000},
         {"co(unpack(many))", 3 * 7000},
         {"assert(unpack(many))", 2 * 7000},
-        {"local s = string.format(('%99.99f'):rep(50), unpack(huge)) assert(#s == 50 * 401)", 50 * 401 / 16},
-        {"local s = string.format('%q', zeros) assert(#s == 400002)", 400000 / 16},
+        {"local s = string.format(('%99.99f'):rep(50), unpack(huge)) assert(#s == 50 * 401)",
+         50 * 401 / 16 + 50 * 401 / 64},
+        {"local s = string.format('%q', zeros) assert(#s == 400002)", 400002 / 16 + 400002 / 64},
         {"pcall(getfenv, 2^31)", 1000},
     };
     for (Case const& c : cases)
