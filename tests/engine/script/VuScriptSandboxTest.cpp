@@ -201,6 +201,9 @@ TEST_F(VuScriptSandboxTest, PatternsThatCouldRunForAgesAreRefused)
         "for w in string.gmatch(string.rep('a', 1e4), '.-.-.-b') do end",
         // A plain search is a product of the two lengths.
         "string.find(string.rep('a', 1e6), string.rep('a', 1e5) .. 'b', 1, true)",
+        // A set of 499 classes is tested class by class at every start.
+        "string.find(string.rep('7', 240000), '[' .. string.rep('%a', 498) .. '%d][' .. string.rep('%a', 498) .. "
+        "'%d]x')",
     };
     for (char const* statement : refused)
     {
