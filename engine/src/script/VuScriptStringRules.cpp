@@ -252,13 +252,14 @@ int guardedGmatch(lua_State* L)
     return results;
 }
 
-// Each match may copy the replacement text once more.
+// Each match, one at every position and one at the end at most, may copy
+// the replacement text once more.
 double costGsub(lua_State* L)
 {
     VuScriptClampInt(L, 4, 0.0);
-    double subject = VuScriptLength(L, 1);
+    double matches = VuScriptLength(L, 1) + 1.0;
     double replacement = lua_type(L, 3) == LUA_TSTRING ? double(lua_objlen(L, 3)) : 0.0;
-    return patternCost(L, false, false, true, subject * (1.0 + replacement) / READ_BYTES_PER_UNIT);
+    return patternCost(L, false, false, true, matches * (1.0 + replacement) / READ_BYTES_PER_UNIT);
 }
 
 double costRep(lua_State* L)
