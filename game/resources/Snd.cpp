@@ -74,7 +74,8 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         if (!ready)
             VuDebug::errorLine(VuString("Couldn't find music ") + path + musicStream.mStream.getRefusalNote());
         else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
-            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " +
+                               musicStream.mDecoder.getProblem());
         musicStream.mLoop = loop;
 
         musicChannel->setBuffer(nullptr);
@@ -214,7 +215,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuWavDecoder decoder;
         if (!decoder.init(file, size))
         {
-            VuDebug::errorLine(VuString("Couldn't decode WAV sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode WAV sound ") + path + ": " + decoder.mProblem);
             return nullptr;
         }
         if (decoder.mBytesLeft > allowed)
@@ -222,6 +223,8 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             refuseLongSound(path, allowed);
             return nullptr;
         }
+        if (decoder.mCutShort)
+            VuDebug::errorLine(VuString("Sound ") + path + " is cut short: playing what it holds");
         VuMemoryStream<8> pcm;
         decoder.decodeAll(pcm);
         if (decoded)
@@ -235,7 +238,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuVorbisDecoder decoder;
         if (!decoder.init(file, size))
         {
-            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " + decoder.getProblem());
             return nullptr;
         }
         VuMemoryStream<8> pcm;

@@ -21,19 +21,24 @@ class UiView;
 // (a second down, a move without a down), is logged and skipped, naming the
 // file and the line. So is a touch more than MAX_COORDINATE points from the
 // screen's corner: far beyond any screen, and no finger gives it.
+// A script longer than MAX_BYTES or MAX_LINES is refused whole: an hour of
+// play with a finger moving every frame fits in either with room to spare.
 class HeadlessScript
 {
 public:
     enum
     {
         MAX_LIVE_TOUCHES = 64,
-        MAX_COORDINATE = 10000
+        MAX_COORDINATE = 10000,
+        MAX_BYTES = 16 * 1024 * 1024,
+        MAX_LINES = 1000000
     };
 
     HeadlessScript();
 
     // Replaces the script; false when nothing could be read (a file that
-    // is not there, a folder, a read error: logged with the file's name).
+    // is not there, a folder, a read error, a script past the bounds: logged
+    // with the file's name).
     bool loadText(char const* text);
     bool loadFile(char const* path);
 

@@ -170,6 +170,9 @@ TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
     char const* names[] = {"garbage.png", "cut.png", "garbage.jpg", "cut.jpg", "empty.png", "png-as.jpg"};
     std::vector<unsigned char> files[] = {std::vector<unsigned char>(100, 7), cutPng,
                                           std::vector<unsigned char>(100, 7), cutJpg, {}, good};
+    // The one line names the file and the decoder's reason.
+    char const* reasons[] = {"not a PNG file", "the image data ends early", "Not a JPEG file",
+                             "Premature end of", "not a PNG file", "Not a JPEG file"};
     for (int i = 0; i < 6; ++i)
     {
         std::string path = mDir.write(names[i], files[i]);
@@ -178,7 +181,9 @@ TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
         texture.init(4, 4, GL_RGB); // whatever it held before is replaced
         EXPECT_FALSE(loadTexture(texture, path.c_str())) << names[i];
         std::string all = log.all();
-        EXPECT_NE(all.find("Couldn't decode image " + path + "\n"), std::string::npos) << all;
+        EXPECT_EQ(all.find("Couldn't decode image " + path + " ("), 0u) << all;
+        EXPECT_NE(all.find(reasons[i]), std::string::npos) << all;
+        EXPECT_EQ(all.find("), using the default texture\n"), all.size() - 29) << all;
         expectCheckerboard(texture);
     }
 }
