@@ -5,6 +5,8 @@
 #include "audio/VuWavDecoder.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
+
+#include <cstring>
 #include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
@@ -77,6 +79,8 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
             VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " +
                                musicStream.mDecoder.getProblem());
         musicStream.mLoop = loop;
+        if (ready)
+            sayIfCutShort(path);
 
         musicChannel->setBuffer(nullptr);
         if (musicBuffer)
@@ -99,6 +103,20 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         }
     }
     musicMutex.unlock();
+}
+
+void Snd::sayIfCutShort(VuString const& path)
+{
+    // Music streams as it plays, so its end is known only when it comes; a
+    // read of its pages says it now, once, as a sound effect's load does.
+    VuFileInputStream pages;
+    if (!pages.open(path.getCString(), VuFileLimits::MUSIC) ||
+        VuVorbisDecoder::endsOnItsLastPage(pages, pages.getSize()))
+        return;
+    if (strcmp(musicStream.mToldCutShort.getCString(), path.getCString()) == 0)
+        return;
+    VuDebug::errorLine(VuString("Music ") + path + " is cut short: playing what it holds");
+    musicStream.mToldCutShort = path;
 }
 
 static bool sameText(VuString const& a, VuString const& b)

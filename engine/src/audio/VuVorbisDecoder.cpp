@@ -211,6 +211,32 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
     return true;
 }
 
+bool VuVorbisDecoder::endsOnItsLastPage(VuInputStream& stream, int size)
+{
+    // Pages only, no decoding: libogg frames and checks each page, and the
+    // stream's last one carries the end-of-stream flag.
+    ogg_sync_state sync;
+    ogg_page page;
+    ogg_sync_init(&sync);
+    bool sawLast = false;
+    int left = size > 0 ? size : 0;
+    while (left > 0 && !sawLast)
+    {
+        int amount = left < READ_CHUNK_BYTES ? left : READ_CHUNK_BYTES;
+        char* buffer = ogg_sync_buffer(&sync, READ_CHUNK_BYTES);
+        if (!buffer || !stream.readBuffer(buffer, (unsigned long)amount))
+            break;
+        left -= amount;
+        ogg_sync_wrote(&sync, amount);
+        int result;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0)
+            if (result > 0 && ogg_page_eos(&page))
+                sawLast = true;
+    }
+    ogg_sync_clear(&sync);
+    return sawLast;
+}
+
 int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
 {
     if (!mInitialised || !buffer)

@@ -43,6 +43,11 @@ public:
     // was cut short, and what it held has been played.
     bool isCutShort() const { return mRanOut && !mSawLastPage; }
 
+    // Whether the stream of size bytes holds its last page, read through
+    // without decoding: false for a file cut short, which can then be said
+    // before it plays rather than once it has.
+    static bool endsOnItsLastPage(VuInputStream& stream, int size);
+
     // One float sample as a 16-bit sample, rounded and clamped.
     static short convertSample(float x);
 
