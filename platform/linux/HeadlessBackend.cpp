@@ -102,7 +102,8 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
     HeadlessScript script;
     if (options.script.getLength() && !script.loadFile(options.script.getCString()))
     {
-        reportProgramError((VuString("cannot read the script ") + options.script).getCString());
+        VuString why = script.getRefusal().getLength() ? VuString(": ") + script.getRefusal() : VuString("");
+        reportProgramError((VuString("cannot read the script ") + options.script + why).getCString());
         return 1;
     }
     if (options.out.getLength() && !makeFolder(options.out.getCString()))

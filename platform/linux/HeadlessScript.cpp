@@ -189,6 +189,7 @@ bool HeadlessScript::parseText(char const* text)
 bool HeadlessScript::loadFile(char const* path)
 {
     mName = path ? path : "";
+    mRefusal = "";
     FILE* file = path ? fopen(path, "rb") : nullptr;
     if (!file)
     {
@@ -226,9 +227,8 @@ bool HeadlessScript::loadFile(char const* path)
         fclose(file);
         VuString bound = tooLarge[0] == 'b' ? VuString("") + int(MAX_BYTES / (1024 * 1024)) + " MB"
                                             : VuString("") + int(MAX_LINES) + " lines";
-        Foundation::log((VuString("Touch script ") + mName + " is longer than the " + bound +
-                         " a touch script may have: refused")
-                            .getCString());
+        // The program's own line, which ends the run, gives the reason.
+        mRefusal = VuString("longer than the ") + bound + " a touch script may have";
         parseText("");
         return false;
     }

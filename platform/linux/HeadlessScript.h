@@ -41,6 +41,9 @@ public:
     // with the file's name).
     bool loadText(char const* text);
     bool loadFile(char const* path);
+    // Why loadFile refused a script past the bounds, without a line of its
+    // own; "" otherwise.
+    VuString const& getRefusal() const { return mRefusal; }
 
     // Frames come in rising order in a run; any other order works too, at
     // the cost of a search.
@@ -91,5 +94,6 @@ private:
     VuArray<Event> mEvents; // by frame, lines of one frame in script order
     int mCursor;            // the first event after the frame last delivered
     VuString mName;         // the file read, for the log; "" for a text
+    VuString mRefusal;
     Live mLive[MAX_LIVE_TOUCHES];
 };

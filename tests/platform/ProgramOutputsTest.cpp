@@ -38,7 +38,8 @@ bool exists(std::string const& path)
 
 // A touch script past either bound is refused whole at start, whatever it
 // is: a device that never ends, a sparse file of gigabytes, a million empty
-// lines. The program reads no further than the bound and ends with exit 1.
+// lines. The program reads no further than the bound and ends with one
+// line and exit 1.
 TEST_F(ProgramOutputsTest, ATouchScriptPastItsBoundsIsRefusedUnread)
 {
     std::string huge = dir.path + "/huge.txt";
@@ -59,11 +60,9 @@ TEST_F(ProgramOutputsTest, ATouchScriptPastItsBoundsIsRefusedUnread)
         Program program(dir.path);
         EXPECT_EQ(program.run({"--headless", "--frames", "3", "--script", c.path}), 1) << c.path;
         std::string err = program.standardError();
-        EXPECT_EQ(linesHolding(err, "Touch script " + c.path + " is longer than the " + c.bound +
-                                        " a touch script may have: refused"),
-                  1)
-            << err;
-        EXPECT_EQ(linesHolding(err, "dribbo: cannot read the script " + c.path), 1) << err;
+        // One line, the program's own, with the reason.
+        EXPECT_EQ(err, "dribbo: cannot read the script " + c.path + ": longer than the " + c.bound +
+                           " a touch script may have\n");
         // Refused at the bound, not held: far below the 2 GB the whole would take.
         EXPECT_LT(program.peakKilobytes(), 400 * 1024) << c.path;
     }
