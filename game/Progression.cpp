@@ -37,13 +37,13 @@ static bool inRange(int w, int l)
 // A whole number of the progress file, held to the range the game stores
 // it in. An out-of-range number is logged and clamped, never left to an
 // undefined conversion.
-static int readNumber(VuXmlParser const& parser, char const* name, int lo, int hi)
+static int readNumber(VuXmlParser const& parser, char const* name, int lo, int hi, bool tell)
 {
     VuString text = parser.getAttribute(name);
     errno = 0;
     long long value = strtoll(text.getCString(), nullptr, 10);
     int clamped = value < lo ? lo : (value > hi ? hi : int(value));
-    if (errno == ERANGE || value < lo || value > hi)
+    if (tell && (errno == ERANGE || value < lo || value > hi))
         VuDebug::errorLine(VuString("Progress value out of range for ") + parser.getName() + " " + name + ": " + text +
                 ", using " + clamped);
     return clamped;
@@ -203,7 +203,7 @@ VuString Progression::getFilePath()
     return home + FILE_NAME;
 }
 
-void Progression::setAside(VuString const& path, char const* why)
+void Progression::setAside(VuString const& path, char const* why, char const* then)
 {
     for (int copy = 1; copy <= MAX_DAMAGED_COPIES; ++copy)
     {
@@ -212,8 +212,8 @@ void Progression::setAside(VuString const& path, char const* why)
             aside = aside + "-" + copy;
         if (VuMoveWithoutReplacing(path.getCString(), aside.getCString()))
         {
-            VuDebug::errorLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside +
-                    ", progress starts afresh");
+            VuDebug::errorLine(VuString("Progress file ") + path + " is damaged (" + why + "): set aside as " + aside + ", " +
+                    then);
             return;
         }
         if (errno != EEXIST)
@@ -237,6 +237,22 @@ void Progression::save()
         VuDebug::errorLine(VuString("Progress not saved: the damaged file ") + path + " is kept");
         return;
     }
+    // Another game may have saved since this one loaded: what the file
+    // holds now is kept where it is better than our own, so that neither
+    // game's results are lost. A file damaged since is set aside like one
+    // found at start, and our own progress is saved in its place.
+    Progression stored;
+    char const* why = "";
+    int music = -1;
+    FileState state = readFile(path, stored, why, music, false);
+    if (state == FILE_READ)
+        keepBestOf(stored);
+    else if (state == FILE_DAMAGED)
+    {
+        setAside(path, why, "this game's progress is saved");
+        if (mKeepDamagedFile)
+            return;
+    }
     VuString document = buildDocument();
     int n = document.getLength();
     unsigned char* bytes = static_cast<unsigned char*>(VuAlloc(n > 0 ? n : 1, "Progression::save"));
@@ -250,37 +266,32 @@ void Progression::save()
     VuFree(bytes);
 }
 
-void Progression::load()
+Progression::FileState Progression::readFile(VuString const& path, Progression& into, char const*& why,
+                                             int& music, bool tell)
 {
-    mKeepDamagedFile = false;
-    VuString path = getFilePath();
-    if (path.getLength() == 0)
-        return;
-    // A save cut short by a kill leaves its temporary file beside a whole
-    // progress file; nothing else removes it.
-    VuRemoveReplaceLeftover(path.getCString());
+    why = "";
+    music = -1;
     // No file yet is no damage: the player has not cleared a level. Nor is
     // a home folder that is not a folder, which the platform has told of:
     // no file can be in it, so there is none to set aside.
     struct stat st;
     bool there = ::stat(path.getCString(), &st) == 0;
     if (!there && (errno == ENOENT || errno == ENOTDIR))
-        return;
+        return FILE_ABSENT;
     VuFileInputStream file;
     if (!there || !S_ISREG(st.st_mode) || !file.openLeanAndMean(path.getCString(), VuFileLimits::PROGRESS))
     {
-        setAside(path, there && S_ISREG(st.st_mode) && st.st_size > VuFileLimits::PROGRESS
-                           ? "larger than a progress file can be"
-                           : "can't be opened as a file");
-        return;
+        why = there && S_ISREG(st.st_mode) && st.st_size > VuFileLimits::PROGRESS ? "larger than a progress file can be"
+                                                                                   : "can't be opened as a file";
+        return FILE_DAMAGED;
     }
     VuMemoryStream<4096> stream;
     bool read = stream.writeBuffer(file, (unsigned long)file.getSize());
     file.close();
     if (!read)
     {
-        setAside(path, "can't be read");
-        return;
+        why = "can't be read";
+        return FILE_DAMAGED;
     }
     int n = stream.getSize();
     unscramble(reinterpret_cast<unsigned char*>(stream.getData()), n);
@@ -288,14 +299,14 @@ void Progression::load()
     VuXmlParser parser;
     if (!parser.parse(stream, n) || !parser.select("dribbo"))
     {
-        setAside(path, "not a progress document");
-        return;
+        why = "not a progress document";
+        return FILE_DAMAGED;
     }
     VuString version = parser.getAttribute("version");
     if (strcmp(version.getCString(), "1.0") != 0)
     {
-        setAside(path, "not version 1.0");
-        return;
+        why = "not version 1.0";
+        return FILE_DAMAGED;
     }
 
     parser.enter();
@@ -305,29 +316,69 @@ void Progression::load()
         char const* tag = name.getCString();
         if (strcmp(tag, "score") == 0)
         {
-            int w = readNumber(parser, "world", 0, WORLD_COUNT - 1);
-            int l = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1);
-            score[w][l] = readNumber(parser, "score", 0, SCORE_DROPS);
+            int w = readNumber(parser, "world", 0, WORLD_COUNT - 1, tell);
+            int l = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1, tell);
+            into.score[w][l] = readNumber(parser, "score", 0, SCORE_DROPS, tell);
             // 0 is "no record"; a negative count is none either.
-            particles[w][l] = readNumber(parser, "particles", 0, INT_MAX);
+            into.particles[w][l] = readNumber(parser, "particles", 0, INT_MAX, tell);
         }
         else if (strcmp(tag, "worldavailable") == 0)
         {
-            worldAvailable[readNumber(parser, "world", 0, WORLD_COUNT - 1)] = true;
+            into.worldAvailable[readNumber(parser, "world", 0, WORLD_COUNT - 1, tell)] = true;
         }
         else if (strcmp(tag, "options") == 0)
         {
-            VuString music = parser.getAttribute("music");
-            if (gSnd)
-                gSnd->enableMusic(strcmp(music.getCString(), "off") != 0);
+            VuString option = parser.getAttribute("music");
+            music = strcmp(option.getCString(), "off") != 0 ? 1 : 0;
         }
         else if (strcmp(tag, "active") == 0)
         {
-            world = readNumber(parser, "world", 0, WORLD_COUNT - 1);
-            level = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1);
+            into.world = readNumber(parser, "world", 0, WORLD_COUNT - 1, tell);
+            into.level = readNumber(parser, "level", 0, LEVELS_PER_WORLD - 1, tell);
         }
         parser.next();
     }
+    return FILE_READ;
+}
+
+void Progression::keepBestOf(Progression const& other)
+{
+    for (int w = 0; w < WORLD_COUNT; ++w)
+    {
+        worldAvailable[w] = worldAvailable[w] || other.worldAvailable[w];
+        for (int l = 0; l < LEVELS_PER_WORLD; ++l)
+        {
+            if (other.score[w][l] > score[w][l])
+                score[w][l] = other.score[w][l];
+            // 0 is "no record", never the fewest.
+            int theirs = other.particles[w][l];
+            if (theirs > 0 && (particles[w][l] == 0 || theirs < particles[w][l]))
+                particles[w][l] = theirs;
+        }
+    }
+}
+
+void Progression::load()
+{
+    mKeepDamagedFile = false;
+    VuString path = getFilePath();
+    if (path.getLength() == 0)
+        return;
+    // A save cut short by a kill leaves its temporary file beside a whole
+    // progress file; nothing else removes it.
+    VuRemoveReplaceLeftover(path.getCString());
+    char const* why = "";
+    int music = -1;
+    FileState state = readFile(path, *this, why, music, true);
+    if (state == FILE_DAMAGED)
+    {
+        setAside(path, why, "progress starts afresh");
+        return;
+    }
+    if (state != FILE_READ)
+        return;
+    if (music >= 0 && gSnd)
+        gSnd->enableMusic(music != 0);
 
     // A level started straight from the command line, or an edited file, can
     // leave a world active that is not open: the menu would open on a page

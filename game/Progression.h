@@ -35,8 +35,11 @@ public:
     // level that no world lists keeps no score (unlistedLevel).
     void registerScore(int w, int l, int newScore, int newParticles);
 
-    // A save that fails is logged with the system's reason; the old file
-    // stays as it was.
+    // Keeps the best of the file as it stands and of this game's own
+    // progress (higher scores, fewer particles, every open world), so that
+    // a second game saving beside this one loses nothing; the music option
+    // and the active level are this game's. A save that fails is logged
+    // with the system's reason; the old file stays as it was.
     void save();
     // A file that is there but cannot be read is logged and set aside
     // beside itself (see DAMAGED_SUFFIX) before anything is saved, so that
@@ -76,8 +79,24 @@ public:
     // no level's of a world, so none is recorded.
     VuString unlistedLevel;
 
+    // The higher score, the fewer particles and every open world of other
+    // and this.
+    void keepBestOf(Progression const& other);
+
 private:
-    void setAside(VuString const& path, char const* why);
+    enum FileState
+    {
+        FILE_ABSENT,
+        FILE_READ,
+        FILE_DAMAGED
+    };
+    // Reads the file at path into into, changing nothing else; why names
+    // the damage, music is its option (1 on, 0 off, -1 not given). Values
+    // out of range are told only when tell is set.
+    static FileState readFile(VuString const& path, Progression& into, char const*& why, int& music, bool tell);
+    // Moves a damaged file out of the way; then is what the line that
+    // tells of it says follows.
+    void setAside(VuString const& path, char const* why, char const* then);
 
     // A damaged file that could not be set aside: saving would replace it,
     // so this run saves nothing.

@@ -87,16 +87,19 @@ static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& t
 
 // Decodes a JPEG of the given size from the stream into the texture as RGB.
 static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
-                       long maxPixels, bool& refused)
+                       long maxPixels, bool& refused, VuString& problem)
 {
     VuJpegDecoder decoder(stream, size);
+    problem = decoder.getProblem();
     if (decoder.getWidth() <= 0 || decoder.getHeight() <= 0)
         return false;
     refused = !withinAllowance(name, decoder.getWidth(), decoder.getHeight(), maxPixels);
     if (refused)
         return false;
     texture.init(decoder.getWidth(), decoder.getHeight(), GL_RGB);
-    if (!texture.getData() || !decoder.decode(texture.getData(), false))
+    bool decoded = texture.getData() && decoder.decode(texture.getData(), false);
+    problem = decoder.getProblem();
+    if (!decoded)
         return false;
     texture.upload();
     texture.releaseMemory();
@@ -106,9 +109,10 @@ static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long 
 // Decodes a PNG into the texture as RGBA; images without alpha get an
 // opaque one.
 static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
-                      long maxPixels, bool& refused)
+                      long maxPixels, bool& refused, VuString& problem)
 {
     VuPngDecoder decoder(stream, size);
+    problem = decoder.getProblem();
     int width = decoder.getWidth();
     int height = decoder.getHeight();
     if (!decoder.isValid() || width <= 0 || height <= 0)
@@ -121,7 +125,9 @@ static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long s
         return false;
     texture.init(width, height, GL_RGBA);
     unsigned char* pixels = texture.getData();
-    if (!pixels || !decoder.decode(pixels, false))
+    bool decoded = pixels && decoder.decode(pixels, false);
+    problem = decoder.getProblem();
+    if (!decoded)
         return false;
     if (!alpha)
     {
@@ -163,7 +169,8 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
         VuMemoryStream<16> stream;
         stream.writeBuffer(gSplashJpeg, gSplashJpegSize);
         bool refused = false;
-        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, refused))
+        VuString problem;
+        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, refused, problem))
             return true;
         gameLog(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
@@ -188,13 +195,16 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
         return false;
     }
     bool refused = false;
+    VuString problem;
     unsigned long size = (unsigned long)file.getSize();
-    bool decoded = name.contains(".png", true) ? decodePng(texture, file, size, name, maxPixels, refused)
-                                               : decodeJpeg(texture, file, size, name, maxPixels, refused);
+    bool decoded = name.contains(".png", true) ? decodePng(texture, file, size, name, maxPixels, refused, problem)
+                                               : decodeJpeg(texture, file, size, name, maxPixels, refused, problem);
     if (!decoded)
     {
         if (!refused)
-            VuDebug::errorLine(VuString("Couldn't decode image ") + name);
+            VuDebug::errorLine(VuString("Couldn't decode image ") + name +
+                               (problem.getLength() > 0 ? VuString(" (") + problem + ")" : VuString("")) +
+                               ", using the default texture");
         loadDefaultTexture(texture);
         return false;
     }

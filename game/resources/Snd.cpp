@@ -5,6 +5,8 @@
 #include "audio/VuWavDecoder.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
+
+#include <cstring>
 #include "game/GameLog.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
@@ -74,8 +76,11 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         if (!ready)
             VuDebug::errorLine(VuString("Couldn't find music ") + path + musicStream.mStream.getRefusalNote());
         else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
-            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " +
+                               musicStream.mDecoder.getProblem());
         musicStream.mLoop = loop;
+        if (ready)
+            sayIfCutShort(path);
 
         musicChannel->setBuffer(nullptr);
         if (musicBuffer)
@@ -98,6 +103,20 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         }
     }
     musicMutex.unlock();
+}
+
+void Snd::sayIfCutShort(VuString const& path)
+{
+    // Music streams as it plays, so its end is known only when it comes; a
+    // read of its pages says it now, once, as a sound effect's load does.
+    VuFileInputStream pages;
+    if (!pages.open(path.getCString(), VuFileLimits::MUSIC) ||
+        VuVorbisDecoder::endsOnItsLastPage(pages, pages.getSize()))
+        return;
+    if (strcmp(musicStream.mToldCutShort.getCString(), path.getCString()) == 0)
+        return;
+    VuDebug::errorLine(VuString("Music ") + path + " is cut short: playing what it holds");
+    musicStream.mToldCutShort = path;
 }
 
 static bool sameText(VuString const& a, VuString const& b)
@@ -214,7 +233,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuWavDecoder decoder;
         if (!decoder.init(file, size))
         {
-            VuDebug::errorLine(VuString("Couldn't decode WAV sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode WAV sound ") + path + ": " + decoder.mProblem);
             return nullptr;
         }
         if (decoder.mBytesLeft > allowed)
@@ -222,6 +241,8 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             refuseLongSound(path, allowed);
             return nullptr;
         }
+        if (decoder.mCutShort)
+            VuDebug::errorLine(VuString("Sound ") + path + " is cut short: playing what it holds");
         VuMemoryStream<8> pcm;
         decoder.decodeAll(pcm);
         if (decoded)
@@ -235,7 +256,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
         VuVorbisDecoder decoder;
         if (!decoder.init(file, size))
         {
-            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path);
+            VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " + decoder.getProblem());
             return nullptr;
         }
         VuMemoryStream<8> pcm;

@@ -55,6 +55,8 @@ protected:
 
 private:
     void finishInit();
+    // One line, once a file, for music that does not hold its own end.
+    void sayIfCutShort(VuString const& path);
 };
 
 // Decodes a whole ".wav" or ".ogg" file into a buffer of gSnd's audio; null,

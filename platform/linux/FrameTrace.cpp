@@ -11,6 +11,9 @@
 #include "game/hud/Hud.h"
 #include "game/world/World.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace
 {
 int hutsBurnt()
@@ -61,6 +64,7 @@ VuString FrameTrace::line(int frame)
 
 bool FrameTrace::open(char const* path)
 {
+    mPath = path;
     mFile = fopen(path, "w");
     mFailed = false;
     mStarted = false;
@@ -87,20 +91,25 @@ void FrameTrace::write()
     double ms = std::chrono::duration<double, std::milli>(now - mLast).count();
     mLast = now;
     VuString text = line(mFrames++);
-    if (fputs(text.getCString(), mFile) < 0 || fprintf(mFile, " %.2f\n", ms) < 0)
-        mFailed = true;
-    // A reader (a test, a person with tail -f) follows the window's frames.
-    fflush(mFile);
+    // A reader (a test, a person with tail -f) follows the window's frames,
+    // so each line is flushed: a full disk shows at the line it stopped.
+    bool wrote = fputs(text.getCString(), mFile) >= 0 && fprintf(mFile, " %.2f\n", ms) >= 0 && fflush(mFile) == 0;
+    if (!wrote && !mFailed)
+        tellFailure(errno);
+}
+
+void FrameTrace::tellFailure(int error)
+{
+    mFailed = true;
+    Foundation::log((VuString("Couldn't write the frame trace ") + mPath + ": " + strerror(error)).getCString());
 }
 
 bool FrameTrace::close()
 {
     if (!mFile)
         return false;
-    if (fclose(mFile) != 0)
-        mFailed = true;
+    if (fclose(mFile) != 0 && !mFailed)
+        tellFailure(errno);
     mFile = nullptr;
-    if (mFailed)
-        Foundation::log("The frame trace could not be written whole");
     return !mFailed;
 }

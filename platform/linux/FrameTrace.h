@@ -27,15 +27,22 @@ public:
     bool open(char const* path);
     // Called as each frame starts; the first one starts the clock.
     void startFrame();
-    // The line of the frame just run, numbered after the one before.
+    // The line of the frame just run, numbered after the one before. The
+    // first line that cannot be written is logged with the system's reason,
+    // and the trace has failed.
     void write();
-    // False (logged) when the file could not be written whole.
+    // False when the file could not be written whole (logged once).
     bool close();
+    // A line could not be written: the program ends its run.
+    bool failed() const { return mFailed; }
 
     // The line's facts, without its wall time.
     static VuString line(int frame);
 
 private:
+    void tellFailure(int error);
+
+    VuString mPath;
     FILE* mFile;
     bool mFailed;
     bool mStarted;

@@ -8,6 +8,7 @@
 #include "platform/linux/LandscapeImage.h"
 #include "platform/linux/NsRunLoop.h"
 #include "platform/linux/PngWriter.h"
+#include "platform/linux/ProgramGame.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/ProgramSetup.h"
 #include "platform/linux/WavCapture.h"
@@ -101,7 +102,8 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
     HeadlessScript script;
     if (options.script.getLength() && !script.loadFile(options.script.getCString()))
     {
-        reportProgramError((VuString("cannot read the script ") + options.script).getCString());
+        VuString why = script.getRefusal().getLength() ? VuString(": ") + script.getRefusal() : VuString("");
+        reportProgramError((VuString("cannot read the script ") + options.script + why).getCString());
         return 1;
     }
     if (options.out.getLength() && !makeFolder(options.out.getCString()))
@@ -165,6 +167,10 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
             writer->write(tick);
         wav.captureFrame();
         ++drawn;
+        // A frame or a trace line that could not be written (said, with the
+        // reason, as it failed) ends the run: the record would have holes.
+        if ((writer && writer->failed()) || ProgramGame::outputFailed())
+            break;
     }
     delegate.willTerminate();
     if (writer && writer->failed())

@@ -189,6 +189,7 @@ bool HeadlessScript::parseText(char const* text)
 bool HeadlessScript::loadFile(char const* path)
 {
     mName = path ? path : "";
+    mRefusal = "";
     FILE* file = path ? fopen(path, "rb") : nullptr;
     if (!file)
     {
@@ -196,16 +197,40 @@ bool HeadlessScript::loadFile(char const* path)
         parseText("");
         return false;
     }
+    // Read no further than a script may be: a device that never ends
+    // (/dev/zero) or a file of gigabytes is refused at the bound, not held.
     VuArray<char> text;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+    long long lines = 0; // the line ends read
+    char const* tooLarge = nullptr;
+    while (!tooLarge && (n = fread(buffer, 1, sizeof(buffer), file)) > 0)
     {
+        if ((long long)text.getCount() + (long long)n > MAX_BYTES)
+        {
+            tooLarge = "bytes";
+            break;
+        }
         for (size_t i = 0; i < n; ++i)
         {
             // A stray NUL would end the text early; it reads as a space.
             text.add(buffer[i] ? buffer[i] : ' ');
+            if (buffer[i] == '\n' && ++lines > MAX_LINES)
+            {
+                tooLarge = "lines";
+                break;
+            }
         }
+    }
+    if (tooLarge)
+    {
+        fclose(file);
+        VuString bound = tooLarge[0] == 'b' ? VuString("") + int(MAX_BYTES / (1024 * 1024)) + " MB"
+                                            : VuString("") + int(MAX_LINES) + " lines";
+        // The program's own line, which ends the run, gives the reason.
+        mRefusal = VuString("longer than the ") + bound + " a touch script may have";
+        parseText("");
+        return false;
     }
     // A folder opens but does not read.
     bool failed = ferror(file) != 0;

@@ -21,21 +21,29 @@ class UiView;
 // (a second down, a move without a down), is logged and skipped, naming the
 // file and the line. So is a touch more than MAX_COORDINATE points from the
 // screen's corner: far beyond any screen, and no finger gives it.
+// A script longer than MAX_BYTES or MAX_LINES is refused whole: an hour of
+// play with a finger moving every frame fits in either with room to spare.
 class HeadlessScript
 {
 public:
     enum
     {
         MAX_LIVE_TOUCHES = 64,
-        MAX_COORDINATE = 10000
+        MAX_COORDINATE = 10000,
+        MAX_BYTES = 16 * 1024 * 1024,
+        MAX_LINES = 1000000
     };
 
     HeadlessScript();
 
     // Replaces the script; false when nothing could be read (a file that
-    // is not there, a folder, a read error: logged with the file's name).
+    // is not there, a folder, a read error, a script past the bounds: logged
+    // with the file's name).
     bool loadText(char const* text);
     bool loadFile(char const* path);
+    // Why loadFile refused a script past the bounds, without a line of its
+    // own; "" otherwise.
+    VuString const& getRefusal() const { return mRefusal; }
 
     // Frames come in rising order in a run; any other order works too, at
     // the cost of a search.
@@ -86,5 +94,6 @@ private:
     VuArray<Event> mEvents; // by frame, lines of one frame in script order
     int mCursor;            // the first event after the frame last delivered
     VuString mName;         // the file read, for the log; "" for a text
+    VuString mRefusal;
     Live mLive[MAX_LIVE_TOUCHES];
 };

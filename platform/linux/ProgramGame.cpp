@@ -37,3 +37,8 @@ GameHooks ProgramGame::hooks(LevelStart* levelStart, FrameTrace* trace, GameHook
     hooks.presented = presented;
     return hooks;
 }
+
+bool ProgramGame::outputFailed()
+{
+    return sTrace && sTrace->failed();
+}

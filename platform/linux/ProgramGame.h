@@ -14,4 +14,7 @@ public:
     // Either may be null. Both must outlive the run. Tests hand in a game of
     // their own.
     static GameHooks hooks(LevelStart* levelStart, FrameTrace* trace, GameHooks const& game = GameHooks::game());
+    // The trace could not be written: the backends end the run there, and
+    // the program exits 1.
+    static bool outputFailed();
 };

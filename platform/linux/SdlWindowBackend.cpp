@@ -1,5 +1,7 @@
 #include "platform/linux/SdlWindowBackend.h"
 
+#include "platform/linux/ProgramGame.h"
+
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/ContentScale.h"
 #include "platform/ios/Es2Renderer.h"
@@ -205,7 +207,9 @@ int SdlWindowBackend::run(ProgramOptions const& options, GameHooks const& game)
             else
                 mapper.handleEvent(event, *view, Es2Renderer::keyInput());
         }
-        if (quit)
+        // A trace that can no longer be written ends the run (the trace said
+        // why): what it records would be a lie from here on.
+        if (quit || ProgramGame::outputFailed())
             break;
         ++tick;
         // --frames: the game stops there and the window keeps its last frame.

@@ -182,12 +182,14 @@ TEST_F(ProgressionTest, SavedFileIsTheScrambledDocument)
     EXPECT_EQ(fileBytes(), first);
 
     // One more character in the document changes every byte of the file.
-    p.particles[0][1] = 41000;
+    // (The active level is the game's own: a save keeps the fewest
+    // particles of the file and the game, so a record cannot grow.)
+    p.level = 10;
     p.save();
     std::vector<unsigned char> longer = fileBytes();
     ASSERT_EQ(longer.size(), first.size() + 1);
     size_t same = 0;
-    size_t prefix = std::string(kExampleDocument).find("4100");
+    size_t prefix = std::string(kExampleDocument).find("<active");
     for (size_t i = 0; i < prefix; ++i)
         same += longer[i] == first[i];
     EXPECT_EQ(same, 0u);
@@ -568,4 +570,62 @@ TEST_F(ProgressionTest, DeepDocumentIsIgnored)
     ASSERT_FALSE(log.mLines.empty());
     EXPECT_EQ(log.mLines[0], "XML document nested deeper than 256 elements, refused\n");
     EXPECT_NE(log.all().find("is damaged (not a progress document)"), std::string::npos) << log.all();
+}
+
+// Two games on one progress file: each save keeps what the other saved
+// since this one loaded. Game A clears 1-2, game B, started beside it,
+// clears 1-1 later; both scores stay, and so does the better of each record.
+TEST_F(ProgressionTest, ASecondGameSavingBesideTheFirstLosesNothingOfIt)
+{
+    Progression a, b;
+    a.load();
+    b.load();
+    a.registerScore(0, 1, 3, 4100);
+    a.registerScore(0, 2, 2, 5000);
+    a.makeWorldAvailable(2);
+    a.save();
+    mSnd.enableMusic(false); // B's option is the latest
+    b.registerScore(0, 0, 5, 2875);
+    b.registerScore(0, 2, 4, 6000); // a higher score, more particles
+
+    Progression later;
+    later.load();
+    struct Want
+    {
+        int world, level, score, particles;
+    } const wants[] = {
+        {0, 0, 5, 2875}, // B's own
+        {0, 1, 3, 4100}, // A's, which B never saw
+        {0, 2, 4, 5000}, // B's score, A's fewest particles
+    };
+    for (Want const& w : wants)
+    {
+        EXPECT_EQ(later.getLevelScore(w.world, w.level), w.score) << w.level;
+        EXPECT_EQ(later.particles[w.world][w.level], w.particles) << w.level;
+    }
+    EXPECT_TRUE(later.isWorldAvailable(2));
+    EXPECT_FALSE(mSnd.musicEnabled);
+    // B's own game now shows A's results as well.
+    EXPECT_EQ(b.getLevelScore(0, 1), 3);
+}
+
+// A file damaged since the game loaded is set aside as at start, and the
+// save still writes this game's own progress.
+TEST_F(ProgressionTest, AFileDamagedSinceTheStartIsSetAsideAndTheGamesProgressSaved)
+{
+    Progression p;
+    p.load();
+    std::vector<unsigned char> damaged = {7, 7, 7, 7};
+    mDir.write("dribbo-data.bin", damaged);
+    LogCapture log;
+    p.registerScore(0, 3, 4, 900);
+    EXPECT_NE(log.all().find("Progress file " + file() + " is damaged (not a progress document): set aside as " +
+                             file() + ".damaged, this game's progress is saved"),
+              std::string::npos)
+        << log.all();
+    EXPECT_EQ(mDir.read("dribbo-data.bin.damaged"), damaged);
+    Progression later;
+    later.load();
+    EXPECT_EQ(later.getLevelScore(0, 3), 4);
+    EXPECT_EQ(later.particles[0][3], 900);
 }

@@ -25,7 +25,7 @@ public:
         // early, so say why, once a file.
         if (n < bytes && mDecoder.isCutShort() && strcmp(mToldCutShort.getCString(), mPath.getCString()) != 0)
         {
-            VuDebug::errorLine(VuString("Music ") + mPath + " is cut short: played what it holds");
+            VuDebug::errorLine(VuString("Music ") + mPath + " is cut short: playing what it holds");
             mToldCutShort = mPath;
         }
         if (n != 0 || !mLoop)

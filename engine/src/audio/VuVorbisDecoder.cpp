@@ -1,5 +1,7 @@
 #include "audio/VuVorbisDecoder.h"
 
+#include "audio/VuAudioFormat.h"
+
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuOutputStream.h"
@@ -121,12 +123,14 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
     mBytesLeft = size > 0 ? size : 0;
     mSawLastPage = false;
     mRanOut = false;
+    mProblem = "";
 
     VuVorbisState& s = *mState;
     ogg_sync_init(&s.sync);
     readChunk();
     if (ogg_sync_pageout(&s.sync, &s.page) != 1)
     {
+        mProblem = "not an Ogg stream";
         clearPartial(STAGE_SYNC);
         return false;
     }
@@ -138,14 +142,17 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
     if (ogg_stream_pagein(&s.stream, &s.page) < 0 || ogg_stream_packetout(&s.stream, &s.packet) != 1 ||
         vorbis_synthesis_headerin(&s.info, &s.comment, &s.packet) < 0)
     {
+        mProblem = "no Vorbis identification header";
         clearPartial(STAGE_HEADERS);
         return false;
     }
 
     // Mono and stereo are all the audio engine plays, and all that our
-    // frame layout writes.
-    if (s.info.channels != 1 && s.info.channels != 2)
+    // frame layout writes; a rate no device plays is a lying header.
+    VuString layout = VuAudioLayoutProblem(s.info.channels, s.info.rate);
+    if (layout.getLength() > 0)
     {
+        mProblem = layout;
         clearPartial(STAGE_HEADERS);
         return false;
     }
@@ -158,6 +165,7 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
         {
             if (readChunk() != READ_OK)
             {
+                mProblem = "cut short inside its headers";
                 clearPartial(STAGE_HEADERS);
                 return false;
             }
@@ -176,6 +184,7 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
                 break;
             if (result < 0 || vorbis_synthesis_headerin(&s.info, &s.comment, &s.packet) < 0)
             {
+                mProblem = "a broken comment or setup header";
                 clearPartial(STAGE_HEADERS);
                 return false;
             }
@@ -187,17 +196,45 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
 
     if (vorbis_synthesis_init(&s.dsp, &s.info) != 0)
     {
+        mProblem = "headers the decoder cannot start on";
         clearPartial(STAGE_HEADERS);
         return false;
     }
     if (vorbis_block_init(&s.dsp, &s.block) != 0)
     {
+        mProblem = "headers the decoder cannot start on";
         clearPartial(STAGE_DSP);
         return false;
     }
 
     mInitialised = true;
     return true;
+}
+
+bool VuVorbisDecoder::endsOnItsLastPage(VuInputStream& stream, int size)
+{
+    // Pages only, no decoding: libogg frames and checks each page, and the
+    // stream's last one carries the end-of-stream flag.
+    ogg_sync_state sync;
+    ogg_page page;
+    ogg_sync_init(&sync);
+    bool sawLast = false;
+    int left = size > 0 ? size : 0;
+    while (left > 0 && !sawLast)
+    {
+        int amount = left < READ_CHUNK_BYTES ? left : READ_CHUNK_BYTES;
+        char* buffer = ogg_sync_buffer(&sync, READ_CHUNK_BYTES);
+        if (!buffer || !stream.readBuffer(buffer, (unsigned long)amount))
+            break;
+        left -= amount;
+        ogg_sync_wrote(&sync, amount);
+        int result;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0)
+            if (result > 0 && ogg_page_eos(&page))
+                sawLast = true;
+    }
+    ogg_sync_clear(&sync);
+    return sawLast;
 }
 
 int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)

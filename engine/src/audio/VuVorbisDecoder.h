@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/VuString.h"
+
 class VuInputStream;
 class VuOutputStream;
 struct VuVorbisState;
@@ -17,7 +19,12 @@ public:
     VuVorbisDecoder& operator=(VuVorbisDecoder const&) = delete;
 
     // Reads the three header packets; size is the stream's length in bytes.
+    // False, with the reason in getProblem, for a stream that is not Vorbis,
+    // whose headers are broken or cut short, or that the device cannot play
+    // (not mono or stereo, a rate outside VU_AUDIO_MIN_RATE to
+    // VU_AUDIO_MAX_RATE).
     bool init(VuInputStream& stream, int size);
+    VuString const& getProblem() const { return mProblem; }
     void shutdown();
 
     bool isInitialised() const { return mInitialised; }
@@ -35,6 +42,11 @@ public:
     // True once the data ran out before the stream's last page: the file
     // was cut short, and what it held has been played.
     bool isCutShort() const { return mRanOut && !mSawLastPage; }
+
+    // Whether the stream of size bytes holds its last page, read through
+    // without decoding: false for a file cut short, which can then be said
+    // before it plays rather than once it has.
+    static bool endsOnItsLastPage(VuInputStream& stream, int size);
 
     // One float sample as a 16-bit sample, rounded and clamped.
     static short convertSample(float x);
@@ -55,4 +67,5 @@ private:
     bool mInitialised;
     bool mSawLastPage;
     bool mRanOut;
+    VuString mProblem;
 };

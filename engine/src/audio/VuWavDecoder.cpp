@@ -1,5 +1,7 @@
 #include "audio/VuWavDecoder.h"
 
+#include "audio/VuAudioFormat.h"
+
 #include "base/VuInputStream.h"
 #include "base/VuOutputStream.h"
 
@@ -69,6 +71,12 @@ namespace
     };
 }
 
+bool VuWavDecoder::refuse(VuString const& why)
+{
+    mProblem = why;
+    return false;
+}
+
 bool VuWavDecoder::init(VuInputStream& stream, int size)
 {
     mStream = &stream;
@@ -77,21 +85,23 @@ bool VuWavDecoder::init(VuInputStream& stream, int size)
     mBitsPerSample = 0;
     mBitRate = 0;
     mBytesLeft = 0;
+    mCutShort = false;
+    mProblem = "";
 
     HeaderReader in{stream, size > 0 ? (unsigned long)size : 0};
 
     unsigned long riffSize = 0;
-    if (!in.tag("RIFF") || !in.u32(riffSize) || riffSize == 0 || !in.tag("WAVE") || !in.tag("fmt "))
-        return false;
+    if (!in.tag("RIFF") || !in.u32(riffSize) || riffSize == 0 || !in.tag("WAVE"))
+        return refuse("not a RIFF WAVE file");
+    if (!in.tag("fmt "))
+        return refuse("no format chunk where it belongs");
 
     unsigned long formatSize = 0;
     unsigned formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
     unsigned long sampleRate = 0, byteRate = 0;
-    if (!in.u32(formatSize) || formatSize < 16)
-        return false;
-    if (!in.u16(formatTag) || !in.u16(channels) || !in.u32(sampleRate) || !in.u32(byteRate) ||
-        !in.u16(blockAlign) || !in.u16(bits))
-        return false;
+    if (!in.u32(formatSize) || formatSize < 16 || !in.u16(formatTag) || !in.u16(channels) || !in.u32(sampleRate) ||
+        !in.u32(byteRate) || !in.u16(blockAlign) || !in.u16(bits))
+        return refuse("its format chunk is shorter than its fields");
     unsigned long extraSize = formatSize - 16;
 
     // The samples go to OpenAL as stored, so only plain PCM may pass: a-law,
@@ -100,21 +110,26 @@ bool VuWavDecoder::init(VuInputStream& stream, int size)
     {
         // cbSize, valid bits, channel mask, then the sub-format GUID.
         unsigned char extension[kExtensionSize];
-        if (extraSize < kExtensionSize || !in.bytes(extension, kExtensionSize) ||
-            memcmp(extension + 8, kPcmSubFormat, sizeof(kPcmSubFormat)) != 0)
-            return false;
+        if (extraSize < kExtensionSize || !in.bytes(extension, kExtensionSize))
+            return refuse("its format chunk is shorter than its fields");
+        if (memcmp(extension + 8, kPcmSubFormat, sizeof(kPcmSubFormat)) != 0)
+            return refuse("samples that are not plain PCM");
         extraSize -= kExtensionSize;
     }
     else if (formatTag != kFormatPcm)
-        return false;
+        return refuse("samples that are not plain PCM");
 
     // The rest of a longer format chunk (18 bytes, say) and its pad byte.
     if (!in.skip(extraSize + (formatSize & 1)))
-        return false;
+        return refuse("its format chunk is longer than the file");
 
-    // Only what OpenAL plays: mono or stereo, 8 or 16 bits.
-    if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16))
-        return false;
+    // Only what OpenAL plays: mono or stereo, 8 or 16 bits, at a rate a
+    // device plays.
+    VuString layout = VuAudioLayoutProblem(long(channels), long(sampleRate));
+    if (layout.getLength() > 0)
+        return refuse(layout);
+    if (bits != 8 && bits != 16)
+        return refuse(VuString("") + int(bits) + "-bit samples, where only 8 or 16 bits play");
 
     // Chunks other than the samples ("LIST", "fact", "cue ") are passed over.
     unsigned long dataSize = 0;
@@ -123,19 +138,22 @@ bool VuWavDecoder::init(VuInputStream& stream, int size)
         char id[4];
         unsigned long chunkSize = 0;
         if (!in.bytes(id, 4) || !in.u32(chunkSize))
-            return false;
+            return refuse("no data chunk");
         if (memcmp(id, "data", 4) == 0)
         {
             dataSize = chunkSize;
             break;
         }
         if (!in.skip(chunkSize + (chunkSize & 1)))
-            return false;
+            return refuse("a chunk before the samples is longer than the file");
     }
 
-    // A file cut short delivers what it holds, in whole frames.
+    // A file cut short delivers what it holds, in whole frames, and says so.
     if (dataSize > in.left)
+    {
         dataSize = in.left;
+        mCutShort = true;
+    }
     unsigned long frameBytes = channels * bits / 8;
     dataSize -= dataSize % frameBytes;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/VuString.h"
+
 class VuInputStream;
 class VuOutputStream;
 
@@ -9,12 +11,16 @@ class VuWavDecoder
 {
 public:
     VuWavDecoder()
-        : mStream(nullptr), mChannels(0), mSampleRate(0), mBitsPerSample(0), mBitRate(0), mBytesLeft(0)
+        : mStream(nullptr), mChannels(0), mSampleRate(0), mBitsPerSample(0), mBitRate(0), mBytesLeft(0),
+          mCutShort(false)
     {
     }
     ~VuWavDecoder() {}
 
     // Reads the header up to the first data byte; size is the whole file's.
+    // False, with the reason in mProblem, for a file the device cannot play:
+    // not PCM, not mono or stereo of 8 or 16 bits, a rate outside
+    // VU_AUDIO_MIN_RATE to VU_AUDIO_MAX_RATE, a header cut short.
     bool init(VuInputStream& stream, int size);
     // Copies the sample bytes to the output stream.
     bool decodeAll(VuOutputStream& out);
@@ -25,4 +31,10 @@ public:
     int mBitsPerSample;
     int mBitRate;
     int mBytesLeft;
+    // The data chunk claims more than the file holds: what it holds plays.
+    bool mCutShort;
+    VuString mProblem; // why init refused the file
+
+private:
+    bool refuse(VuString const& why);
 };

@@ -37,6 +37,7 @@ struct VuJpegDecoderState
     jmp_buf jump;
     bool created;
     bool started;
+    VuString problem; // libjpeg's first error or warning, or ours
     int width;
     int height;
 };
@@ -48,15 +49,33 @@ VuJpegDecoderState* stateOf(j_common_ptr info)
     return static_cast<VuJpegDecoderState*>(info->client_data);
 }
 
+// libjpeg's message, kept for the caller's line, which names the file.
+void keepMessage(j_common_ptr info)
+{
+    VuJpegDecoderState* state = stateOf(info);
+    if (state->problem.getLength() > 0)
+        return;
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    state->problem = message;
+}
+
 void dummyExit(j_common_ptr info)
 {
-    if (VuDebugStream* s = VuDebug::getPrintStream())
-    {
-        char message[JMSG_LENGTH_MAX];
-        (*info->err->format_message)(info, message);
-        s->print((VuString("JPEG decode error: ") + message + "\n").getCString());
-    }
+    keepMessage(info);
     longjmp(stateOf(info)->jump, 1);
+}
+
+// A warning is corrupt data: libjpeg would fill what is missing with grey
+// and go on. The image is refused instead, and the warning is its reason;
+// trace messages (level above 0) are not wanted.
+void emitMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+    {
+        info->err->num_warnings++;
+        keepMessage(info);
+    }
 }
 
 void initSource(j_decompress_ptr info)
@@ -113,6 +132,7 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
 
     state->info.err = jpeg_std_error(&state->error);
     state->error.error_exit = dummyExit;
+    state->error.emit_message = emitMessage;
     state->info.client_data = state; // kept by jpeg_CreateDecompress
     if (setjmp(state->jump))
     {
@@ -143,8 +163,8 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     if (state->info.image_width > JDIMENSION(VuTexture::MAX_SIZE) ||
         state->info.image_height > JDIMENSION(VuTexture::MAX_SIZE))
     {
-        VuDebug::printLine(VuString("JPEG image too large: ") + int(state->info.image_width) + " x " +
-                           int(state->info.image_height));
+        state->problem = VuString("too large: ") + int(state->info.image_width) + " x " +
+                         int(state->info.image_height);
         jpeg_abort_decompress(&state->info);
         return;
     }
@@ -152,6 +172,11 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     state->info.out_color_space = JCS_RGB;
     state->info.output_components = 3;
     jpeg_start_decompress(&state->info);
+    if (state->error.num_warnings > 0)
+    {
+        jpeg_abort_decompress(&state->info);
+        return;
+    }
     state->started = true;
     state->width = int(state->info.output_width);
     state->height = int(state->info.output_height);
@@ -162,6 +187,11 @@ VuJpegDecoder::~VuJpegDecoder()
     if (mState->created)
         jpeg_destroy_decompress(&mState->info);
     VU_DELETE(mState);
+}
+
+VuString const& VuJpegDecoder::getProblem() const
+{
+    return mState->problem;
 }
 
 int VuJpegDecoder::getWidth() const
@@ -192,8 +222,14 @@ bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
         size_t row = flip ? size_t(state->height - 1 - int(scanline)) : size_t(scanline);
         JSAMPROW rows[1] = { buffer + rowBytes * row };
         jpeg_read_scanlines(&state->info, rows, 1);
+        if (state->error.num_warnings > 0)
+        {
+            jpeg_abort_decompress(&state->info);
+            state->started = false;
+            return false;
+        }
     }
     jpeg_finish_decompress(&state->info);
     state->started = false;
-    return true;
+    return state->error.num_warnings == 0;
 }

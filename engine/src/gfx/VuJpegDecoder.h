@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/VuString.h"
+
 class VuInputStream;
 struct VuJpegDecoderState;
 
@@ -18,9 +20,14 @@ public:
     int getHeight() const;
 
     // Writes height rows of width*3 bytes; with flip the first image row goes
-    // to the last row of the buffer. False when libjpeg reports an error,
-    // including data that ends before the image does.
+    // to the last row of the buffer. False when libjpeg reports an error or
+    // a warning of corrupt data, including data that ends before the image
+    // does: an image with holes is refused rather than shown half grey.
     bool decode(unsigned char* buffer, bool flip);
+
+    // Why the header or the image was refused, for a line naming the file;
+    // "" while nothing went wrong.
+    VuString const& getProblem() const;
 
 private:
     VuJpegDecoder(VuJpegDecoder const&) = delete;

@@ -27,15 +27,24 @@ public:
     int mBitDepth = 0;
     int mChannels = 0;
     size_t mRowBytes = 0;
+    VuString mProblem;
 };
 
 namespace
 {
+// libpng's reason is kept for the caller's line, which names the file.
 void user_error_fn(png_structp png, png_const_charp message)
 {
-    VuDebug::printLine(VuString("PNG decode error: ") + (message ? message : ""));
     VuPngDecoderImpl* impl = static_cast<VuPngDecoderImpl*>(png_get_error_ptr(png));
+    if (impl->mProblem.getLength() == 0)
+        impl->mProblem = message ? message : "a libpng error";
     longjmp(impl->mJump, 1);
+}
+
+// What libpng only warns of (an ancillary chunk's checksum, a known
+// colour profile quirk) leaves the pixels whole: no line of its own.
+void user_warning_fn(png_structp, png_const_charp)
+{
 }
 
 void user_read_data(png_structp png, png_bytep data, png_size_t length)
@@ -60,9 +69,12 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
 {
     png_byte signature[8];
     if (!stream.readBuffer(signature, sizeof(signature)) || png_sig_cmp(signature, 0, sizeof(signature)) != 0)
+    {
+        mProblem = "not a PNG file";
         return false;
+    }
 
-    mPng = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, user_error_fn, nullptr, nullptr, pngAlloc,
+    mPng = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, user_error_fn, user_warning_fn, nullptr, pngAlloc,
                                     pngFree);
     if (!mPng)
         return false;
@@ -85,7 +97,7 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     if (width == 0 || height == 0 || width > png_uint_32(VuTexture::MAX_SIZE) ||
         height > png_uint_32(VuTexture::MAX_SIZE))
     {
-        VuDebug::printLine(VuString("PNG image too large: ") + int(width) + " x " + int(height));
+        mProblem = VuString("too large: ") + int(width) + " x " + int(height);
         return false;
     }
 
@@ -113,7 +125,7 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     mRowBytes = png_get_rowbytes(mPng, mInfo);
     if (mBitDepth != 8 || (mChannels != 3 && mChannels != 4) || mRowBytes != size_t(mChannels) * size_t(mWidth))
     {
-        VuDebug::printLine(VuString("PNG layout not supported: ") + mChannels + " channels of " + mBitDepth + " bits");
+        mProblem = VuString("a layout not supported: ") + mChannels + " channels of " + mBitDepth + " bits";
         return false;
     }
     mValid = true;
@@ -165,6 +177,11 @@ VuPngDecoder::~VuPngDecoder()
     if (mImpl->mPng)
         png_destroy_read_struct(&mImpl->mPng, mImpl->mInfo ? &mImpl->mInfo : nullptr, nullptr);
     VU_DELETE(mImpl);
+}
+
+VuString const& VuPngDecoder::getProblem() const
+{
+    return mImpl->mProblem;
 }
 
 int VuPngDecoder::getWidth() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/VuString.h"
+
 class VuInputStream;
 class VuPngDecoderImpl;
 
@@ -27,6 +29,10 @@ public:
     // row goes to the last row of the buffer. False when the decoder is
     // invalid, the data ends early or libpng reports an error.
     bool decode(unsigned char* buffer, bool flip);
+
+    // Why the header or the image was refused, for a line naming the file;
+    // "" while nothing went wrong.
+    VuString const& getProblem() const;
 
 private:
     VuPngDecoder(VuPngDecoder const&) = delete;

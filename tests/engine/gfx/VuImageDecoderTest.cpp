@@ -194,10 +194,12 @@ TEST(VuPngDecoder, TruncatedFilesFailWithoutLeaks)
             VuPngDecoder decoder(stream, cut.size());
             std::vector<unsigned char> buffer(16 * 16 * 4);
             EXPECT_FALSE(decoder.decode(buffer.data(), false)) << keep;
+            // The reason is the caller's to say, naming the file.
+            EXPECT_GT(decoder.getProblem().getLength(), 0) << keep;
         }
         EXPECT_EQ(VuGetAllocationCount(), baseline) << keep;
     }
-    EXPECT_NE(capture.text().find("PNG decode error"), std::string::npos);
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(VuPngDecoder, UsesTheCountedAllocator)
@@ -228,7 +230,8 @@ TEST(VuPngDecoder, RefusesHugeImages)
     EXPECT_EQ(decoder.getWidth(), 0);
     unsigned char buffer[16];
     EXPECT_FALSE(decoder.decode(buffer, false));
-    EXPECT_NE(capture.text().find("too large"), std::string::npos);
+    EXPECT_STREQ(decoder.getProblem().getCString(), "too large: 9000 x 1");
+    EXPECT_EQ(capture.text(), "");
 }
 
 namespace
@@ -319,7 +322,9 @@ TEST(VuJpegDecoder, ShortStatedLengthFailsTheDecode)
     std::vector<unsigned char> buffer(16 * 16 * 3);
     EXPECT_FALSE(decoder.decode(buffer.data(), false));
     EXPECT_LE(stream.getBytesRead(), int(file.size() - 60));
-    EXPECT_NE(capture.text().find("JPEG decode error"), std::string::npos);
+    EXPECT_NE(std::string(decoder.getProblem().getCString()).find("Premature end"), std::string::npos)
+        << decoder.getProblem().getCString();
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(VuJpegDecoder, BrokenOrHugeHeadersGiveSizeZero)
@@ -334,6 +339,7 @@ TEST(VuJpegDecoder, BrokenOrHugeHeadersGiveSizeZero)
         EXPECT_EQ(decoder.getHeight(), 0);
         unsigned char buffer[16];
         EXPECT_FALSE(decoder.decode(buffer, false));
+        EXPECT_NE(std::string(decoder.getProblem().getCString()).find("Not a JPEG file"), std::string::npos);
     }
     {
         std::vector<unsigned char> big = gfxtest::makeJpeg(8200, 8, std::vector<unsigned char>(8200 * 8 * 3, 90));
@@ -343,6 +349,7 @@ TEST(VuJpegDecoder, BrokenOrHugeHeadersGiveSizeZero)
         EXPECT_EQ(decoder.getWidth(), 0);
         unsigned char buffer[16];
         EXPECT_FALSE(decoder.decode(buffer, false));
-        EXPECT_NE(capture.text().find("too large"), std::string::npos);
+        EXPECT_STREQ(decoder.getProblem().getCString(), "too large: 8200 x 8");
     }
+    EXPECT_EQ(capture.text(), "");
 }

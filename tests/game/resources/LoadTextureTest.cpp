@@ -167,10 +167,27 @@ TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
     std::vector<unsigned char> cutPng(good.begin(), good.begin() + 40);
     std::vector<unsigned char> goodJpg = imagetest::jpeg(16, 16, imagetest::quadrants(16, 16, 3));
     std::vector<unsigned char> cutJpg(goodJpg.begin(), goodJpg.begin() + goodJpg.size() / 2);
-    char const* names[] = {"garbage.png", "cut.png", "garbage.jpg", "cut.jpg", "empty.png", "png-as.jpg"};
-    std::vector<unsigned char> files[] = {std::vector<unsigned char>(100, 7), cutPng,
-                                          std::vector<unsigned char>(100, 7), cutJpg, {}, good};
-    for (int i = 0; i < 6; ++i)
+    // A frame header claiming 4096 x 4096 over the data of 16 x 16: libjpeg
+    // would fill the rest with grey and only warn.
+    std::vector<unsigned char> claimsMore = goodJpg;
+    for (size_t i = 0; i + 8 < claimsMore.size(); ++i)
+    {
+        if (claimsMore[i] == 0xff && claimsMore[i + 1] == 0xc0)
+        {
+            claimsMore[i + 5] = claimsMore[i + 7] = 0x10;
+            claimsMore[i + 6] = claimsMore[i + 8] = 0x00;
+            break;
+        }
+    }
+    char const* names[] = {"garbage.png", "cut.png",   "garbage.jpg",    "cut.jpg",
+                           "empty.png",   "png-as.jpg", "claims-more.jpg"};
+    std::vector<unsigned char> files[] = {std::vector<unsigned char>(100, 7), cutPng, std::vector<unsigned char>(100, 7),
+                                          cutJpg, {}, good, claimsMore};
+    // The one line names the file and the decoder's reason.
+    char const* reasons[] = {"not a PNG file", "the image data ends early", "Not a JPEG file",
+                             "Premature end of", "not a PNG file", "Not a JPEG file",
+                             "Corrupt JPEG data: premature end of data segment"};
+    for (int i = 0; i < 7; ++i)
     {
         std::string path = mDir.write(names[i], files[i]);
         LogCapture log;
@@ -178,7 +195,9 @@ TEST_F(LoadTextureTest, FileThatDoesNotDecodeGivesTheCheckerboard)
         texture.init(4, 4, GL_RGB); // whatever it held before is replaced
         EXPECT_FALSE(loadTexture(texture, path.c_str())) << names[i];
         std::string all = log.all();
-        EXPECT_NE(all.find("Couldn't decode image " + path + "\n"), std::string::npos) << all;
+        EXPECT_EQ(all.find("Couldn't decode image " + path + " ("), 0u) << all;
+        EXPECT_NE(all.find(reasons[i]), std::string::npos) << all;
+        EXPECT_EQ(all.find("), using the default texture\n"), all.size() - 29) << all;
         expectCheckerboard(texture);
     }
 }

@@ -270,9 +270,9 @@ TEST_F(SndTest, LoadSoundMessages)
         {missing, false, "Couldn't find sound " + missing + "\n"},
         {mp3, false, "Unknown sound format: " + mp3 + "\n"},
         {upperWav, false, "Unknown sound format: " + upperWav + "\n"},
-        {badOgg, false, "Couldn't decode Vorbis sound " + badOgg + "\n"},
-        {badWav, false, "Couldn't decode WAV sound " + badWav + "\n"},
-        {muLaw, false, "Couldn't decode WAV sound " + muLaw + "\n"},
+        {badOgg, false, "Couldn't decode Vorbis sound " + badOgg + ": not an Ogg stream\n"},
+        {badWav, false, "Couldn't decode WAV sound " + badWav + ": not a RIFF WAVE file\n"},
+        {muLaw, false, "Couldn't decode WAV sound " + muLaw + ": samples that are not plain PCM\n"},
         {silent, false, "Sound " + silent + " holds no samples, playing none\n"},
         {goodOgg, true, ""},
         {goodWav, true, ""},
@@ -353,7 +353,7 @@ TEST_F(SndTest, ABrokenSoundOrMusicFileIsSaidAndTheGameGoesOn)
             EXPECT_NE(buffer, nullptr);
             EXPECT_NE(mSnd.musicBuffer, nullptr);
             expected = "Sound " + sound + " is cut short: playing what it holds\n" + "Music " + music +
-                       " is cut short: played what it holds\n";
+                       " is cut short: playing what it holds\n";
         }
         else
         {
@@ -369,4 +369,113 @@ TEST_F(SndTest, ABrokenSoundOrMusicFileIsSaidAndTheGameGoesOn)
     // The game's own music plays on as before.
     frame(STATE_MENU);
     EXPECT_EQ(sourceState(mSnd.musicChannel), AL_PLAYING);
+}
+
+namespace
+{
+// The Ogg page checksum: CRC-32 of polynomial 0x04c11db7, unreflected, over
+// the page with its own checksum field zeroed.
+void mendFirstPageCrc(std::vector<unsigned char>& ogg)
+{
+    size_t length = 27 + ogg[26];
+    for (int s = 0; s < ogg[26]; ++s)
+        length += ogg[27 + s];
+    for (int i = 22; i < 26; ++i)
+        ogg[i] = 0;
+    unsigned crc = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        crc ^= unsigned(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        ogg[22 + i] = (unsigned char)(crc >> (8 * i));
+}
+
+// An Ogg Vorbis file whose identification header gives these channels and
+// this rate, its page checksum mended so that only the header lies.
+std::vector<unsigned char> lyingOgg(int channels, unsigned rate)
+{
+    std::vector<unsigned char> ogg = oggSeconds(1, 0.2f);
+    size_t packet = 27 + ogg[26]; // "\x01vorbis", version, channels, rate
+    ogg[packet + 11] = (unsigned char)channels;
+    for (int i = 0; i < 4; ++i)
+        ogg[packet + 12 + i] = (unsigned char)(rate >> (8 * i));
+    mendFirstPageCrc(ogg);
+    return ogg;
+}
+
+std::vector<unsigned char> wavClaiming(unsigned dataBytes)
+{
+    std::vector<unsigned char> wav = wavBytes(1, 22050, 16, 2000);
+    for (int i = 0; i < 4; ++i)
+        wav[40 + i] = (unsigned char)(dataBytes >> (8 * i));
+    return wav;
+}
+} // namespace
+
+// A header that claims what the device cannot play, or more than the file
+// holds, gives one line naming the file and why: the sound is left out, or
+// what the file holds plays.
+TEST_F(SndTest, LyingHeadersAreRefusedOrSaidInOneLineNamingTheFile)
+{
+    std::string const rates = " Hz, outside 8000 to 192000 Hz";
+    struct Case
+    {
+        char const* name;
+        std::vector<unsigned char> bytes;
+        bool loads;
+        std::string said; // after the file's path
+    } const cases[] = {
+        {"rate-max.ogg", lyingOgg(1, 2147483647u), false, ": a rate of 2147483647" + rates},
+        {"rate-1.ogg", lyingOgg(1, 1), false, ": a rate of 1" + rates},
+        {"rate-high.ogg", lyingOgg(1, 192001), false, ": a rate of 192001" + rates},
+        {"seven.ogg", lyingOgg(7, 22050), false, ": 7 channels, where only mono or stereo plays"},
+        {"rate-0.wav", wavBytes(1, 0, 16, 2000), false, ": a rate of 0" + rates},
+        {"rate-1.wav", wavBytes(2, 1, 16, 2000), false, ": a rate of 1" + rates},
+        {"none.wav", wavBytes(0, 22050, 16, 2000), false, ": 0 channels, where only mono or stereo plays"},
+        {"seven.wav", wavBytes(7, 22050, 16, 2002), false, ": 7 channels, where only mono or stereo plays"},
+        {"twelve.wav", wavBytes(1, 22050, 12, 2000), false, ": 12-bit samples, where only 8 or 16 bits play"},
+        {"four-gb.wav", wavClaiming(0xffffffffu), true, " is cut short: playing what it holds"},
+        {"lowest.wav", wavBytes(1, 8000, 8, 2000), true, ""},
+        {"highest.wav", wavBytes(2, 192000, 16, 2000), true, ""},
+    };
+    for (Case const& c : cases)
+    {
+        std::string file = mDir.write((std::string("data/snd/") + c.name).c_str(), c.bytes);
+        LogCapture log;
+        VuAudioBuffer* buffer = loadSound(file.c_str());
+        EXPECT_EQ(buffer != nullptr, c.loads) << c.name;
+        std::string line;
+        if (!c.said.empty())
+            line = (c.loads ? "Sound " : std::string(strstr(c.name, ".wav") ? "Couldn't decode WAV sound "
+                                                                              : "Couldn't decode Vorbis sound ")) +
+                   file + c.said + "\n";
+        EXPECT_EQ(log.all(), line) << c.name;
+        if (buffer)
+            mSnd.audio.destroyBuffer(buffer);
+    }
+}
+
+// Music cut short is said as it starts, once, as a sound effect's load says
+// it; the stream then plays what the file holds.
+TEST_F(SndTest, MusicCutShortIsSaidOnceAsItStarts)
+{
+    std::vector<unsigned char> whole = oggSeconds(2, 2.0f);
+    std::string cut = mDir.write("data/snd/cut.ogg",
+                                 std::vector<unsigned char>(whole.begin(), whole.begin() + whole.size() / 2));
+    std::string line = "Music " + cut + " is cut short: playing what it holds\n";
+    LogCapture log;
+    mSnd.playMusic(cut.c_str(), 1.0f, true);
+    EXPECT_EQ(log.all(), line);
+    char block[4096];
+    for (int i = 0; i < 200; ++i)
+        mSnd.musicStream.getData(block, sizeof(block));
+    mSnd.playMusic(cut.c_str(), 1.0f, true);
+    EXPECT_EQ(log.all(), line); // said once a file
+
+    LogCapture quiet;
+    mSnd.playMusic(path("data/snd/menu.ogg").c_str(), 1.0f, true);
+    EXPECT_EQ(quiet.all(), "");
 }
