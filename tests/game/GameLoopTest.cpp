@@ -687,3 +687,136 @@ TEST_F(GameLoopTest, NoAllocationFromFrameToFrameInPlay)
     EXPECT_EQ(VuGetAllocationCount(), n);
     EXPECT_GT(gFluid->count, 100);
 }
+
+namespace
+{
+// The pages a key can meet, each reached as the player reaches it.
+enum Page
+{
+    ON_MENU,
+    ON_OPTIONS,
+    ON_MORE,
+    ON_PLAY,
+    ON_PAUSE,
+    ON_CLEARED,
+    ON_FAILED,
+    ON_SEQUENCE
+};
+
+// Brings the game to the page, with some of the level's water used on the
+// level pages, so that a restart shows as a full gauge again.
+void openPage(GameLoopHarness& game, Page page)
+{
+    game.boot();
+    if (page == ON_SEQUENCE)
+    {
+        startAbout();
+        game.frames(3);
+        return;
+    }
+    if (page <= ON_MORE)
+    {
+        gState = page == ON_OPTIONS ? STATE_OPTIONS : page == ON_MORE ? STATE_MORE : STATE_MENU;
+        game.frames(30);
+        return;
+    }
+    game.playLevel(page == ON_FAILED ? smallLevel(60) : smallLevel());
+    game.press(0, gHud->gaugePos);
+    for (int f = 0; f < 1500 && gState == STATE_PLAY && (page == ON_FAILED || f < 20); f++)
+        game.frame();
+    game.release(0);
+    game.frame();
+    if (page == ON_PAUSE)
+        gState = STATE_PAUSE; // as the pause button's command does
+    if (page == ON_CLEARED)
+    {
+        for (int i = 0; i < gFire->pointCount; i++)
+            gFire->points[i].intensity = 0.0f;
+        for (int f = 0; f < 200 && gState == STATE_PLAY; f++)
+            game.frame();
+    }
+    game.frames(30);
+}
+} // namespace
+
+// P, D and Escape do on every page what that page's own buttons do there,
+// or nothing: never a restart under a page that stays up.
+TEST_F(GameLoopTest, EveryPageKeyDoesWhatThePageItselfDoes)
+{
+    enum Outcome
+    {
+        STAYS,    // the same state, the level as it was
+        RESTARTS, // the level back with its full water, in play
+        PAUSES,
+        RESUMES,
+        TO_MENU
+    };
+    struct Case
+    {
+        Page page;
+        int state; // the page's state, checked before the key
+        Outcome p, d, escape;
+    } const cases[] = {
+        { ON_MENU, STATE_MENU, STAYS, STAYS, STAYS },
+        { ON_OPTIONS, STATE_OPTIONS, STAYS, STAYS, TO_MENU },
+        { ON_MORE, STATE_MORE, STAYS, STAYS, TO_MENU },
+        { ON_PLAY, STATE_PLAY, PAUSES, RESTARTS, TO_MENU },
+        { ON_PAUSE, STATE_PAUSE, RESUMES, RESTARTS, TO_MENU },
+        { ON_CLEARED, STATE_CLEARED, STAYS, RESTARTS, TO_MENU },
+        { ON_FAILED, STATE_FAILED, STAYS, RESTARTS, TO_MENU },
+        { ON_SEQUENCE, STATE_SCRIPTED, STAYS, STAYS, TO_MENU },
+    };
+    char const* const names[] = { "menu", "options", "more", "play", "pause", "cleared", "failed", "sequence" };
+    struct Key
+    {
+        int code;
+        char const* name;
+        Outcome Case::*outcome;
+    } const keys[] = { { KEY_P, "P", &Case::p }, { KEY_D, "D", &Case::d }, { KEY_ESCAPE, "Escape", &Case::escape } };
+
+    for (Case const& c : cases)
+        for (Key const& k : keys)
+        {
+            std::string what = std::string(k.name) + " on the " + names[c.page] + " page";
+            GameLoopHarness game(1);
+            openPage(game, c.page);
+            ASSERT_EQ(gState, c.state) << what;
+            int used = gFluid->totalEmitted;
+            bool level = isLevelState(gState);
+            if (level)
+            {
+                ASSERT_GT(used, 0) << what;
+            }
+
+            game.tapKey(k.code);
+            game.frame();
+            Outcome o = c.*k.outcome;
+            int const expected[] = { c.state, STATE_PLAY, STATE_PAUSE, STATE_PLAY, STATE_MENU };
+            EXPECT_EQ(gState, expected[o]) << what;
+            if (o == RESTARTS)
+            {
+                EXPECT_EQ(gFluid->totalEmitted, 0) << what << ": the level's water is full again";
+            }
+            else if (level)
+            {
+                EXPECT_EQ(gFluid->totalEmitted, used) << what << ": the level was left as it was";
+            }
+
+            // What shows a moment later: the page the state names, and no
+            // level page left over play.
+            game.frames(40);
+            EXPECT_EQ(gState, expected[o]) << what << ", 40 frames on";
+            if (gState == STATE_PLAY)
+            {
+                EXPECT_LT(gHud->pauseMenu.alpha, 0.05f) << what;
+                EXPECT_LT(gHud->clearedBox.alpha, 0.05f) << what;
+                EXPECT_LT(gHud->failedBox.alpha, 0.05f) << what;
+                EXPECT_FALSE(gPaused) << what;
+            }
+            if (gState == STATE_PAUSE)
+            {
+                EXPECT_GT(gHud->pauseMenu.alpha, 0.9f) << what;
+            }
+            game.shutdown();
+        }
+}
