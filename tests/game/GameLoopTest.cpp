@@ -1,6 +1,7 @@
 #include "game/GameLoopHarness.h"
 
 #include "game/KeyCommands.h"
+#include "game/SceneRenderer.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Rock.h"
@@ -819,4 +820,68 @@ TEST_F(GameLoopTest, EveryPageKeyDoesWhatThePageItselfDoes)
             }
             game.shutdown();
         }
+}
+
+// Water over a hut shows the hut through it, as it shows the scenery behind:
+// the picture at the hut is not the one the water shows with the hut gone.
+TEST_F(GameLoopTest, AHutUnderWaterShowsThroughIt)
+{
+    // A tank round the small level's hut, open at the top.
+    char const* tank = "  <body id=\"3\" name=\"left wall\" pos=\"0.95 -0.5\">\n"
+                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
+                       "  </body>\n"
+                       "  <body id=\"4\" name=\"right wall\" pos=\"1.27 -0.5\">\n"
+                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
+                       "  </body>\n";
+    GameLoopHarness game(1);
+    startPlaying(game, smallLevel(5000, tank));
+    ASSERT_EQ(gWorld->huts.getCount(), 1);
+    Hut* hut = gWorld->huts[0];
+    VuVec2 at = hut->getWorldPos();
+    for (int f = 0; f < 150; f++)
+    {
+        if (f < 60)
+        {
+            float rate = gFluid->emitCount;
+            gFluid->emitCount = 1.0f; // one particle a call
+            for (int k = 0; k < 8; k++)
+                gFluid->emit(VuVec2(1.0f + 0.028f * float(k), -0.3f), VuVec2(0.0f, 0.0f));
+            gFluid->emitCount = rate;
+        }
+        game.frame();
+    }
+    int over = 0;
+    for (int i = 0; i < gFluid->count; i++)
+        over += fabsf(gFluid->particles[i].pos.x - at.x) < 0.06f && gFluid->particles[i].pos.y > at.y + 0.06f;
+    ASSERT_GT(over, 30) << "the water stands over the hut";
+
+    Offscreen target;
+    auto picture = [&]() {
+        game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
+        support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);
+        game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+        renderScene();
+        return target.read();
+    };
+    std::vector<unsigned char> withHut = picture();
+    writePicture(withHut, "dribbo-hut-under-water.png");
+    VuVec2 keep = hut->pos;
+    Body* body = hut->body;
+    hut->body = nullptr;
+    hut->pos = VuVec2(-5.0f, 5.0f); // out of the picture
+    std::vector<unsigned char> withoutHut = picture();
+    hut->pos = keep;
+    hut->body = body;
+
+    // Over the hut's middle, a grid of points: most differ clearly.
+    int differ = 0, points = 0;
+    for (float dx = -0.05f; dx <= 0.05f; dx += 0.025f)
+        for (float dy = -0.05f; dy <= 0.03f; dy += 0.02f)
+        {
+            gfxtest::Rgba a = Offscreen::at(withHut, at.x + dx, at.y + dy);
+            gfxtest::Rgba b = Offscreen::at(withoutHut, at.x + dx, at.y + dy);
+            differ += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) > 60;
+            points++;
+        }
+    EXPECT_GT(differ, points / 2) << differ << " of " << points << " points show the hut";
 }
