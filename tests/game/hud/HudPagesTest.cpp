@@ -159,6 +159,7 @@ TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
     EXPECT_FLOAT_EQ(mHud->gaugePos.y, 0.18f - gCropY);
     EXPECT_FLOAT_EQ(mHud->pauseBox.center.y, gCropY - 0.18f);
     std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "phone_gauge_low_water");
     // The gauge frame, 0.15 further left than on a tablet: its solid top
     // edge, and the screen clear where it would hang without the shift.
     EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.3832f - 0.15f, mHud->gaugePos.y + 0.07f))));
