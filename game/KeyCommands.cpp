@@ -110,26 +110,85 @@ bool saveCurrentLevel()
     return true;
 }
 
-// "p" opens the pause page as its button does, and closes it again.
-void keyPause()
+namespace
 {
-    if (!pressed(KEY_P))
-        return;
-    if (gState == STATE_PLAY)
-        gState = STATE_PAUSE;
-    else if (gState == STATE_PAUSE)
+// What P, D and Escape do on a page. Each does what the page's own buttons
+// or touches do there, so a key never changes the game under a page that
+// stays up: the pause button and the pause page's "resume", every level
+// page's "restart" (the level back and into play), and the way back to the
+// menu from a level page, from a touch outside the options or more page, or
+// from a touch during a sequence.
+enum KeyAction
+{
+    KEY_DOES_NOTHING,
+    KEY_PAUSES,
+    KEY_RESUMES,
+    KEY_RESTARTS,
+    KEY_TO_MENU
+};
+
+struct PageKeys
+{
+    int state;
+    KeyAction p;
+    KeyAction d;
+    KeyAction escape;
+};
+
+const PageKeys kPageKeys[] = {
+    { STATE_MENU, KEY_DOES_NOTHING, KEY_DOES_NOTHING, KEY_DOES_NOTHING },
+    { STATE_OPTIONS, KEY_DOES_NOTHING, KEY_DOES_NOTHING, KEY_TO_MENU },
+    { STATE_MORE, KEY_DOES_NOTHING, KEY_DOES_NOTHING, KEY_TO_MENU },
+    { STATE_PLAY, KEY_PAUSES, KEY_RESTARTS, KEY_TO_MENU },
+    { STATE_PAUSE, KEY_RESUMES, KEY_RESTARTS, KEY_TO_MENU },
+    { STATE_CLEARED, KEY_DOES_NOTHING, KEY_RESTARTS, KEY_TO_MENU },
+    { STATE_FAILED, KEY_DOES_NOTHING, KEY_RESTARTS, KEY_TO_MENU },
+    { STATE_SCRIPTED, KEY_DOES_NOTHING, KEY_DOES_NOTHING, KEY_TO_MENU },
+};
+
+// The keys of the page shown; a state no page has answers no key.
+PageKeys pageKeys(int state)
+{
+    for (PageKeys const& page : kPageKeys)
+        if (page.state == state)
+            return page;
+    return PageKeys{ state, KEY_DOES_NOTHING, KEY_DOES_NOTHING, KEY_DOES_NOTHING };
+}
+
+void act(KeyAction action)
+{
+    switch (action)
+    {
+    case KEY_PAUSES: gState = STATE_PAUSE; break;
+    case KEY_RESUMES: gState = STATE_PLAY; break;
+    case KEY_RESTARTS:
+        resetLevel();
         gState = STATE_PLAY;
+        break;
+    case KEY_TO_MENU: gState = STATE_MENU; break;
+    case KEY_DOES_NOTHING: break;
+    }
+}
+} // namespace
+
+void keyPageCommands()
+{
+    // One key a frame, read against the page shown when the frame began:
+    // P that opens the pause page does not also restart under it.
+    PageKeys page = pageKeys(gState);
+    if (pressed(KEY_P))
+        act(page.p);
+    else if (pressed(KEY_D))
+        act(page.d);
+    else if (pressed(KEY_ESCAPE))
+        act(page.escape);
 }
 
 void keyEndOfFrame()
 {
-    keyPause();
+    keyPageCommands();
     if (pressed(KEY_F) && gDeveloperKeys && gState == STATE_PLAY)
         gFrameDriver.freeze = !gFrameDriver.freeze;
-    if (pressed(KEY_D))
-        resetLevel();
-    if (pressed(KEY_ESCAPE))
-        gState = STATE_MENU;
     if (released(KEY_S) && gDeveloperKeys)
         saveCurrentLevel();
     if (released(KEY_M))

@@ -12,9 +12,16 @@ void keyFiresOut();
 void keyBoomHeight();
 // "k": camera shake; "z": camera zoom.
 void keyCameraEffects();
-// "p" pause page open or closed, "d" restart, escape (256) menu, "m" mute;
-// with the developer switch only, "f" freezes or thaws the level in play
-// with nothing on screen and "s" saves the level.
+// "p", "d" and escape (256) on the page shown, as its buttons do there: "p"
+// pauses play and resumes from the pause page; "d" restarts the level into
+// play from play and from the pause, cleared and failed pages; escape goes
+// back to the main menu from every page but the menu itself; elsewhere they
+// do nothing. When several are pressed in one frame, the first of p, d,
+// escape acts.
+void keyPageCommands();
+// The frame's last keys: the developer's "f" (freeze or thaw the level in
+// play with nothing on screen) and "s" (save the level), the page keys, and
+// "m" (sound off or on, on every page).
 void keyEndOfFrame();
 
 // The master volume as gMute asks: 0 muted, else 1.

@@ -107,6 +107,7 @@ void renderScene()
             gFluid->render(r);
             gFluid->renderBubbles(r);
         }
+        Hut::renderThroughWater(r);
         if (gFire)
             gFire->render(r);
         Dude::render(r);

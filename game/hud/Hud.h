@@ -65,6 +65,13 @@ public:
     static constexpr float GAUGE_BAR_LENGTH = 0.45f;
     static constexpr float GAUGE_BAR_MIN_WIDTH = 0.012f;
     static float gaugeBarWidth(float shown);
+    // The low-water alert's centre: inside the gauge's frame, over the left
+    // end of its tube, o further left on a phone as the gauge is.
+    VuVec2 alertCentre(float o) const;
+    // The alert's half size at a time: it pulses, never beyond
+    // ALERT_HALF_SIZE_MAX, which keeps it inside the frame's height.
+    static float alertHalfSize(float time);
+    static constexpr float ALERT_HALF_SIZE_MAX = 0.09f;
 
     Hud();
     ~Hud();
@@ -167,9 +174,6 @@ private:
     // Pieces of render, in the order it runs them.
     Figures updateFigures();
     void renderOverlay(VuRenderer* renderer, Figures const& f, float alpha);
-    // The low-water alert's centre: over the gauge's end, o further left on
-    // a phone as the gauge is.
-    VuVec2 alertCentre(float o) const;
     void renderMenuWater(VuRenderer* renderer);
     void dragPages();
     void renderWorldPages(VuRenderer* renderer, float m);

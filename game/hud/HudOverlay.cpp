@@ -99,9 +99,16 @@ Hud::Figures Hud::updateFigures()
 
 VuVec2 Hud::alertCentre(float o) const
 {
-    // Above the frame (half height 0.1008) by the alert's largest half size
-    // (0.13) and a little more.
-    return VuVec2(gaugePos.x - 0.18f + o, gaugePos.y + 0.24f);
+    // The frame's left edge is 0.6332 left of the gauge's x, and the water
+    // drains toward its right end: the alert fills the tube's far end, which
+    // the water has left well before the alert shows, and hides nothing of
+    // the level that the gauge does not.
+    return VuVec2(gaugePos.x + o - 0.6332f + ALERT_HALF_SIZE_MAX, gaugePos.y);
+}
+
+float Hud::alertHalfSize(float time)
+{
+    return ALERT_HALF_SIZE_MAX - 0.015f + 0.015f * sinf(6.0f * time);
 }
 
 float Hud::gaugeBarWidth(float shown)
@@ -133,13 +140,13 @@ void Hud::renderOverlay(VuRenderer* renderer, Figures const& f, float alpha)
     renderer->drawRect(gaugePos - VuVec2(0.12f, 0.12f), gaugePos + VuVec2(0.12f, 0.12f), VuVec2(u, 0.5f),
                        VuVec2(u + 0.5f, 1.0f));
 
-    // The alert stands over the gauge's end, where the last water runs out,
-    // clear of the frame: on the bar it would hide the very water it warns
-    // of.
+    // The alert stands in the gauge's frame, away from the end where the last
+    // water runs out: on that end it would hide the very water it warns of,
+    // and above the frame it would hide the level's huts and fires.
     if (getParticlesLeft() < LOW_WATER_PARTICLES &&
         (gState == STATE_PLAY || gState == STATE_PAUSE || gState == STATE_FAILED))
     {
-        float d = 0.1f + 0.03f * sinf(6.0f * gTime);
+        float d = alertHalfSize(gTime);
         VuVec2 c = alertCentre(o);
         setTextured(renderer, &alertTexture, alpha, BLEND_ALPHA);
         renderer->drawRect(c - VuVec2(d, d), c + VuVec2(d, d));

@@ -131,7 +131,8 @@ TEST_F(ContentWorlds, EveryMenuButtonLiesOnTheScreenAndOffTheHudsButtons)
 }
 
 // A perfect run uses "amountwin" particles; what it leaves must stay above
-// the overlay's low-water alert, or the alert sounds on the best play.
+// the overlay's low-water alert, or the alert sounds on the best play. When
+// the alert does come up, it hides none of the water the gauge still shows.
 TEST_F(ContentWorlds, APerfectRunNeverSoundsTheLowWaterAlert)
 {
     std::regex budget("amount(win|loose)=\"([0-9]+)\"");
@@ -151,5 +152,28 @@ TEST_F(ContentWorlds, APerfectRunNeverSoundsTheLowWaterAlert)
         EXPECT_GT(loose - win, int(Hud::LOW_WATER_PARTICLES))
             << name << ": \"amountloose\" " << loose << " is within " << int(Hud::LOW_WATER_PARTICLES)
             << " of \"amountwin\" " << win;
+
+        // The alert stands in the gauge's frame over the tube's far end: the
+        // water the gauge shows when the alert comes up must end short of it,
+        // on a tablet and on a phone (its gauge further left).
+        for (bool phone : { false, true })
+        {
+            gCropY = phone ? 0.8889f : 1.0f;
+            float o = phone ? -0.15f : 0.0f;
+            mHud->gaugePos = Hud::sprayButtonPos();
+            VuVec2 c = mHud->alertCentre(o);
+            float const d = Hud::ALERT_HALF_SIZE_MAX;
+            float x = mHud->gaugePos.x + o;
+            float y = mHud->gaugePos.y;
+            float const e = 1e-4f; // rounding
+            EXPECT_GE(c.x - d, x - 0.6332f - e) << name;
+            EXPECT_LE(c.y + d, y + 0.1008f + e) << name;
+            EXPECT_GE(c.y - d, y - 0.1008f - e) << name;
+            float shown = float(Hud::LOW_WATER_PARTICLES - 1) / float(loose);
+            float waterLeftEnd = x - 0.1632f - Hud::gaugeBarWidth(shown);
+            EXPECT_GE(waterLeftEnd, c.x + d) << name << ": the alert would hide the water left, \"amountloose\" "
+                                             << loose;
+        }
+        gCropY = 1.0f;
     }
 }

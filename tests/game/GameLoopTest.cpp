@@ -1,6 +1,7 @@
 #include "game/GameLoopHarness.h"
 
 #include "game/KeyCommands.h"
+#include "game/SceneRenderer.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Rock.h"
@@ -686,4 +687,201 @@ TEST_F(GameLoopTest, NoAllocationFromFrameToFrameInPlay)
     game.frames(100);
     EXPECT_EQ(VuGetAllocationCount(), n);
     EXPECT_GT(gFluid->count, 100);
+}
+
+namespace
+{
+// The pages a key can meet, each reached as the player reaches it.
+enum Page
+{
+    ON_MENU,
+    ON_OPTIONS,
+    ON_MORE,
+    ON_PLAY,
+    ON_PAUSE,
+    ON_CLEARED,
+    ON_FAILED,
+    ON_SEQUENCE
+};
+
+// Brings the game to the page, with some of the level's water used on the
+// level pages, so that a restart shows as a full gauge again.
+void openPage(GameLoopHarness& game, Page page)
+{
+    game.boot();
+    if (page == ON_SEQUENCE)
+    {
+        startAbout();
+        game.frames(3);
+        return;
+    }
+    if (page <= ON_MORE)
+    {
+        gState = page == ON_OPTIONS ? STATE_OPTIONS : page == ON_MORE ? STATE_MORE : STATE_MENU;
+        game.frames(30);
+        return;
+    }
+    game.playLevel(page == ON_FAILED ? smallLevel(60) : smallLevel());
+    game.press(0, gHud->gaugePos);
+    for (int f = 0; f < 1500 && gState == STATE_PLAY && (page == ON_FAILED || f < 20); f++)
+        game.frame();
+    game.release(0);
+    game.frame();
+    if (page == ON_PAUSE)
+        gState = STATE_PAUSE; // as the pause button's command does
+    if (page == ON_CLEARED)
+    {
+        for (int i = 0; i < gFire->pointCount; i++)
+            gFire->points[i].intensity = 0.0f;
+        for (int f = 0; f < 200 && gState == STATE_PLAY; f++)
+            game.frame();
+    }
+    game.frames(30);
+}
+} // namespace
+
+// P, D and Escape do on every page what that page's own buttons do there,
+// or nothing: never a restart under a page that stays up.
+TEST_F(GameLoopTest, EveryPageKeyDoesWhatThePageItselfDoes)
+{
+    enum Outcome
+    {
+        STAYS,    // the same state, the level as it was
+        RESTARTS, // the level back with its full water, in play
+        PAUSES,
+        RESUMES,
+        TO_MENU
+    };
+    struct Case
+    {
+        Page page;
+        int state; // the page's state, checked before the key
+        Outcome p, d, escape;
+    } const cases[] = {
+        { ON_MENU, STATE_MENU, STAYS, STAYS, STAYS },
+        { ON_OPTIONS, STATE_OPTIONS, STAYS, STAYS, TO_MENU },
+        { ON_MORE, STATE_MORE, STAYS, STAYS, TO_MENU },
+        { ON_PLAY, STATE_PLAY, PAUSES, RESTARTS, TO_MENU },
+        { ON_PAUSE, STATE_PAUSE, RESUMES, RESTARTS, TO_MENU },
+        { ON_CLEARED, STATE_CLEARED, STAYS, RESTARTS, TO_MENU },
+        { ON_FAILED, STATE_FAILED, STAYS, RESTARTS, TO_MENU },
+        { ON_SEQUENCE, STATE_SCRIPTED, STAYS, STAYS, TO_MENU },
+    };
+    char const* const names[] = { "menu", "options", "more", "play", "pause", "cleared", "failed", "sequence" };
+    struct Key
+    {
+        int code;
+        char const* name;
+        Outcome Case::*outcome;
+    } const keys[] = { { KEY_P, "P", &Case::p }, { KEY_D, "D", &Case::d }, { KEY_ESCAPE, "Escape", &Case::escape } };
+
+    for (Case const& c : cases)
+        for (Key const& k : keys)
+        {
+            std::string what = std::string(k.name) + " on the " + names[c.page] + " page";
+            GameLoopHarness game(1);
+            openPage(game, c.page);
+            ASSERT_EQ(gState, c.state) << what;
+            int used = gFluid->totalEmitted;
+            bool level = isLevelState(gState);
+            if (level)
+            {
+                ASSERT_GT(used, 0) << what;
+            }
+
+            game.tapKey(k.code);
+            game.frame();
+            Outcome o = c.*k.outcome;
+            int const expected[] = { c.state, STATE_PLAY, STATE_PAUSE, STATE_PLAY, STATE_MENU };
+            EXPECT_EQ(gState, expected[o]) << what;
+            if (o == RESTARTS)
+            {
+                EXPECT_EQ(gFluid->totalEmitted, 0) << what << ": the level's water is full again";
+            }
+            else if (level)
+            {
+                EXPECT_EQ(gFluid->totalEmitted, used) << what << ": the level was left as it was";
+            }
+
+            // What shows a moment later: the page the state names, and no
+            // level page left over play.
+            game.frames(40);
+            EXPECT_EQ(gState, expected[o]) << what << ", 40 frames on";
+            if (gState == STATE_PLAY)
+            {
+                EXPECT_LT(gHud->pauseMenu.alpha, 0.05f) << what;
+                EXPECT_LT(gHud->clearedBox.alpha, 0.05f) << what;
+                EXPECT_LT(gHud->failedBox.alpha, 0.05f) << what;
+                EXPECT_FALSE(gPaused) << what;
+            }
+            if (gState == STATE_PAUSE)
+            {
+                EXPECT_GT(gHud->pauseMenu.alpha, 0.9f) << what;
+            }
+            game.shutdown();
+        }
+}
+
+// Water over a hut shows the hut through it, as it shows the scenery behind:
+// the picture at the hut is not the one the water shows with the hut gone.
+TEST_F(GameLoopTest, AHutUnderWaterShowsThroughIt)
+{
+    // A tank round the small level's hut, open at the top.
+    char const* tank = "  <body id=\"3\" name=\"left wall\" pos=\"0.95 -0.5\">\n"
+                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
+                       "  </body>\n"
+                       "  <body id=\"4\" name=\"right wall\" pos=\"1.27 -0.5\">\n"
+                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
+                       "  </body>\n";
+    GameLoopHarness game(1);
+    startPlaying(game, smallLevel(5000, tank));
+    ASSERT_EQ(gWorld->huts.getCount(), 1);
+    Hut* hut = gWorld->huts[0];
+    VuVec2 at = hut->getWorldPos();
+    for (int f = 0; f < 150; f++)
+    {
+        if (f < 60)
+        {
+            float rate = gFluid->emitCount;
+            gFluid->emitCount = 1.0f; // one particle a call
+            for (int k = 0; k < 8; k++)
+                gFluid->emit(VuVec2(1.0f + 0.028f * float(k), -0.3f), VuVec2(0.0f, 0.0f));
+            gFluid->emitCount = rate;
+        }
+        game.frame();
+    }
+    int over = 0;
+    for (int i = 0; i < gFluid->count; i++)
+        over += fabsf(gFluid->particles[i].pos.x - at.x) < 0.06f && gFluid->particles[i].pos.y > at.y + 0.06f;
+    ASSERT_GT(over, 30) << "the water stands over the hut";
+
+    Offscreen target;
+    auto picture = [&]() {
+        game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
+        support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);
+        game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+        renderScene();
+        return target.read();
+    };
+    std::vector<unsigned char> withHut = picture();
+    writePicture(withHut, "dribbo-hut-under-water.png");
+    VuVec2 keep = hut->pos;
+    Body* body = hut->body;
+    hut->body = nullptr;
+    hut->pos = VuVec2(-5.0f, 5.0f); // out of the picture
+    std::vector<unsigned char> withoutHut = picture();
+    hut->pos = keep;
+    hut->body = body;
+
+    // Over the hut's middle, a grid of points: most differ clearly.
+    int differ = 0, points = 0;
+    for (float dx = -0.05f; dx <= 0.05f; dx += 0.025f)
+        for (float dy = -0.05f; dy <= 0.03f; dy += 0.02f)
+        {
+            gfxtest::Rgba a = Offscreen::at(withHut, at.x + dx, at.y + dy);
+            gfxtest::Rgba b = Offscreen::at(withoutHut, at.x + dx, at.y + dy);
+            differ += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) > 60;
+            points++;
+        }
+    EXPECT_GT(differ, points / 2) << differ << " of " << points << " points show the hut";
 }

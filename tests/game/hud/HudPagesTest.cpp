@@ -159,6 +159,7 @@ TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
     EXPECT_FLOAT_EQ(mHud->gaugePos.y, 0.18f - gCropY);
     EXPECT_FLOAT_EQ(mHud->pauseBox.center.y, gCropY - 0.18f);
     std::vector<unsigned char> screen = readScreen();
+    savePng(screen, "phone_gauge_low_water");
     // The gauge frame, 0.15 further left than on a tablet: its solid top
     // edge, and the screen clear where it would hang without the shift.
     EXPECT_TRUE(drawn(pixelAt(screen, VuVec2(mHud->gaugePos.x - 0.3832f - 0.15f, mHud->gaugePos.y + 0.07f))));
@@ -178,8 +179,9 @@ TEST_F(HudTest, OnAPhoneTheGaugeMovesLeftAndEverythingStaysInTheCrop)
 }
 
 // The gauge shows the water left down to the last particle, with the
-// low-water alert in view beside it; the empty gauge is empty, not the
-// level's own colour through the frame's window. The level behind is grass.
+// low-water alert in view in its frame's far end, never over the level; the
+// empty gauge is empty, not the level's own colour through the frame's
+// window. The level behind is grass.
 TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
 {
     mHud->init();
@@ -205,13 +207,15 @@ TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
     {
         gFluid->totalEmitted = 2000 - c.left;
         frames(3);
-        gTime = 0.0f; // the alert at its middle size, half size 0.1
+        gTime = 0.0f; // the alert at its middle size
         frame();
         std::vector<unsigned char> screen = readScreen();
         savePng(screen, (std::string("gauge_") + std::to_string(c.left)).c_str());
         // Along the middle of the frame's window, from the bar's right end.
         VuVec2 end(mHud->gaugePos.x - 0.1632f, mHud->gaugePos.y);
         float const length = Hud::GAUGE_BAR_LENGTH;
+        // The alert, when it shows, covers the tube's far end.
+        float const alertRight = mHud->alertCentre(0.0f).x + Hud::alertHalfSize(gTime);
         for (float share = 0.01f; share < 0.99f; share += 0.01f)
         {
             Rgba p = pixelAt(screen, end - VuVec2(share * length, 0.0f));
@@ -219,7 +223,7 @@ TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
             {
                 EXPECT_TRUE(water(p)) << c.left << " left, " << share << ": " << text(p);
             }
-            else if (share > c.emptyFrom)
+            else if (share > c.emptyFrom && !(c.alert && end.x - share * length < alertRight))
             {
                 EXPECT_TRUE(empty(p)) << c.left << " left, " << share << ": " << text(p);
             }
@@ -229,15 +233,23 @@ TEST_F(HudTest, TheGaugeShowsTheLastWaterWithTheAlertInView)
             Rgba p = pixelAt(screen, end - VuVec2(0.5f * Hud::GAUGE_BAR_MIN_WIDTH, 0.0f));
             EXPECT_TRUE(water(p)) << "the last particle: " << text(p);
         }
-        // The alert's red drop, near the gauge's end.
+        // The alert's red drop within the gauge's frame, and none of it over
+        // the level above the frame, where huts and fires stand.
+        float const frameTop = mHud->gaugePos.y + 0.1008f;
         int red = 0;
+        int redOverLevel = 0;
         for (float y = -0.15f; y < 0.5f; y += 0.005f)
-            for (float x = -0.5f; x < 0.2f; x += 0.005f)
-                red += alertRed(pixelAt(screen, end + VuVec2(x, y)));
+            for (float x = -0.6f; x < 0.2f; x += 0.005f)
+            {
+                bool r = alertRed(pixelAt(screen, end + VuVec2(x, y)));
+                red += r;
+                redOverLevel += r && end.y + y > frameTop;
+            }
         if (c.alert)
-            EXPECT_GT(red, 100) << c.left << " left";
+            EXPECT_GT(red, 50) << c.left << " left";
         else
             EXPECT_EQ(red, 0) << c.left << " left";
+        EXPECT_EQ(redOverLevel, 0) << c.left << " left";
     }
 }
 
