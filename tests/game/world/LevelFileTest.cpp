@@ -619,3 +619,25 @@ TEST_F(LevelFileTest, ALevelsImagesShareOneAllowanceOfPixels)
     EXPECT_EQ(wide.text(), "Image of 2049 x 2048 larger than the 4194304 pixels one of a level's images may take "
                            "(4194304 each, 8388608 together): " + dir.file("wide.png") + "\n");
 }
+
+// A body takes one small block of its own and as many convex records as its
+// outline has pieces: a level of many small bodies costs what they need.
+TEST_F(LevelFileTest, ABodyTakesOnlyWhatItsPiecesNeed)
+{
+    load(levelOf("<body id=\"%d\" pos=\"%.2f %.2f\"><shape><v>-0.01 -0.01</v><v>0.01 -0.01</v>"
+                 "<v>0.01 0.01</v><v>-0.01 0.01</v></shape></body>",
+                 1));
+    ASSERT_EQ(gWorld->bodies.getCount(), 2);
+    for (Body const* b : gWorld->bodies)
+    {
+        EXPECT_EQ(b->convexes.getCount(), 1);
+        EXPECT_EQ(b->convexes.getCapacity(), 1);
+    }
+    // A device with no block of two kilobytes left can still make one: its
+    // records are not carried inside it.
+    VuSetAllocationLimit(2048);
+    Body* body = gWorld->createBody();
+    VuSetAllocationLimit(0);
+    EXPECT_NE(body, nullptr);
+    gWorld->destroyBody(body);
+}
