@@ -8,6 +8,7 @@
 #include "base/VuPath.h"
 #include "game/GameLog.h"
 #include "game/resources/SplashImage.h"
+#include "gfx/VuGlExtensions.h"
 #include "gfx/VuJpegDecoder.h"
 #include "gfx/VuPngDecoder.h"
 #include "gfx/VuTexture.h"
@@ -27,73 +28,109 @@ static void loadDefaultTexture(VuTexture& texture)
 static const long long sLargestTexturePixels =
     (long long)VuFileLimits::LARGEST_TEXTURE_SIDE * VuFileLimits::LARGEST_TEXTURE_SIDE;
 
-// Whether an image of that size fits the allowance (0: the largest texture);
-// a line names one that does not.
-static bool withinAllowance(VuString const& name, long long width, long long height, long maxPixels)
+// Why an image of that size is past the allowance (0: the largest texture;
+// allowance, when given, names what maxPixels is), or "" when it fits.
+static VuString pastAllowance(long long width, long long height, long maxPixels, char const* allowance)
 {
     if (maxPixels <= 0 || maxPixels > sLargestTexturePixels)
         maxPixels = long(sLargestTexturePixels);
-    if (width <= VuFileLimits::LARGEST_TEXTURE_SIDE && height <= VuFileLimits::LARGEST_TEXTURE_SIDE &&
-        width * height <= maxPixels)
-        return true;
     if (width > VuFileLimits::LARGEST_TEXTURE_SIDE || height > VuFileLimits::LARGEST_TEXTURE_SIDE)
-        VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " wider or taller than the " +
-                           VuFileLimits::LARGEST_TEXTURE_SIDE + " pixels a texture may be: " + name);
-    else
-        VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " larger than the " +
-                           int(maxPixels) + " pixels allowed: " + name);
+        return VuString("wider or taller than the ") + VuFileLimits::LARGEST_TEXTURE_SIDE + " pixels a texture may be";
+    if (width * height > maxPixels)
+        return VuString("larger than the ") + int(maxPixels) + " " + (allowance ? allowance : "pixels allowed");
+    return VuString();
+}
+
+// Whether an image of that size fits the allowance; a line names one that
+// does not.
+static bool withinAllowance(VuString const& name, long long width, long long height, long maxPixels,
+                            char const* allowance)
+{
+    VuString why = pastAllowance(width, height, maxPixels, allowance);
+    if (why.getLength() == 0)
+        return true;
+    VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " " + why + ": " + name);
     return false;
 }
 
-// The compressed twin: a square 4-bit PVRTC image whose side follows from
-// the file size. A twin that is no file, is larger than the largest texture
-// or cannot be read whole is set aside with a line, and the image behind it
-// loads instead; refused is set for one larger than the allowance.
-static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& twin, long maxPixels, bool& refused)
+// The side of a square 4-bit PVRTC image of that many bytes, or 0 when no
+// such image is that size: the device takes power-of-two squares of 8 pixels
+// and more, and a file of any other size is broken or is no twin.
+static int twinSide(long long size)
 {
-    refused = false;
+    for (int side = 8; side <= VuFileLimits::LARGEST_TEXTURE_SIDE; side *= 2)
+    {
+        if ((long long)VuTexture::getPvrtcSize(side, side, 4) == size)
+            return side;
+    }
+    return 0;
+}
+
+static void setTwinAside(VuString const& twin, VuString const& why, VuString const& name)
+{
+    VuDebug::errorLine(VuString("Couldn't use compressed image ") + twin + " (" + why + "), loading " + name +
+                       " instead");
+}
+
+// The compressed twin: a square 4-bit PVRTC image whose side follows from
+// the file size. A twin the GL cannot use (no file, a size no such image
+// has, larger than the allowance, a GL without PVRTC, or one that cannot be
+// read whole) is set aside with a line naming it and why, and the image
+// beside it loads instead. It is judged from its size alone before anything
+// is allocated for it.
+static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& twin, long maxPixels,
+                     char const* allowance)
+{
     VuFileInputStream file;
     if (!file.open(twin.getCString(), VuFileLimits::TEXTURE_TWIN))
     {
-        VuDebug::errorLine(VuString("Couldn't use compressed image ") + twin + " (" + file.getRefusal() +
-                           "), loading " + name + " instead");
+        setTwinAside(twin, file.getRefusal(), name);
         return false;
     }
     long long size = file.getSize();
-    // Four bits a pixel.
-    int side = int(sqrt(2.0 * double(size)));
-    if (!withinAllowance(twin, side, side, maxPixels))
+    int side = twinSide(size);
+    if (side == 0)
     {
-        refused = true;
+        setTwinAside(twin, VuString() + int(size) + " bytes, the size of no square compressed image", name);
         return false;
     }
-    void* block = VuAlloc((unsigned long)(size > 0 ? size : 1), "loadTexture PVRTC");
-    if (!block || (size > 0 && !file.readBuffer(block, (unsigned long)size)))
+    VuString past = pastAllowance(side, side, maxPixels, allowance);
+    if (past.getLength() > 0)
     {
-        VuDebug::errorLine(VuString("Couldn't use compressed image ") + twin +
-                           (block ? " (it can't be read whole)" : " (no memory for it)") + ", loading " + name +
-                           " instead");
+        setTwinAside(twin, VuString("an image of ") + side + " x " + side + " " + past, name);
+        return false;
+    }
+    if (!VuGlExtensions::hasPvrtc())
+    {
+        setTwinAside(twin, "this device's GL shows no PVRTC", name);
+        return false;
+    }
+    void* block = VuAlloc((unsigned long)size, "loadTexture PVRTC");
+    if (!block || !file.readBuffer(block, (unsigned long)size))
+    {
+        setTwinAside(twin, block ? "it can't be read whole" : "no memory for it", name);
         VuFree(block);
         return false;
     }
     file.close();
     bool alpha = name.contains(".png", true);
-    texture.init(side, side, alpha ? GL_RGBA : GL_RGB);
-    texture.uploadPVRTC(block, side, side, 4, alpha);
-    texture.releaseMemory();
+    texture.init(side, side, alpha ? GL_RGBA : GL_RGB, false);
+    bool shown = texture.uploadPVRTC(block, side, side, 4, alpha);
     VuFree(block);
-    return true;
+    if (!shown)
+        setTwinAside(twin, "the GL refused it", name);
+    return shown;
 }
 
 // Decodes a JPEG of the given size from the stream into the texture as RGB.
 static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
-                       long maxPixels, bool& refused, VuString& problem)
+                       long maxPixels, char const* allowance, bool& refused, VuString& problem)
 {
     VuJpegDecoder decoder(stream, size);
     problem = decoder.getProblem();
     if (decoder.getWidth() <= 0 || decoder.getHeight() <= 0)
         return false;
-    refused = !withinAllowance(name, decoder.getWidth(), decoder.getHeight(), maxPixels);
+    refused = !withinAllowance(name, decoder.getWidth(), decoder.getHeight(), maxPixels, allowance);
     if (refused)
         return false;
     texture.init(decoder.getWidth(), decoder.getHeight(), GL_RGB);
@@ -109,7 +146,7 @@ static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long 
 // Decodes a PNG into the texture as RGBA; images without alpha get an
 // opaque one.
 static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long size, VuString const& name,
-                      long maxPixels, bool& refused, VuString& problem)
+                      long maxPixels, char const* allowance, bool& refused, VuString& problem)
 {
     VuPngDecoder decoder(stream, size);
     problem = decoder.getProblem();
@@ -117,7 +154,7 @@ static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long s
     int height = decoder.getHeight();
     if (!decoder.isValid() || width <= 0 || height <= 0)
         return false;
-    refused = !withinAllowance(name, width, height, maxPixels);
+    refused = !withinAllowance(name, width, height, maxPixels, allowance);
     if (refused)
         return false;
     bool alpha = decoder.hasAlpha();
@@ -149,19 +186,13 @@ static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long s
     return true;
 }
 
-bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
+bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels, char const* allowance)
 {
     VuString twin = name + ".pvrtc";
     if (VuPath::exists(twin))
     {
-        bool refused = false;
-        if (loadTwin(texture, name, twin, maxPixels, refused))
+        if (loadTwin(texture, name, twin, maxPixels, allowance))
             return true;
-        if (refused)
-        {
-            loadDefaultTexture(texture);
-            return false;
-        }
     }
 
     if (strcmp(name.getCString(), "splash") == 0)
@@ -170,7 +201,7 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
         stream.writeBuffer(gSplashJpeg, gSplashJpegSize);
         bool refused = false;
         VuString problem;
-        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, refused, problem))
+        if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, nullptr, refused, problem))
             return true;
         gameLog(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
@@ -197,8 +228,9 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels)
     bool refused = false;
     VuString problem;
     unsigned long size = (unsigned long)file.getSize();
-    bool decoded = name.contains(".png", true) ? decodePng(texture, file, size, name, maxPixels, refused, problem)
-                                               : decodeJpeg(texture, file, size, name, maxPixels, refused, problem);
+    bool decoded = name.contains(".png", true)
+                       ? decodePng(texture, file, size, name, maxPixels, allowance, refused, problem)
+                       : decodeJpeg(texture, file, size, name, maxPixels, allowance, refused, problem);
     if (!decoded)
     {
         if (!refused)

@@ -11,8 +11,10 @@ class VuTexture;
 // (case-sensitive) and JPEG otherwise. False when the file is missing, is no
 // regular file, is larger than an image can be or does not decode; the
 // texture then holds the 32 by 32 checkerboard, and one line on the error
-// stream names the file and why. A twin that cannot be used is named the
-// same way and the image itself loads instead. With maxPixels above 0 an
-// image of more pixels is refused (logged) the same way, before it is
-// decoded; no image is taken beyond the largest texture.
-bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels = 0);
+// stream names the file and why. A twin the GL cannot use (broken, too
+// large, or a GL without PVRTC) is named the same way and the image beside
+// it loads instead. With maxPixels above 0 an image of more pixels is
+// refused (logged) the same way, before it is decoded; allowance, when
+// given, says in that line what the bound is ("pixels allowed" otherwise).
+// No image is taken beyond the largest texture.
+bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels = 0, char const* allowance = nullptr);

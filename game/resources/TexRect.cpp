@@ -74,11 +74,11 @@ void TexRect::resetFormat()
     format.resetToTextured2d();
 }
 
-void TexRect::init(const char* path, bool trim, int n, long maxPixels)
+void TexRect::init(const char* path, bool trim, int n, long maxPixels, char const* allowance)
 {
     if (!path)
         path = "";
-    if (!loadTexture(texture, path, maxPixels))
+    if (!loadTexture(texture, path, maxPixels, allowance))
     {
         clear();
         return;

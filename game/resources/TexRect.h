@@ -21,8 +21,9 @@ public:
     // With trim only the cells with a pixel of non-zero alpha get triangles,
     // and the rect is drawn blended. A missing or broken image leaves the
     // default look (see clear), and so does an image of more than
-    // maxPixels pixels when that is above 0.
-    void init(const char* path, bool trim, int n, long maxPixels = 0);
+    // maxPixels pixels when that is above 0 (allowance names that bound in
+    // the line, as for loadTexture).
+    void init(const char* path, bool trim, int n, long maxPixels = 0, char const* allowance = nullptr);
 
     // Draws the image so that the unit square maps onto min..max. Nothing
     // happens at alpha 0 or below or when no cell is kept.
@@ -30,6 +31,9 @@ public:
 
     // The default look: the 32 by 32 checkerboard and no cells to draw.
     void clear();
+
+    // The pixels its texture holds.
+    long getPixels() const { return long(texture.getWidth()) * texture.getHeight(); }
 
     VuVertexFormat format;       // "aPosition" and "aTexCoord", two floats each
     VuVertexBuffer vertexBuffer; // n*n grid vertices

@@ -76,7 +76,9 @@ public:
     VuVertexFormat format;
     VuVertexBuffer vertexBuffer;
     VuIndexBuffer indexBuffer;
-    VuArray<Convex, 8> convexes;
+    // Exactly as many as the outline has pieces: most bodies have one or
+    // two, and a record is nearly 500 bytes.
+    VuArray<Convex> convexes;
     VuString name;
     PropertyBag properties;
     b2Transform lastTransform;

@@ -58,6 +58,11 @@ void Body::updatePhysics()
     // first fixture exists.
     convexes.clear();
     convexes.grow(fitted.getCount());
+    if (convexes.getCapacity() < fitted.getCount())
+    {
+        gameLog(VuString("No memory for the pieces of body ") + name + ", left out of the physics");
+        fitted.clear();
+    }
 
     float density = settingOrMaterial(properties, "density", material ? material->density : 1.0f);
     float friction = settingOrMaterial(properties, "friction", material ? material->friction : 0.5f);

@@ -15,6 +15,7 @@
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/Target.h"
 
 #include <cmath>
@@ -328,14 +329,27 @@ template <typename T> void writeBags(VuXmlWriter& writer, char const* element, V
 }
 } // namespace
 
-LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int size)
+LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int size, VuString* bound)
 {
     if (size < 0 || size > LEVEL_FILE_LIMIT)
         return LEVEL_TOO_LARGE;
-    if (!parser.parse(stream, size))
-        return LEVEL_UNPARSED;
+    if (!parser.parse(stream, size, LevelBounds::MARKUP))
+    {
+        if (!parser.markupRefused())
+            return LEVEL_UNPARSED;
+        if (bound)
+            *bound = VuString("more than the ") + LevelBounds::MARKUP + " elements and attributes a level may hold";
+        return LEVEL_PAST_BOUND;
+    }
     // A root of another name must not be read as if it were the level.
-    return parser.select("level") ? LEVEL_READ : LEVEL_NOT_LEVEL;
+    if (!parser.select("level"))
+        return LEVEL_NOT_LEVEL;
+    VuString past = LevelBounds::pastBound(parser);
+    if (past.getLength() == 0)
+        return LEVEL_READ;
+    if (bound)
+        *bound = past;
+    return LEVEL_PAST_BOUND;
 }
 
 void World::loadLevel(VuInputStream& stream, int size)
@@ -343,11 +357,14 @@ void World::loadLevel(VuInputStream& stream, int size)
     clear();
 
     VuXmlParser parser;
-    LevelDocument document = readLevelDocument(parser, stream, size);
+    VuString bound;
+    LevelDocument document = readLevelDocument(parser, stream, size, &bound);
     if (document != LEVEL_READ)
     {
         VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
-        if (document == LEVEL_TOO_LARGE)
+        if (document == LEVEL_PAST_BOUND)
+            VuDebug::errorLine(VuString("Level file") + name + " holds " + bound + ", loading an empty level");
+        else if (document == LEVEL_TOO_LARGE)
             VuDebug::errorLine(VuString("Level file") + name + " is larger than a level can be (" + size +
                                " bytes), loading an empty level");
         else if (document == LEVEL_NOT_LEVEL)
@@ -373,10 +390,15 @@ void World::loadLevel(VuInputStream& stream, int size)
 
     updateLevel();
 
+    // The materials' images take what the background and the foreground
+    // left of the level's pixels, in the order the file lists them.
+    long pixelsLeft = LevelBounds::IMAGE_PIXELS - background.getPixels() - foreground.getPixels();
     for (Material* m : materials)
     {
-        loadTexture(m->texture, getPath(m->texturePath));
+        loadTexture(m->texture, getPath(m->texturePath), LevelBounds::imageAllowance(pixelsLeft),
+                    LevelBounds::IMAGE_ALLOWANCE);
         m->texture.enableRepeat(true);
+        pixelsLeft -= long(m->texture.getWidth()) * m->texture.getHeight();
     }
 }
 

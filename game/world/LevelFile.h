@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuFileLimits.h"
+#include "base/VuString.h"
 
 class VuInputStream;
 class VuXmlParser;
@@ -16,9 +17,11 @@ enum LevelDocument
     LEVEL_TOO_LARGE,  // past LEVEL_FILE_LIMIT, or a size no file has
     LEVEL_UNPARSED,   // not an XML document
     LEVEL_NOT_LEVEL,  // a document whose root is another element
+    LEVEL_PAST_BOUND, // more than a level may hold as a whole (LevelBounds.h)
 };
 
 // Reads size bytes of stream into parser as a level document. Anything but
 // LEVEL_READ plays as an empty level, so the start check asks this too,
-// the same way the game does when it loads the level.
-LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int size);
+// the same way the game does when it loads the level. For LEVEL_PAST_BOUND
+// bound, when given, says which bound and by how much.
+LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int size, VuString* bound = nullptr);

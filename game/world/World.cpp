@@ -4,6 +4,7 @@
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
 #include "game/fluid/FluidParticle.h"
+#include "game/world/LevelBounds.h"
 
 #include <GLES2/gl2.h>
 #include <cstring>
@@ -129,11 +130,15 @@ const FluidConf sFluidConfs[4] = {
 
 void World::updateLevel()
 {
-    background.init(getPath(properties.getString("background")).getCString(), false, 8);
+    // The level's images share one allowance of pixels (LevelBounds.h).
+    background.init(getPath(properties.getString("background")).getCString(), false, 8,
+                    LevelBounds::PIXELS_PER_IMAGE, LevelBounds::IMAGE_ALLOWANCE);
 
     VuString foregroundName = properties.getString("foreground");
     if (foregroundName.getLength() > 0)
-        foreground.init(getPath(foregroundName).getCString(), true, 32);
+        foreground.init(getPath(foregroundName).getCString(), true, 32,
+                        LevelBounds::imageAllowance(LevelBounds::IMAGE_PIXELS - background.getPixels()),
+                        LevelBounds::IMAGE_ALLOWANCE);
 
     if (!gFluid)
     {

@@ -91,8 +91,11 @@ bool playable(VuString const& path, VuString& why)
         return false;
     }
     VuXmlParser parser;
-    LevelDocument document = readLevelDocument(parser, file, file.getSize());
-    why = document == LEVEL_NOT_LEVEL ? "is not a level file (a <level> element)" : "does not parse as XML";
+    VuString bound;
+    LevelDocument document = readLevelDocument(parser, file, file.getSize(), &bound);
+    why = document == LEVEL_NOT_LEVEL    ? VuString("is not a level file (a <level> element)")
+          : document == LEVEL_PAST_BOUND ? VuString("holds ") + bound
+                                         : VuString("does not parse as XML");
     return document == LEVEL_READ;
 }
 

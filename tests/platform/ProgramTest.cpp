@@ -418,6 +418,16 @@ TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
         {"a named pipe", [](std::string const& p) { return mkfifo(p.c_str(), 0600) == 0; }, "is not a file"},
         {"a folder", [](std::string const& p) { return mkdir(p.c_str(), 0700) == 0; }, "is not a file"},
         {"missing", [](std::string const&) { return true; }, "is missing"},
+        {"too many bodies as a whole",
+         [](std::string const& p) {
+             std::ofstream out(p);
+             out << "<level>";
+             for (int i = 1; i <= 300; i++)
+                 out << "<body id=\"" << i << "\"><shape><v>0 0</v><v>0.1 0</v><v>0 0.1</v></shape></body>";
+             out << "</level>";
+             return bool(out);
+         },
+         "holds 300 bodies, more than the 256 a level may hold"},
     };
     for (Case const& c : cases)
     {

@@ -16,6 +16,7 @@ public:
     TiXmlElement* mCurrent = nullptr;
     VuArray<TiXmlElement*> mStack;
     VuString mError;
+    bool mMarkupRefused = false;
 };
 
 namespace
@@ -24,6 +25,16 @@ namespace
 // elements deep and hold well under a megabyte.
 int const kMaxDepth = 256;
 int const kMaxDocumentBytes = 16 * 1024 * 1024;
+
+// Each "<" and "=" of the text: a bound on the elements and attributes
+// TinyXML can make of it, counted until it passes limit.
+int markupCount(char const* text, int limit)
+{
+    int count = 0;
+    for (char const* c = text; *c && count <= limit; c++)
+        count += (*c == '<' || *c == '=') ? 1 : 0;
+    return count;
+}
 
 // The attribute at index in document order, or null past the last one.
 TiXmlAttribute const* attributeAt(TiXmlElement const* element, int index)
@@ -63,7 +74,12 @@ void VuXmlParser::refuse(VuString const& why)
     VuDebug::printLine(why);
 }
 
-bool VuXmlParser::parse(VuInputStream& stream, int size)
+bool VuXmlParser::markupRefused() const
+{
+    return mImpl->mMarkupRefused;
+}
+
+bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
 {
     // The stack points into the old document, so it goes with it whatever the
     // outcome; a failed parse must not leave leave() a way back into freed nodes.
@@ -72,6 +88,7 @@ bool VuXmlParser::parse(VuInputStream& stream, int size)
     mImpl->mDocument.Clear();
     mImpl->mDocument.ClearError();
     mImpl->mError = "";
+    mImpl->mMarkupRefused = false;
 
     // A refusal names the file, when the bytes come from one.
     VuString from = stream.getName()[0] ? VuString(" in ") + stream.getName() : VuString("");
@@ -108,6 +125,13 @@ bool VuXmlParser::parse(VuInputStream& stream, int size)
     if (VuXmlNestingDepth(text.getData(), kMaxDepth) > kMaxDepth)
     {
         refuse(VuString("XML document nested deeper than ") + kMaxDepth + " elements" + from + ", refused");
+        return false;
+    }
+
+    if (maxMarkup > 0 && markupCount(text.getData(), maxMarkup) > maxMarkup)
+    {
+        mImpl->mMarkupRefused = true;
+        mImpl->mError = VuString("XML document of more than ") + maxMarkup + " elements and attributes" + from;
         return false;
     }
 

@@ -15,7 +15,12 @@ public:
     VuXmlParser(VuInputStream& stream, int size);
     ~VuXmlParser();
 
-    bool parse(VuInputStream& stream, int size);
+    // With maxMarkup above 0 a text of more markup than that (each "<" and
+    // each "=" counts once: elements, end tags and attributes) is refused
+    // before TinyXML builds its nodes, which take many times the bytes of
+    // the text; markupRefused then tells that refusal from a broken text.
+    bool parse(VuInputStream& stream, int size, int maxMarkup = 0);
+    bool markupRefused() const;
 
     bool isValid() const;
     bool select(VuString const& name);

@@ -80,7 +80,7 @@ bool VuTexture::ensureData()
     return mData != nullptr;
 }
 
-void VuTexture::init(int width, int height, int format)
+void VuTexture::init(int width, int height, int format, bool cpuCopy)
 {
     release();
     if (width < 0 || height < 0 || width > MAX_SIZE || height > MAX_SIZE)
@@ -93,7 +93,8 @@ void VuTexture::init(int width, int height, int format)
     mHeight = height;
     mFormat = format;
     glGenTextures(1, &mName);
-    ensureData();
+    if (cpuCopy)
+        ensureData();
 }
 
 void VuTexture::setWrap(bool repeat)
@@ -134,7 +135,7 @@ void VuTexture::upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
-void VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel, bool alpha)
+bool VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel, bool alpha)
 {
     if (!VuGlExtensions::hasPvrtc())
     {
@@ -142,7 +143,7 @@ void VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel,
         // placeholder as for a missing image.
         VuDebug::printLine("PVRTC textures are not supported here; using the default texture");
         loadDefault();
-        return;
+        return false;
     }
     int size = getPvrtcSize(width, height, bitsPerPixel);
     setCounted(size);
@@ -153,6 +154,7 @@ void VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel,
     setWrap(true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return true;
 }
 
 void VuTexture::use()

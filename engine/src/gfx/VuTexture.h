@@ -22,16 +22,18 @@ public:
     // Drops the GL texture and the CPU copy, takes a fresh GL name and a
     // fresh CPU copy for the size and format; nothing is uploaded yet. Sizes
     // that are negative or above MAX_SIZE are refused (logged) and give an
-    // empty 0 by 0 texture.
-    void init(int width, int height, int format);
+    // empty 0 by 0 texture. Without cpuCopy no pixels are allocated: for
+    // data that arrives ready for the GL, such as a compressed image.
+    void init(int width, int height, int format, bool cpuCopy = true);
 
     // Uploads the CPU copy on the active texture unit. GL_RGB is converted
     // in place to RGB565 first, so an RGB texture is uploaded once.
     void upload();
 
     // Uploads PVRTC data (bitsPerPixel 2 or 4). Where the GL cannot take
-    // PVRTC the texture gets the default checkerboard instead (logged).
-    void uploadPVRTC(void* data, int width, int height, int bitsPerPixel, bool alpha);
+    // PVRTC the texture gets the default checkerboard instead (logged) and
+    // the answer is false.
+    bool uploadPVRTC(void* data, int width, int height, int bitsPerPixel, bool alpha);
 
     // Bytes of a PVRTC image: at least 32 whatever its size.
     static int getPvrtcSize(int width, int height, int bitsPerPixel);

@@ -3,6 +3,7 @@
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
+#include "gfx/VuGlExtensions.h"
 #include "gfx/VuTexture.h"
 #include "support/BrokenFiles.h"
 
@@ -70,12 +71,6 @@ protected:
 
 TEST_F(LoadTextureTest, ChoosesTheLoaderByTheName)
 {
-    std::vector<unsigned char> notAnImage(64, 0x5a);
-    std::vector<unsigned char> twin(131072, 0);
-    mDir.write("hut.png", notAnImage); // never read: its twin wins
-    mDir.write("hut.png.pvrtc", twin);
-    mDir.write("sky.jpg.pvrtc", twin); // a twin without an image
-    mDir.write("odd.png.pvrtc", std::vector<unsigned char>(1000, 0));
     mDir.write("photo.PNG", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
     mDir.write("photo.jpg", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
     mDir.write("photo", imagetest::jpeg(16, 8, imagetest::quadrants(16, 8, 3)));
@@ -88,9 +83,6 @@ TEST_F(LoadTextureTest, ChoosesTheLoaderByTheName)
         bool result;
         int width, height, format;
     } cases[] = {
-        {"hut.png", true, 512, 512, GL_RGBA},
-        {"sky.jpg", true, 512, 512, GL_RGB},
-        {"odd.png", true, 44, 44, GL_RGBA}, // side rounded down from sqrt(2000)
         {"photo.PNG", true, 16, 8, GL_RGB}, // the test is case-sensitive: JPEG
         {"photo.jpg", true, 16, 8, GL_RGB},
         {"photo", true, 16, 8, GL_RGB},
@@ -279,5 +271,51 @@ TEST_F(LoadTextureTest, ABrokenImageOrTwinFallsBackWithALineAndStaysSmall)
         EXPECT_EQ(texture.getWidth(), c.width) << c.name;
         EXPECT_EQ(errors.text(), line) << c.name;
         EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << c.name;
+    }
+}
+// A compressed twin the GL cannot use, because it is broken, larger than the
+// allowance or of a kind this GL does not show, gives way to the image beside
+// it, with one line on the error stream naming the twin and why; it is judged
+// from its size before anything is allocated for it.
+TEST_F(LoadTextureTest, ATwinTheGlCannotUseGivesWayToTheImageBesideIt)
+{
+    std::vector<unsigned char> png = imagetest::png(8, 4, 6, imagetest::quadrants(8, 4, 4, 255));
+    struct Case
+    {
+        char const* name;
+        long long bytes; // of junk in the twin
+        long maxPixels;
+        bool needsNoPvrtc; // the reason holds only where the GL shows no PVRTC
+        char const* why;
+    } const cases[] = {
+        {"empty.png", 0, 0, false, "0 bytes, the size of no square compressed image"},
+        {"byte.png", 1, 0, false, "1 bytes, the size of no square compressed image"},
+        {"junk.png", 1000, 0, false, "1000 bytes, the size of no square compressed image"},
+        {"odd.png", 131073, 0, false, "131073 bytes, the size of no square compressed image"},
+        {"big.png", 8388608, 1048576, false, "an image of 4096 x 4096 larger than the 1048576 pixels allowed"},
+        {"plain.png", 131072, 0, true, "this device's GL shows no PVRTC"},
+        {"huge.png", 8388608, 0, true, "this device's GL shows no PVRTC"},
+    };
+    for (Case const& c : cases)
+    {
+        if (c.needsNoPvrtc && VuGlExtensions::hasPvrtc())
+            continue;
+        std::string path = mDir.write(c.name, png);
+        std::string twin = path + ".pvrtc";
+        std::vector<unsigned char> junk(size_t(c.bytes), 0x5a);
+        mDir.write((std::string(c.name) + ".pvrtc").c_str(), junk);
+        junk = std::vector<unsigned char>();
+
+        support::ResidentWatch resident;
+        support::ErrorCapture errors;
+        VuTexture texture;
+        EXPECT_TRUE(loadTexture(texture, path.c_str(), c.maxPixels)) << c.name;
+        EXPECT_EQ(errors.text(), "Couldn't use compressed image " + twin + " (" + c.why + "), loading " + path +
+                                     " instead\n")
+            << c.name;
+        ASSERT_EQ(texture.getWidth(), 8) << c.name;
+        ASSERT_EQ(texture.getHeight(), 4) << c.name;
+        expectQuadrants(texture, 255, 0);
+        EXPECT_LT(resident.growthKilobytes(), 16 * 1024) << c.name;
     }
 }

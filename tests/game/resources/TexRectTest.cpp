@@ -253,23 +253,18 @@ TEST_F(TexRectTest, TrimWithoutAlphaOrWithoutTheFile)
         char const* what;
         char const* name;
         std::vector<unsigned char> bytes;
-        char const* twin; // also written: name + ".pvrtc"
         int indices;
         char const* log;
     } cases[] = {
-        { "RGB PNG", "rgb.png", imagetest::png(8, 8, 2, imagetest::quadrants(8, 8, 3)), nullptr, 0,
+        { "RGB PNG", "rgb.png", imagetest::png(8, 8, 2, imagetest::quadrants(8, 8, 3)), 0,
           "No alpha channel to trim, nothing will be drawn: " },
-        { "JPEG", "photo.jpg", imagetest::jpeg(8, 8, imagetest::quadrants(8, 8, 3)), nullptr, 0,
+        { "JPEG", "photo.jpg", imagetest::jpeg(8, 8, imagetest::quadrants(8, 8, 3)), 0,
           "No alpha channel to trim, nothing will be drawn: " },
-        { "only the compressed twin", "twin.png", {}, "twin.png.pvrtc", 294, nullptr },
     };
     for (Case const& k : cases)
     {
         std::string path = mDir.file(k.name);
-        if (k.twin)
-            write(k.twin, std::vector<unsigned char>(512, 0));
-        else
-            write(k.name, k.bytes);
+        write(k.name, k.bytes);
         LogCapture log;
         TexRect rect;
         rect.init(path.c_str(), true, 8);

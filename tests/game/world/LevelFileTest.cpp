@@ -1,5 +1,6 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuMemoryStream.h"
+#include "base/VuXmlParser.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fluid.h"
@@ -8,9 +9,11 @@
 #include "game/fluid/Rock.h"
 #include "game/world/Handle.h"
 #include "game/world/Joint.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/LevelFile.h"
 #include "game/world/Target.h"
 #include "game/world/BodyTestSupport.h"
+#include "game/ImageFixtures.h"
 #include "game/TouchControl.h"
 #include "support/BrokenFiles.h"
 
@@ -442,4 +445,199 @@ TEST_F(LevelFileTest, PathsOutsideTheDataFolderAreRefused)
                               "Bad texture path in level material up: ../wood.jpg\n",
                               "Bad texture path in level material root: /usr/share/wood.jpg\n" })
         EXPECT_NE(all.find(line), std::string::npos) << line << all;
+}
+
+namespace
+{
+// A level of one material and one ground body, then count copies of one
+// element (%d: its number from 1, for the bodies' ids and positions).
+std::string levelOf(char const* element, int count)
+{
+    std::string text = "<level>\n"
+                       "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"1\""
+                       " friction=\"0.5\" restitution=\"0\"/>\n"
+                       "  <body id=\"1\" name=\"ground\" pos=\"0 -0.9\"><shape><v>-1 -0.1</v><v>1 -0.1</v>"
+                       "<v>1 0.1</v><v>-1 0.1</v></shape></body>\n";
+    std::vector<char> line(strlen(element) + 256);
+    for (int i = 1; i <= count; i++)
+    {
+        snprintf(line.data(), line.size(), element, i + 1, float(i % 40) * 0.05f - 1.0f, float(i / 40) * 0.05f - 0.5f);
+        text += line.data();
+        text += "\n";
+    }
+    return text + "</level>\n";
+}
+
+// A body of an n-gon outline, as one element of levelOf.
+std::string ngonBody(int n)
+{
+    std::string text = "<body id=\"%d\" pos=\"%.2f %.2f\"><shape>";
+    char v[64];
+    for (int i = 0; i < n; i++)
+    {
+        float a = 6.2831853f * float(i) / float(n);
+        snprintf(v, sizeof(v), "<v>%.4f %.4f</v>", 0.3f * cosf(a), 0.3f * sinf(a));
+        text += v;
+    }
+    return text + "</shape></body>";
+}
+
+struct BoundCase
+{
+    char const* what;
+    std::string element; // printf form: %d the element's number, %.2f %.2f a position
+    int most;            // copies that still load
+    int extra;           // the ground body and the material the level always has
+    int (*count)();      // what the world holds of it once loaded
+    char const* line;    // %d the copies past the bound
+};
+
+int bodies() { return gWorld->bodies.getCount(); }
+int materials() { return gWorld->materials.getCount(); }
+int joints() { return gWorld->joints.getCount(); }
+int handles() { return gWorld->handles.getCount(); }
+int fires() { return gWorld->targets.getCount(); }
+int dudes() { return gWorld->dudes.getCount(); }
+int huts() { return gWorld->huts.getCount(); }
+int ropes() { return gWorld->lianas.getCount(); }
+} // namespace
+
+// A level is bounded as a whole: at each bound it loads and plays, one past
+// it is refused like a broken file, as an empty level with one line on the
+// error stream that says which bound it passed, and the start check's entry
+// says the same.
+TEST_F(LevelFileTest, ALevelPastABoundAsAWholeIsRefusedWithTheBoundNamed)
+{
+    char const* box = "<body id=\"%d\" pos=\"%.2f %.2f\"><shape><v>-0.01 -0.01</v><v>0.01 -0.01</v>"
+                      "<v>0.01 0.01</v><v>-0.01 0.01</v></shape></body>";
+    BoundCase const cases[] = {
+        { "bodies", box, LevelBounds::BODIES - 1, 1, bodies, nullptr },
+        { "materials", "<material name=\"m%d\" texture=\"data/gfx/materials/wood.jpg\" density=\"%.2f\" friction=\"%.2f\"/>",
+          LevelBounds::MATERIALS - 1, 1, materials, nullptr },
+        { "joints", "<joint type=\"revolute\" body0=\"1\" body1=\"0\" point0=\"0 0\" point1=\"0 0\" a=\"%d %.2f %.2f\"/>",
+          LevelBounds::JOINTS, 0, joints, nullptr },
+        { "handles", "<handle body=\"1\" a=\"%d\" pos=\"%.2f %.2f\"/>", LevelBounds::HANDLES, 0, handles, nullptr },
+        { "fires", "<target a=\"%d\" pos=\"%.2f %.2f\"/>", LevelBounds::FIRES, 0, fires, nullptr },
+        { "dudes", "<dude a=\"%d\" pos=\"%.2f %.2f\"/>", LevelBounds::DUDES, 0, dudes, nullptr },
+        { "huts", "<hut a=\"%d\" pos=\"%.2f %.2f\"/>", LevelBounds::HUTS, 0, huts, nullptr },
+        { "ropes", "<liana a=\"%d\" pos=\"%.2f %.2f\"/>", LevelBounds::ROPES, 0, ropes, nullptr },
+        // The ground's four vertices and fifteen outlines of 256 fill the
+        // bound but for 252.
+        { "outline vertices", ngonBody(256), 15, 1, bodies, nullptr },
+    };
+    for (BoundCase const& c : cases)
+    {
+        for (int copies : { c.most, c.most + 1 })
+        {
+            std::string text = levelOf(c.element.c_str(), copies);
+            support::ErrorCapture errors;
+            load(text);
+            if (copies == c.most)
+            {
+                // The game draws at most sixteen huts and drops the rest.
+                int loaded = strcmp(c.what, "huts") == 0 ? int(Hut::MAX_HUTS) : copies + c.extra;
+                EXPECT_EQ(c.count(), loaded) << c.what;
+                        EXPECT_EQ(errors.text().find("Level file"), std::string::npos) << c.what << ": " << errors.text();
+                continue;
+            }
+            EXPECT_EQ(gWorld->bodies.getCount() + gWorld->materials.getCount() + gWorld->joints.getCount() +
+                          gWorld->targets.getCount() + gWorld->lianas.getCount(),
+                      0)
+                << c.what;
+            int held = strcmp(c.what, "outline vertices") == 0 ? 4 + 256 * copies : copies + c.extra;
+            int most = strcmp(c.what, "outline vertices") == 0 ? LevelBounds::OUTLINE_VERTICES : c.most + c.extra;
+            std::string bound = std::to_string(held) + " " + c.what + ", more than the " + std::to_string(most) +
+                                " a level may hold";
+            EXPECT_EQ(errors.text(), "Level file holds " + bound + ", loading an empty level\n") << c.what;
+
+            VuMemoryStream<4096> in;
+            in.writeBuffer(text.data(), (unsigned long)text.size());
+            VuXmlParser parser;
+            VuString said;
+            EXPECT_EQ(readLevelDocument(parser, in, int(text.size()), &said), LEVEL_PAST_BOUND) << c.what;
+            EXPECT_STREQ(said.getCString(), bound.c_str());
+        }
+    }
+}
+
+// A file of many small elements within the byte bound is refused before the
+// parser builds a node for each: the nodes would take many times its bytes.
+TEST_F(LevelFileTest, ALevelOfTooMuchMarkupIsRefusedBeforeItIsBuilt)
+{
+    std::string text = "<level>";
+    for (int i = 0; i < LevelBounds::MARKUP; i++)
+        text += "<a/>";
+    text += "</level>";
+    support::ErrorCapture errors;
+    load(text);
+    EXPECT_EQ(errors.text(), "Level file holds more than the 32768 elements and attributes a level may hold, "
+                             "loading an empty level\n");
+
+    // Within the bound, the same elements make an ordinary, if odd, level.
+    std::string half = "<level>";
+    for (int i = 0; i < LevelBounds::MARKUP - 2; i++)
+        half += "<a/>";
+    half += "</level>";
+    support::ErrorCapture fine;
+    load(half);
+    EXPECT_EQ(fine.text(), "");
+}
+
+// The level's images share one allowance of pixels, each image at most its
+// own share: an image past what is left is refused before it is decoded,
+// with a line that says which bound, and draws as the checkerboard.
+TEST_F(LevelFileTest, ALevelsImagesShareOneAllowanceOfPixels)
+{
+    gametest::ScratchDir dir;
+    mDevice.scratch = dir.path();
+    auto image = [&](char const* name, int w, int h) {
+        return dir.write(name, imagetest::png(w, h, 6, std::vector<unsigned char>(size_t(w) * h * 4, 200)));
+    };
+    image("back.png", 2048, 2048);
+    image("fore.png", 2048, 1024);
+    image("wide.png", 2049, 2048);
+    image("fits.png", 1024, 1024);
+    std::string past = image("past.png", 1024, 1025);
+
+    std::string level = "<level background=\"scratch/back.png\" foreground=\"scratch/fore.png\">"
+                        "<material name=\"a\" texture=\"scratch/fits.png\"/>"
+                        "<material name=\"b\" texture=\"scratch/past.png\"/></level>";
+    support::ErrorCapture errors;
+    load(level);
+    EXPECT_EQ(gWorld->background.texture.getWidth(), 2048);
+    EXPECT_EQ(gWorld->foreground.texture.getHeight(), 1024);
+    ASSERT_EQ(gWorld->materials.getCount(), 2);
+    EXPECT_EQ(gWorld->materials[0]->texture.getWidth(), 1024);
+    EXPECT_EQ(gWorld->materials[1]->texture.getWidth(), 32);
+    EXPECT_EQ(errors.text(), "Image of 1024 x 1025 larger than the 1048576 pixels one of a level's images may take "
+                             "(4194304 each, 8388608 together): " + past + "\n");
+
+    // One image alone is held to its share, whatever is left.
+    support::ErrorCapture wide;
+    load("<level background=\"scratch/wide.png\"/>");
+    EXPECT_NE(gWorld->background.texture.getWidth(), 2049);
+    EXPECT_EQ(wide.text(), "Image of 2049 x 2048 larger than the 4194304 pixels one of a level's images may take "
+                           "(4194304 each, 8388608 together): " + dir.file("wide.png") + "\n");
+}
+
+// A body takes one small block of its own and as many convex records as its
+// outline has pieces: a level of many small bodies costs what they need.
+TEST_F(LevelFileTest, ABodyTakesOnlyWhatItsPiecesNeed)
+{
+    load(levelOf("<body id=\"%d\" pos=\"%.2f %.2f\"><shape><v>-0.01 -0.01</v><v>0.01 -0.01</v>"
+                 "<v>0.01 0.01</v><v>-0.01 0.01</v></shape></body>",
+                 1));
+    ASSERT_EQ(gWorld->bodies.getCount(), 2);
+    for (Body const* b : gWorld->bodies)
+    {
+        EXPECT_EQ(b->convexes.getCount(), 1);
+        EXPECT_EQ(b->convexes.getCapacity(), 1);
+    }
+    // A device with no block of two kilobytes left can still make one: its
+    // records are not carried inside it.
+    VuSetAllocationLimit(2048);
+    Body* body = gWorld->createBody();
+    VuSetAllocationLimit(0);
+    EXPECT_NE(body, nullptr);
+    gWorld->destroyBody(body);
 }
