@@ -92,6 +92,7 @@ private:
     Truck& operator=(Truck const&) = delete;
 
     void updateMotionSound();
+    void foldBoomForward();
     void renderParts(VuRenderer* renderer);
     void renderHints(VuRenderer* renderer);
 };
