@@ -124,16 +124,6 @@ bool waterDirection(int since, float& direction)
     return true;
 }
 
-// The drawn corners of part i, as the truck hands them to the renderer.
-void partCorners(Truck const& truck, int i, VuVec2 out[4])
-{
-    Truck::Part const& p = truck.parts[i];
-    VuVec2 const q[4] = { p.quadMin, VuVec2(p.quadMax.x, p.quadMin.y), p.quadMax, VuVec2(p.quadMin.x, p.quadMax.y) };
-    float c = cosf(p.angle), s = sinf(p.angle);
-    for (int k = 0; k < 4; k++)
-        out[k] = VuVec2(p.pos.x + c * q[k].x - s * q[k].y, p.pos.y + s * q[k].x + c * q[k].y);
-}
-
 struct Screen
 {
     char const* name;
@@ -204,7 +194,7 @@ TEST_P(ContentSolutionsTruck, NozzleDrawnAlongTheWaterAndTruckInView)
                 for (int i = 0; i < Truck::PART_COUNT; i++)
                 {
                     VuVec2 c[4];
-                    partCorners(truck, i, c);
+                    truck.partCorners(i, c);
                     for (VuVec2 const& p : c)
                     {
                         EXPECT_GE(p.x, gWorldMinX) << s.level << " " << sScreens[k].name << " part " << i;

@@ -630,13 +630,10 @@ TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
         highest = fmaxf(highest, t->boomLength);
         for (int i = 0; i < Truck::PART_COUNT; i++)
         {
-            Truck::Part const& p = t->parts[i];
-            float c = cosf(p.angle), s = sinf(p.angle);
-            VuVec2 const q[4] = { p.quadMin, VuVec2(p.quadMax.x, p.quadMin.y), p.quadMax,
-                                  VuVec2(p.quadMin.x, p.quadMax.y) };
-            for (VuVec2 const& k : q)
-                EXPECT_GE(p.pos.x + c * k.x - s * k.y, gWorldMinX)
-                    << "fold " << t->boomLength << " part " << i;
+            VuVec2 corners[4];
+            t->partCorners(i, corners);
+            for (VuVec2 const& k : corners)
+                EXPECT_GE(k.x, gWorldMinX) << "fold " << t->boomLength << " part " << i;
         }
         for (int i = 4; i <= Truck::NOZZLE; i++)
         {
