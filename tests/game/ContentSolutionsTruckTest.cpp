@@ -154,6 +154,8 @@ TEST_P(ContentSolutionsTruck, NozzleDrawnAlongTheWaterAndTruckInView)
         crops[k] = shapeScreenViewport(scratch, sScreens[k].width, sScreens[k].height);
         gCropY = kept;
     }
+    // The phone's longer screen shows less of the height than the tablet.
+    ASSERT_LT(crops[1], crops[0]);
 
     int looks = 0;
     int lastId = -1;     // first id of the water of the frame under watch
