@@ -68,16 +68,19 @@ def truck():
 
 
 def twin_nozzle():
-    """The nozzle with two hose couplings, in the image's top-left quarter,
-    pointing up (the truck draws it turned by its angle minus a right
-    angle)."""
+    """The nozzle with two hose couplings, in the image's top-left quarter
+    around its centre, the pivot, pointing right (+u), as the single nozzle
+    in the atlas does: the truck draws the quarter with drawRectRot at the
+    nozzle's angle minus a right angle, and that call turns the image's +u
+    a right angle past the angle it is given, so +u ends up along the
+    nozzle's angle, which is where the water leaves."""
     img = Image.new("RGBA", (128, 128), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.rectangle((24, 6, 40, 50), fill=BRASS, outline=DARK, width=2)
-    d.polygon([(20, 6), (44, 6), (40, 1), (24, 1)], fill=BRASS, outline=DARK)
-    d.rectangle((12, 40, 52, 52), fill=GREY, outline=DARK, width=2)
-    d.ellipse((10, 44, 20, 60), fill=GREY, outline=DARK)
-    d.ellipse((44, 44, 54, 60), fill=GREY, outline=DARK)
+    d.rectangle((13, 24, 57, 40), fill=BRASS, outline=DARK, width=2)
+    d.polygon([(57, 20), (57, 44), (62, 40), (62, 24)], fill=BRASS, outline=DARK)
+    d.rectangle((11, 12, 23, 52), fill=GREY, outline=DARK, width=2)
+    d.ellipse((3, 10, 19, 20), fill=GREY, outline=DARK)
+    d.ellipse((3, 44, 19, 54), fill=GREY, outline=DARK)
     img.save(out("data", "gfx", "firetruck_zandor.png"), optimize=True)
 
 

@@ -53,6 +53,10 @@ public:
     // Keeps the hose out of the truck's body, above its floor and on the screen.
     void collideHose(int i);
     void updateHoseAttachment(int i);
+    // The corners of part i's picture in the world, in the order its four
+    // vertices are drawn: (min x, min y), (max x, min y), (max x, max y),
+    // (min x, max y) of its image rectangle, turned by the part's angle.
+    void partCorners(int i, VuVec2 out[4]) const;
 
     Part parts[PART_COUNT];
     Part* partList[PART_COUNT];
@@ -92,6 +96,7 @@ private:
     Truck& operator=(Truck const&) = delete;
 
     void updateMotionSound();
+    void foldBoomForward();
     void renderParts(VuRenderer* renderer);
     void renderHints(VuRenderer* renderer);
 };

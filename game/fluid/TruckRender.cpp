@@ -50,18 +50,15 @@ void Truck::renderParts(VuRenderer* renderer)
         if (twoHoses && i == NOZZLE)
             continue;
         Part const& part = parts[i];
-        float c = cosf(part.angle);
-        float s = sinf(part.angle);
         float z = 0.003f + 0.001f * sPartDepth[i];
-        VuVec2 const corners[4] = { part.quadMin, VuVec2(part.quadMax.x, part.quadMin.y), part.quadMax,
-                                    VuVec2(part.quadMin.x, part.quadMax.y) };
+        VuVec2 corners[4];
+        partCorners(i, corners);
         VuVec2 const uvs[4] = { part.uvMin, VuVec2(part.uvMax.x, part.uvMin.y), part.uvMax,
                                 VuVec2(part.uvMin.x, part.uvMax.y) };
         for (int q = 0; q < 4; q++)
         {
-            VuVec2 const& k = corners[q];
             vb.addVertex();
-            vb.write(part.pos.x + c * k.x - s * k.y, part.pos.y + s * k.x + c * k.y, z);
+            vb.write(corners[q].x, corners[q].y, z);
             vb.nextField();
             vb.write(uvs[q]);
         }
@@ -90,6 +87,17 @@ void Truck::renderParts(VuRenderer* renderer)
             renderer->setViewport(*gViewport);
         }
     }
+}
+
+void Truck::partCorners(int i, VuVec2 out[4]) const
+{
+    Part const& part = parts[i];
+    float c = cosf(part.angle);
+    float s = sinf(part.angle);
+    VuVec2 const q[4] = { part.quadMin, VuVec2(part.quadMax.x, part.quadMin.y), part.quadMax,
+                          VuVec2(part.quadMin.x, part.quadMax.y) };
+    for (int k = 0; k < 4; k++)
+        out[k] = VuVec2(part.pos.x + c * q[k].x - s * q[k].y, part.pos.y + s * q[k].x + c * q[k].y);
 }
 
 void Truck::renderHints(VuRenderer* renderer)

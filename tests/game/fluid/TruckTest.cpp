@@ -611,3 +611,42 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
         gViewport = &mViewport;
     }
 }
+
+// The truck stands near the screen's left edge. From the boom raised as far
+// as it goes to folded down as far as it goes, every drawn corner of every
+// part stays right of that edge, and the boom stays one chain: each segment's
+// far joint is where the next part hangs, the last one's the nozzle.
+TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
+{
+    Truck* t = settledTruck();
+    float const heights[] = { 2.0f, 0.9f, 0.5f, 0.0f, -0.3f, -1.0f };
+    float lowest = 10.0f, highest = 0.0f;
+    for (float h : heights)
+    {
+        t->targetHeight = h;
+        for (int i = 0; i < 300; i++)
+            t->update();
+        lowest = fminf(lowest, t->boomLength);
+        highest = fmaxf(highest, t->boomLength);
+        for (int i = 0; i < Truck::PART_COUNT; i++)
+        {
+            VuVec2 corners[4];
+            t->partCorners(i, corners);
+            for (VuVec2 const& k : corners)
+                EXPECT_GE(k.x, gWorldMinX) << "fold " << t->boomLength << " part " << i;
+        }
+        for (int i = 4; i <= Truck::NOZZLE; i++)
+        {
+            Truck::Part const& parent = t->parts[i - 1];
+            Truck::Part const& child = t->parts[i];
+            float c = cosf(parent.angle), s = sinf(parent.angle);
+            VuVec2 joint = parent.pos + VuVec2(c * child.attach.x - s * child.attach.y,
+                                               s * child.attach.x + c * child.attach.y);
+            EXPECT_NEAR(joint.x, child.pos.x, 1e-4f) << "fold " << t->boomLength << " part " << i;
+            EXPECT_NEAR(joint.y, child.pos.y, 1e-4f) << "fold " << t->boomLength << " part " << i;
+        }
+    }
+    // Both stops were reached.
+    EXPECT_LE(lowest, 0.31f);
+    EXPECT_GE(highest, 2.79f);
+}
