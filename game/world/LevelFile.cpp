@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -255,15 +256,14 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
     {
         if (!same(parser.getAttribute("type"), "revolute"))
             return;
-        // A number that no body of the file has would hinge the joint to the
-        // ground instead: the joint is left out.
+        // A number that no body of the file has stands for the ground, as 0
+        // does; said, for it is most likely a body left out by mistake.
         VuString number0 = parser.getAttribute("body0");
         VuString number1 = parser.getAttribute("body1");
-        if (!numbered(numbers, number0.toInt()) || !numbered(numbers, number1.toInt()))
+        for (VuString const* number : { &number0, &number1 })
         {
-            levelLine(VuString("Joint on a body the level does not have (bodies ") + number0 + " and " + number1 +
-                      "), skipped");
-            return;
+            if (!numbered(numbers, number->toInt()))
+                levelLine(VuString("Joint on body ") + *number + ", which the level does not have, hinged to the ground");
         }
         Body* body0 = lookUp(numbers, number0.toInt());
         Body* body1 = lookUp(numbers, number1.toInt());
