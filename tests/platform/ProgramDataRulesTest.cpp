@@ -168,12 +168,18 @@ TEST_F(ProgramDataRulesTest, ALinkTheDataTreeHoldsIsFollowedForTheLevelAsForTheM
     ASSERT_EQ(symlink((std::string(DRIBBO_SOURCE_DIR) + "/data/gfx").c_str(), (root.path + "/data/gfx").c_str()), 0);
     Program program(dir.path);
     program.setEnv("DRIBBO_ROOT=" + root.path);
-    std::string frames = dir.path + "/frames";
+    std::string trace = dir.path + "/trace.txt";
     ASSERT_EQ(program.run({"--headless", "--frames", "24", "--workers", "0", "--level", "data/worlds/1/level01.xml",
-                           "--out", frames, "--every", "23"}),
+                           "--trace", trace}),
               0)
         << program.standardError();
+    std::vector<std::string> lines = Program::readLines(trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(words(lines.back())[1], "PLAY") << lines.back();
     std::string all = program.standardOutput() + program.standardError();
-    EXPECT_EQ(all.find("Bad "), std::string::npos) << all;
-    EXPECT_EQ(all.find("Couldn't"), std::string::npos) << all;
+    // (A level's script keeps its own rule: what it loads must lie in the
+    // data folder with every link followed.)
+    EXPECT_EQ(all.find("outside the data folder refused: data/worlds"), std::string::npos) << all;
+    for (char const* refusal : {"Bad ", "Couldn't"})
+        EXPECT_EQ(all.find(refusal), std::string::npos) << all;
 }
