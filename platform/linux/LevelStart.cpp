@@ -144,7 +144,7 @@ bool LevelStart::dataName(VuString const& given, VuString const& root, VuString&
     name = lexical(text);
     char const* n = name.getCString();
     // Steps out of the folder stay as ".." at the front.
-    return strncmp(n, "data/", 5) == 0 && n[5] != 0 && n[0] != '/';
+    return n[0] != 0 && n[0] != '/' && strcmp(n, "..") != 0 && strncmp(n, "../", 3) != 0;
 }
 
 bool LevelStart::exists(VuString const& path)

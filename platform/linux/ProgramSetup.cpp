@@ -46,7 +46,7 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
         (!LevelStart::dataName(options.level, VuString(folder), levelName) || !safeDataPath(levelName)))
     {
         error = VuString("the level ") + options.level +
-                " is outside the data folder: give a path to a file under its data/";
+                " is outside the data folder: give a path inside the folder that holds data/";
         return false;
     }
     if (options.level.getLength() && !LevelStart::exists(options.level))

@@ -146,8 +146,8 @@ TEST_F(ProgramDataRulesTest, TheLevelStartNamesTheSameLevelHoweverSpelled)
         EXPECT_EQ(program.standardError().find("no world's page"), std::string::npos)
             << level << "\n" << program.standardError();
     }
-    for (std::string const& outside : {std::string("data/worlds/1/../../../etc/passwd"), std::string("data/.."),
-                                       root + "/README.md", root + "/data/../README.md"})
+    for (std::string const& outside : {std::string("data/worlds/1/../../../../etc/passwd"), std::string("data/../.."),
+                                       std::string("/etc/passwd"), root + "/data/../../etc/passwd"})
     {
         Program program(dir.path);
         program.setEnv("DRIBBO_ROOT=" + root);
