@@ -92,38 +92,6 @@ VuString getPath(VuString const& name)
     return gDevice->getPath(name);
 }
 
-namespace
-{
-// Whether the name, with every link followed, stays in the folder its first
-// part names as the device resolves it ("data/" for the game's own files).
-// A name whose file is missing is judged by the nearest folder of it that
-// exists: nothing can be read through it either way.
-bool staysInside(VuString const& path)
-{
-    char const* s = path.getCString();
-    char const* slash = strchr(s, '/');
-    VuString top = slash ? path.substring(0, int(slash - s) + 1) : VuString("");
-    char root[PATH_MAX];
-    if (!realpath(gDevice->getPath(top).getCString(), root))
-        return true;
-    VuString full = gDevice->getPath(path);
-    if (full.getLength() >= PATH_MAX)
-        return false;
-    char probe[PATH_MAX];
-    strcpy(probe, full.getCString());
-    char resolved[PATH_MAX];
-    while (!realpath(probe, resolved))
-    {
-        char* last = strrchr(probe, '/');
-        if (!last || last == probe)
-            return true;
-        *last = 0;
-    }
-    size_t n = strlen(root);
-    return strncmp(resolved, root, n) == 0 && (resolved[n] == '/' || resolved[n] == 0 || root[n - 1] == '/');
-}
-} // namespace
-
 bool safeDataPath(VuString const& path)
 {
     char const* s = path.getCString();
@@ -134,7 +102,7 @@ bool safeDataPath(VuString const& path)
         if (p[0] == '.' && p[1] == '.' && (p == s || p[-1] == '/') && (p[2] == '/' || p[2] == 0))
             return false;
     }
-    return !gDevice || staysInside(path);
+    return true;
 }
 
 namespace

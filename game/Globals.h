@@ -97,10 +97,12 @@ void setGameGlobals(Device& device, VuInput& input, VuViewport& viewport);
 // Full path of a data file ("data/gfx/hut.png"), as the device resolves it.
 VuString getPath(VuString const& name);
 
-// Whether a data file name stays inside the data folder: not absolute,
-// without a ".." step, and, once gDevice resolves it with every symbolic
-// link followed, still inside the folder its first part names. Names that
-// come from level files and scripts pass through it before getPath.
+// Whether a data file name stays inside the data folder as it is laid out:
+// not absolute and without a ".." step. Names that come from level files
+// and scripts pass through it before getPath. The links the data tree
+// itself holds are the installation's (a packager may put the art beside
+// the program's other shared files), so they are followed for a level's
+// art as for the menu's: a level only names files, it lays out none.
 bool safeDataPath(VuString const& path);
 
 // Whether a name a level's script gave for one of its textures or sounds

@@ -4,6 +4,7 @@
 #include "base/VuMemory.h"
 #include "base/VuPath.h"
 #include "base/VuXmlParser.h"
+#include "game/DataFileRules.h"
 #include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
@@ -39,19 +40,6 @@ void readRegion(VuString const& text, VuVec2& min, VuVec2& max)
     min = VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
     max = VuVec2(text.getWord(2).toFloat(), text.getWord(3).toFloat());
 }
-
-// Opens and parses a data file; an unopened file leaves the parser empty,
-// so its reader finds no elements, and note says why it did not open.
-bool parseDataFile(VuString const& path, VuXmlParser& parser, VuString& note)
-{
-    VuFileInputStream file;
-    if (!file.open(path.getCString(), VuFileLimits::TEXT))
-    {
-        note = file.getRefusalNote();
-        return false;
-    }
-    return parser.parse(file, file.getSize());
-}
 } // namespace
 
 Hud::Hud()
@@ -86,11 +74,10 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
 void Hud::readMenuFile()
 {
     VuXmlParser parser;
-    VuString note;
-    if (!parseDataFile(getPath("data/game.xml"), parser, note) || !parser.select("game") || !parser.enter() ||
-        !parser.select("gui") || !parser.enter())
+    VuString why;
+    if (!DataFileRules::readMenu(getPath("data/game.xml"), parser, why))
     {
-        VuDebug::errorLine(VuString("Couldn't read the menu file ") + getPath("data/game.xml") + note);
+        VuDebug::errorLine(VuString("Couldn't read the menu file ") + getPath("data/game.xml") + " (" + why + ")");
         return;
     }
     for (; parser.isValid(); parser.next())
@@ -192,10 +179,10 @@ void Hud::loadWorld(VuString const& folder, int index)
     }
     VuXmlParser parser;
     VuString file = getPath(folder + "/world.xml");
-    VuString note;
-    bool ok = parseDataFile(file, parser, note) && parser.select("world") && parser.enter();
+    VuString why;
+    bool ok = DataFileRules::readWorld(file, parser, why);
     if (!ok)
-        VuDebug::errorLine(VuString("Couldn't read the world file ") + file + note);
+        VuDebug::errorLine(VuString("Couldn't read the world file ") + file + " (" + why + ")");
 
     GuiBox& page = worldBoxes[index];
     initBox(page, (folder + "/menu.png").getCString(), (folder + "/menu_select.png").getCString(), 8);

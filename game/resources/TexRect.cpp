@@ -28,12 +28,12 @@ void trimMask(unsigned char* mask, int n, VuInputStream& stream, int size, const
     int h = decoder.getHeight();
     if (!decoder.isValid() || w <= 0 || h <= 0 || !decoder.hasAlpha())
     {
-        gameLog(VuString("No alpha channel to trim, nothing will be drawn: ") + path);
+        VuDebug::errorLine(VuString("No alpha channel to trim, nothing will be drawn: ") + path);
         return;
     }
     if (decoder.getRowBytes() != (unsigned long)w * 4)
     {
-        gameLog(VuString("Unexpected row layout, nothing will be drawn: ") + path);
+        VuDebug::errorLine(VuString("Unexpected row layout, nothing will be drawn: ") + path);
         return;
     }
     unsigned long bytes = (unsigned long)w * (unsigned long)h * 4;
@@ -42,7 +42,7 @@ void trimMask(unsigned char* mask, int n, VuInputStream& stream, int size, const
         return;
     if (!decoder.decode(pixels, true))
     {
-        gameLog(VuString("Couldn't decode image to trim, nothing will be drawn: ") + path);
+        VuDebug::errorLine(VuString("Couldn't decode image to trim, nothing will be drawn: ") + path);
         VuFree(pixels);
         return;
     }

@@ -3,6 +3,7 @@
 #include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
+#include "game/DataFileRules.h"
 #include "game/Globals.h"
 #include "game/WallClock.h"
 #include "game/scripting/ScriptResource.h"
@@ -85,9 +86,10 @@ bool Scripting::load(VuString const& path)
         VuDebug::errorLine(VuString("Could not load script: ") + path + file.getRefusalNote());
         return false;
     }
-    if (!VuScript::load(VuString(""), file, file.getSize()))
+    VuString error;
+    if (!VuScript::load(VuString(""), file, file.getSize(), error))
     {
-        print((VuString("Error compiling script: ") + path).getCString());
+        VuDebug::errorLine(VuString("Error compiling script: ") + DataFileRules::scriptMessage(path, error));
         return false;
     }
     if (mRegistrar)

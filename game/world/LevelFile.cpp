@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -61,6 +62,17 @@ float limitOf(char const* key)
     return MAX_OTHER;
 }
 
+// The level being read as the game names it ("data/worlds/1/level01.xml"),
+// for the lines about what in it was refused.
+VuString sLevelName;
+
+// A line on the error stream about something in the level that the game
+// left out or replaced, naming the level file first.
+void levelLine(VuString const& text)
+{
+    VuDebug::errorLine(sLevelName.getLength() > 0 ? sLevelName + ": " + text : text);
+}
+
 bool withinLimit(float value, float limit)
 {
     return std::isfinite(value) && fabsf(value) <= limit;
@@ -87,7 +99,7 @@ VuVec2 readPair(VuString const& text, char const* what, float limit = MAX_POSITI
 {
     if (!pairWithin(text, limit))
     {
-        gameLog(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
+        levelLine(VuString("Bad number pair in level ") + what + ": " + text + ", using 0.0 0.0");
         return VuVec2(0.0f, 0.0f);
     }
     return VuVec2(text.getWord(0).toFloat(), text.getWord(1).toFloat());
@@ -118,7 +130,7 @@ void readBag(VuXmlParser& parser, PropertyBag& bag, char const* const* textKeys,
         bool bad = path ? !safeDataPath(p->value) : (!text && !pairWithin(p->value, limitOf(p->key.getCString())));
         if (bad)
         {
-            gameLog(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
+            levelLine(VuString("Bad value in level ") + what + " for " + p->key + ": " + p->value + ", using " +
                     before.properties[i]->value);
             p->value = before.properties[i]->value;
         }
@@ -143,6 +155,17 @@ Body* lookUp(VuArray<BodyNumber> const& numbers, int number)
             return n.body;
     }
     return nullptr;
+}
+
+// Whether the file gave a body that number (0, the ground, is always there).
+bool numbered(VuArray<BodyNumber> const& numbers, int number)
+{
+    for (BodyNumber const& n : numbers)
+    {
+        if (n.number == number)
+            return true;
+    }
+    return false;
 }
 
 void enterNumber(VuArray<BodyNumber>& numbers, int number, Body* body)
@@ -185,7 +208,7 @@ void readBody(VuXmlParser& parser, Body* body)
     parser.leave();
 
     if (tooMany)
-        gameLog(VuString("Too many outline vertices on body ") + body->properties.getString("name") + ", keeping " +
+        levelLine(VuString("Too many outline vertices on body ") + body->properties.getString("name") + ", keeping " +
                 MAX_OUTLINE_VERTICES);
     body->loadFromProperties();
 }
@@ -202,7 +225,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         m->texturePath = parser.getAttribute("texture");
         if (!safeDataPath(m->texturePath))
         {
-            gameLog(VuString("Bad texture path in level material ") + m->name + ": " + m->texturePath);
+            levelLine(VuString("Bad texture path in level material ") + m->name + ": " + m->texturePath);
             m->texturePath = "";
         }
         float values[3];
@@ -213,7 +236,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
             values[i] = text.toFloat();
             if (!withinLimit(values[i], MAX_FACTOR))
             {
-                gameLog(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ": " + text +
+                levelLine(VuString("Bad number in level material ") + m->name + " for " + keys[i] + ": " + text +
                         ", using 0.0");
                 values[i] = 0.0f;
             }
@@ -234,8 +257,17 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
     {
         if (!same(parser.getAttribute("type"), "revolute"))
             return;
-        Body* body0 = lookUp(numbers, parser.getAttribute("body0").toInt());
-        Body* body1 = lookUp(numbers, parser.getAttribute("body1").toInt());
+        // A number that no body of the file has stands for the ground, as 0
+        // does; said, for it is most likely a body left out by mistake.
+        VuString number0 = parser.getAttribute("body0");
+        VuString number1 = parser.getAttribute("body1");
+        for (VuString const* number : { &number0, &number1 })
+        {
+            if (!numbered(numbers, number->toInt()))
+                levelLine(VuString("Joint on body ") + *number + ", which the level does not have, hinged to the ground");
+        }
+        Body* body0 = lookUp(numbers, number0.toInt());
+        Body* body1 = lookUp(numbers, number1.toInt());
         VuVec2 point0 = readPair(parser.getAttribute("point0"), "joint");
         VuVec2 point1 = readPair(parser.getAttribute("point1"), "joint");
         if (Joint* joint = world.createJoint())
@@ -249,7 +281,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         Body* body = lookUp(numbers, number.toInt());
         if (!body)
         {
-            gameLog(VuString("Handle on no body in level (body ") + number + "), skipped");
+            levelLine(VuString("Handle on no body in level (body ") + number + "), skipped");
             return;
         }
         VuVec2 pos = readPair(parser.getAttribute("pos"), "handle");
@@ -355,6 +387,7 @@ LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int 
 void World::loadLevel(VuInputStream& stream, int size)
 {
     clear();
+    sLevelName = gCurrentLevel.getLength() > 0 ? gCurrentLevel : VuString(stream.getName());
 
     VuXmlParser parser;
     VuString bound;
@@ -395,8 +428,9 @@ void World::loadLevel(VuInputStream& stream, int size)
     long pixelsLeft = LevelBounds::IMAGE_PIXELS - background.getPixels() - foreground.getPixels();
     for (Material* m : materials)
     {
-        loadTexture(m->texture, getPath(m->texturePath), LevelBounds::imageAllowance(pixelsLeft),
-                    LevelBounds::IMAGE_ALLOWANCE);
+        // A refused path was said as the file was read; it loads no file.
+        loadTexture(m->texture, m->texturePath.getLength() > 0 ? getPath(m->texturePath) : VuString(""),
+                    LevelBounds::imageAllowance(pixelsLeft), LevelBounds::IMAGE_ALLOWANCE);
         m->texture.enableRepeat(true);
         pixelsLeft -= long(m->texture.getWidth()) * m->texture.getHeight();
     }

@@ -10,10 +10,10 @@
 
 // The files the game cannot run without: the menu file, the four world files
 // and every level file they name, the scripts of the intro, the about page
-// and the ending, and the shaders. Each must be a readable file that is not
-// empty; the menu and world files must read as such, and each level must be
-// one the game's level reader takes (within a level's size, a "level"
-// document), or the game would play it as an empty level that never clears.
+// and the ending, and the shaders. Each is judged by the game's own reader
+// and bound for its kind (DataFileRules): a regular file, not empty, within
+// its kind's size, and read as the game reads it (a menu, world or "level"
+// document; a script that loads), so that what passes here the game loads.
 bool checkDataFiles(VuString const& root, VuString& error);
 
 // Every shader of the game compiles and links on the current GL context.

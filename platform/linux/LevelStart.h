@@ -17,6 +17,12 @@ public:
     // false for a path that leaves the data folder.
     static bool exists(VuString const& path);
 
+    // The level a --level path names, as the world files name it
+    // ("data/worlds/1/level01.xml"), however it is spelled: relative to
+    // root (the folder holding data/) with "." and ".." steps, or absolute
+    // into root. False for a path that leads out of root.
+    static bool dataName(VuString const& given, VuString const& root, VuString& name);
+
     // Before every game frame: starts the level the first time the game is
     // ready for it.
     void beforeFrame();

@@ -41,10 +41,12 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
     if (options.workers >= 0)
         Foundation::setProcessorCount(PROCESSORS_FOR_WORKERS[options.workers]);
     gDeveloperKeys = options.developer;
-    if (options.level.getLength() && !safeDataPath(options.level))
+    VuString levelName;
+    if (options.level.getLength() &&
+        (!LevelStart::dataName(options.level, VuString(folder), levelName) || !safeDataPath(levelName)))
     {
         error = VuString("the level ") + options.level +
-                " is outside the data folder: give a data-relative path without \"..\"";
+                " is outside the data folder: give a path inside the folder that holds data/";
         return false;
     }
     if (options.level.getLength() && !LevelStart::exists(options.level))

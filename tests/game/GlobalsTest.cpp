@@ -138,11 +138,13 @@ TEST(GlobalsTest, ToScreenInvertsTheViewportProjection)
     EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
 }
 
-// A name from a level file or a script stays in the data folder: not
-// absolute, no ".." step, and no symbolic link on its way that leads out of
-// the folder the name starts in. A link in a level's folder was followed out
-// of the data folder before the check.
-TEST(GlobalsTest, DataPathsStayInTheDataFolderWithTheirLinksFollowed)
+// A name from a level file or a script stays in the data folder as it is
+// laid out: not absolute and no ".." step. The links the data tree holds are
+// the installation's and are followed, wherever they lead, as the menu's own
+// art is read through them; a level only names files. (They were refused
+// before, and the level's art behind a packager's link drawn as
+// checkerboards while the menu's loaded.)
+TEST(GlobalsTest, DataPathsStayInTheDataFolderAsItIsLaidOut)
 {
     support::GlobalsGuard guard;
     gametest::ScratchDir dir;
@@ -170,14 +172,16 @@ TEST(GlobalsTest, DataPathsStayInTheDataFolderWithTheirLinksFollowed)
         // Links that stay inside.
         {"data/worlds/9/gfx/hut.png", true},
         {"data/worlds/9/same.xml", true},
-        // Out through a folder, a file, a relative link; a missing file
-        // behind a link is judged by its folder.
-        {"data/worlds/9/out/secret.png", false},
-        {"data/worlds/9/secret.png", false},
-        {"data/worlds/9/up/secret.png", false},
-        {"data/worlds/9/out/missing.png", false},
+        // Links that lead out: a folder, a file, a relative link.
+        {"data/worlds/9/out/secret.png", true},
+        {"data/worlds/9/secret.png", true},
+        {"data/worlds/9/up/secret.png", true},
+        {"data/worlds/9/out/missing.png", true},
+        // Names that step out as written.
         {"/etc/passwd", false},
         {"data/../outside/secret.png", false},
+        {"data/worlds/9/../../../outside/secret.png", false},
+        {"..", false},
     };
     for (Case const& c : cases)
         EXPECT_EQ(safeDataPath(VuString(c.name)), c.safe) << c.name;

@@ -403,10 +403,10 @@ TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
         char const* says;
     } const cases[] = {
         {"garbage", [](std::string const& p) { return bool(std::ofstream(p) << "\x89PNG\r\n\x1a garbage"); },
-         "does not parse as XML"},
+         "is not XML (it does not parse)"},
         {"truncated",
          [&](std::string const& p) { return bool(std::ofstream(p) << shipped.substr(0, shipped.size() / 2)); },
-         "does not parse as XML"},
+         "is not XML (it does not parse)"},
         {"another document", [](std::string const& p) { return bool(std::ofstream(p) << "<world/>"); },
          "is not a level file (a <level> element)"},
         {"huge and sparse",
@@ -414,7 +414,7 @@ TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
              std::ofstream(p) << "<level>";
              return truncate(p.c_str(), 1L << 30) == 0;
          },
-         "is larger than a level can be: 1073741824 bytes, at most 4194304"},
+         "is larger than a level can be: at most 4194304 bytes"},
         {"a named pipe", [](std::string const& p) { return mkfifo(p.c_str(), 0600) == 0; }, "is not a file"},
         {"a folder", [](std::string const& p) { return mkdir(p.c_str(), 0700) == 0; }, "is not a file"},
         {"missing", [](std::string const&) { return true; }, "is missing"},

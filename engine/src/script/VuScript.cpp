@@ -232,15 +232,30 @@ bool VuScript::init()
 
 bool VuScript::load(VuString const& name, void const* data, int size)
 {
+    return loadChunk(name, data, size, nullptr);
+}
+
+bool VuScript::load(VuString const& name, void const* data, int size, VuString& error)
+{
+    return loadChunk(name, data, size, &error);
+}
+
+bool VuScript::loadChunk(VuString const& name, void const* data, int size, VuString* error)
+{
     lua_State* L = mImpl->mState;
     if (!L || size < 0 || (size > 0 && !data))
         return false;
     if (!isText(static_cast<char const*>(data), size_t(size)))
     {
         VuString line("Precompiled script refused, scripts load as text only");
-        if (name.getLength() > 0)
-            line = line + ": " + name;
-        print(line.getCString());
+        if (error)
+            *error = "precompiled, and scripts load as text only";
+        else
+        {
+            if (name.getLength() > 0)
+                line = line + ": " + name;
+            print(line.getCString());
+        }
         return false;
     }
     if (name.getLength() > 0)
@@ -249,7 +264,13 @@ bool VuScript::load(VuString const& name, void const* data, int size)
     if (luaL_loadbuffer(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
     {
-        logError(mImpl);
+        if (!error)
+        {
+            logError(mImpl);
+            return false;
+        }
+        *error = errorText(L);
+        lua_pop(L, 1);
         return false;
     }
     return true;
@@ -257,14 +278,30 @@ bool VuScript::load(VuString const& name, void const* data, int size)
 
 bool VuScript::load(VuString const& name, VuInputStream& stream, int size)
 {
+    return loadStream(name, stream, size, nullptr);
+}
+
+bool VuScript::load(VuString const& name, VuInputStream& stream, int size, VuString& error)
+{
+    return loadStream(name, stream, size, &error);
+}
+
+bool VuScript::loadStream(VuString const& name, VuInputStream& stream, int size, VuString* error)
+{
     if (!mImpl->mState || size < 0)
         return false;
     void* block = VuAlloc(size > 0 ? (unsigned long)size : 1, nullptr);
     if (!block)
+    {
+        if (error)
+            *error = "no memory for its text";
         return false;
+    }
     bool result = false;
     if (size == 0 || stream.readBuffer(block, (unsigned long)size))
-        result = load(name, block, size);
+        result = loadChunk(name, block, size, error);
+    else if (error)
+        *error = "its text could not be read";
     else
         print((VuString("Could not read script text: ") + name).getCString());
     VuFree(block);

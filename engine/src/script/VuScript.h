@@ -46,6 +46,10 @@ public:
 
     bool load(VuString const& name, void const* data, int size);
     bool load(VuString const& name, VuInputStream& stream, int size);
+    // As load, but what stopped the chunk (Lua's message, or why its text
+    // was refused) goes to error instead of the log.
+    bool load(VuString const& name, void const* data, int size, VuString& error);
+    bool load(VuString const& name, VuInputStream& stream, int size, VuString& error);
     bool execute(VuString const& text);
 
     // cost: the units each call is charged before the native runs, on top
@@ -102,5 +106,8 @@ public:
     void* userData;
 
 private:
+    bool loadChunk(VuString const& name, void const* data, int size, VuString* error);
+    bool loadStream(VuString const& name, VuInputStream& stream, int size, VuString* error);
+
     VuScriptImpl* mImpl;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
+#include "support/BrokenFiles.h"
 #include "game/ImageFixtures.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
@@ -266,6 +267,7 @@ TEST_F(TexRectTest, TrimWithoutAlphaOrWithoutTheFile)
         std::string path = mDir.file(k.name);
         write(k.name, k.bytes);
         LogCapture log;
+        support::ErrorCapture errors;
         TexRect rect;
         rect.init(path.c_str(), true, 8);
         EXPECT_TRUE(rect.blended) << k.what;
@@ -273,7 +275,8 @@ TEST_F(TexRectTest, TrimWithoutAlphaOrWithoutTheFile)
         EXPECT_EQ(rect.indexBuffer.getCount(), k.indices) << k.what;
         if (k.log)
         {
-            EXPECT_NE(log.all().find(std::string(k.log) + path + "\n"), std::string::npos) << log.all();
+            // On the error stream, with the rest of the image's fallbacks.
+            EXPECT_EQ(errors.text(), std::string(k.log) + path + "\n") << k.what;
         }
         mRenderer.resetGlCallCount();
         rect.render(&mRenderer, VuVec2(-1, -1), VuVec2(1, 1), 1.0f);

@@ -1,5 +1,6 @@
 #include "game/GameLoopHarness.h"
 #include "game/scripting/ScriptTestSupport.h"
+#include "support/BrokenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,12 @@ TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
 TEST_F(ScriptBudgetTest, APrecompiledLevelScriptIsRefusedAsItsCompileError)
 {
     LogCapture log;
+    support::ErrorCapture errors;
     EXPECT_FALSE(mHost->load(script("bytecode.lua", std::string("\033Lua\x51\0\1\4\x08\4\x08\0", 12))));
     EXPECT_FALSE(mHost->loaded);
-    ASSERT_EQ(log.mLines.size(), 2u) << log.all();
-    EXPECT_EQ(log.mLines[0], "Precompiled script refused, scripts load as text only\n");
-    EXPECT_EQ(log.mLines[1], "Error compiling script: scratch/bytecode.lua\n");
+    EXPECT_EQ(log.all(), "");
+    EXPECT_EQ(errors.text(),
+              "Error compiling script: scratch/bytecode.lua: precompiled, and scripts load as text only\n");
 }
 
 TEST_F(ScriptBudgetTest, TheHeaviestShippedScriptUsesAFiveHundredthOfTheBudget)

@@ -29,15 +29,20 @@ TEST_F(ScriptingTest, LoadOutcomesAndTheirLines)
         char const* text; // null: no file
         bool result;
         bool loaded;
-        std::vector<std::string> lines; // "" stands for Lua's own message
+        std::vector<std::string> lines; // on the print stream
+        std::string error;              // the line on the error stream
     };
     Case const cases[] = {
-        {"", nullptr, true, false, {}},
-        {"missing.lua", nullptr, false, false, {"Could not load script: scratch/missing.lua\n"}},
-        {"syntax.lua", "function frame( end", false, false, {"", "Error compiling script: scratch/syntax.lua\n"}},
+        {"", nullptr, true, false, {}, ""},
+        {"missing.lua", nullptr, false, false, {}, "Could not load script: scratch/missing.lua\n"},
+        // One line on the error stream, with Lua's message and the file's
+        // line number.
+        {"syntax.lua", "\nfunction frame( end", false, false, {},
+         "Error compiling script: scratch/syntax.lua:2: <name> or '...' expected near 'end'\n"},
         // The chunk runs before the natives exist.
-        {"toplevel.lua", "spawnFire(0, 0)", false, false, {"", "Error compiling script: scratch/toplevel.lua\n"}},
-        {"good.lua", "function frame() end", true, true, {}},
+        {"toplevel.lua", "spawnFire(0, 0)", false, false, {},
+         "Error compiling script: scratch/toplevel.lua:1: attempt to call global 'spawnFire' (a nil value)\n"},
+        {"good.lua", "function frame() end", true, true, {}, ""},
     };
     for (Case const& c : cases)
     {
@@ -45,16 +50,11 @@ TEST_F(ScriptingTest, LoadOutcomesAndTheirLines)
         if (c.text)
             script(c.name, c.text);
         LogCapture log;
+        support::ErrorCapture errors;
         EXPECT_EQ(mHost->load(path), c.result) << c.name;
         EXPECT_EQ(mHost->loaded, c.loaded) << c.name;
-        ASSERT_EQ(log.mLines.size(), c.lines.size()) << c.name << ": " << log.all();
-        for (size_t i = 0; i < c.lines.size(); i++)
-        {
-            if (c.lines[i].empty())
-                EXPECT_NE(log.mLines[i].find("[string \"\"]"), std::string::npos) << log.mLines[i];
-            else
-                EXPECT_EQ(log.mLines[i], c.lines[i]);
-        }
+        EXPECT_EQ(log.mLines, c.lines) << c.name;
+        EXPECT_EQ(errors.text(), c.error) << c.name;
     }
 }
 

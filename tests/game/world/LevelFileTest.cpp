@@ -17,6 +17,7 @@
 #include "game/TouchControl.h"
 #include "support/BrokenFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -640,4 +641,40 @@ TEST_F(LevelFileTest, ABodyTakesOnlyWhatItsPiecesNeed)
     VuSetAllocationLimit(0);
     EXPECT_NE(body, nullptr);
     gWorld->destroyBody(body);
+
+// What the level reader leaves out or replaces is said on the error stream,
+// naming the level as the game names it and what was wrong, and a refused
+// texture path loads no file at all (it once loaded the data root, "a
+// folder, not a file").
+TEST_F(LevelFileTest, WhatTheReaderRefusesIsOneErrorLineNamingTheLevel)
+{
+    struct Case
+    {
+        char const* level; // attributes of the level, then its elements after a material
+        char const* element;
+        char const* line; // after "data/worlds/9/level01.xml: "
+    } const cases[] = {
+        {"background=\"/dev/zero\"", "",
+         "Bad value in level settings for background: /dev/zero, using data/gfx/background.jpg"},
+        {"script=\"data/../../x.lua\"", "", "Bad value in level settings for script: data/../../x.lua, using "},
+        {"", "<body id=\"1\" density=\"1e30\"/>", "Bad value in level body for density: 1e30, using -1"},
+        {"", "<joint type=\"revolute\" body0=\"7\" body1=\"0\" point0=\"0 0\" point1=\"0 0\"/>",
+         "Joint on body 7, which the level does not have, hinged to the ground"},
+        {"", "<handle body=\"3\" pos=\"0 0\"/>", "Handle on no body in level (body 3), skipped"},
+        {"", "<material name=\"stone\" texture=\"/dev/zero\"/>", "Bad texture path in level material stone: /dev/zero"},
+        {"", "<material name=\"mud\" density=\"nan\"/>", "Bad number in level material mud for density: nan, using 0.0"},
+    };
+    gCurrentLevel = "data/worlds/9/level01.xml";
+    for (Case const& c : cases)
+    {
+        LogCapture log;
+        support::ErrorCapture errors;
+        load(std::string("<level ") + c.level + "><material name=\"wood\"/>" + c.element + "</level>");
+        std::string expected = std::string("data/worlds/9/level01.xml: ") + c.line;
+        EXPECT_EQ(errors.text().compare(0, expected.size(), expected), 0) << c.element << "\n" << errors.text();
+        EXPECT_EQ(std::count(errors.text().begin(), errors.text().end(), '\n'), 1) << errors.text();
+        EXPECT_EQ(log.all().find("Bad "), std::string::npos) << log.all();
+        EXPECT_EQ(errors.text().find("Couldn't"), std::string::npos) << errors.text();
+    }
+    gCurrentLevel = "";
 }
