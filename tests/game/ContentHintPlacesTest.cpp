@@ -198,29 +198,65 @@ enum Tip
     LEFT,
 };
 
-// A texture of a level's hint and the body it points at.
+// A texture of a level's hint and the body it points at; for a curved
+// arrow, also the way a drag moves the body's handle (world units).
 struct PointsAt
 {
     char const* level;
     char const* texture;
     char const* body;
     Tip tip;
+    VuVec2 way;
 };
+
+// A curved arrow's picture as drawn unturned: the arc runs from one angle
+// round its middle to the other, where its head is (degrees, anticlockwise
+// from the right, y up).
+struct CurvedArrow
+{
+    char const* path;
+    float from, to;
+};
+
+CurvedArrow const kCurvedArrows[] = {
+    { "data/gfx/worlds/2/hint_arrow.png", 160.0f, 30.0f },
+    { "data/gfx/worlds/2/hint_arrow_over.png", 20.0f, 150.0f },
+};
+
+// Whether a drawn curved arrow sweeps the way (within 45 degrees of it),
+// from the start of its arc to its head.
+bool sweepsAlong(std::string const& path, float angle, VuVec2 way, float& cosine)
+{
+    for (CurvedArrow const& a : kCurvedArrows)
+    {
+        if (path != a.path)
+            continue;
+        float const rad = float(M_PI) / 180.0f;
+        float cx = cosf(a.to * rad) - cosf(a.from * rad), cy = sinf(a.to * rad) - sinf(a.from * rad);
+        float x = cx * cosf(angle) - cy * sinf(angle), y = cx * sinf(angle) + cy * cosf(angle);
+        cosine = (x * way.x + y * way.y) / (sqrtf(x * x + y * y) * sqrtf(way.x * way.x + way.y * way.y));
+        return cosine > 0.7071f;
+    }
+    cosine = 0.0f;
+    return false;
+}
 
 // The hints that name a body: the texture, whenever it is drawn, stands
 // beside the body as it is now, never over it.
 std::vector<PointsAt> const& pointers()
 {
     static std::vector<PointsAt> const table = {
-        { "data/worlds/2/level01.xml", "arrow", "door", EDGE },
-        { "data/worlds/2/level02.xml", "arrow", "hatch", EDGE },
-        { "data/worlds/3/level01.xml", "hint", "hollow", LEFT },
-        { "data/worlds/3/level02.xml", "hint", "deck", DOWN },
-        { "data/worlds/3/level03.xml", "hint", "lift", LEFT },
-        { "data/worlds/3/level04.xml", "hint", "ice block", DOWN },
-        { "data/worlds/3/level05.xml", "hint", "gate", DOWN },
-        { "data/worlds/3/level09.xml", "hint", "ice block", DOWN },
-        { "data/worlds/4/level01.xml", "arrow", "lid", DOWN },
+        // The door swings out, its handle going left and up; the hatch is
+        // lifted up and over to the left.
+        { "data/worlds/2/level01.xml", "arrow", "door", EDGE, VuVec2(-0.31f, 0.37f) },
+        { "data/worlds/2/level02.xml", "arrow", "hatch", EDGE, VuVec2(-0.8f, 0.425f) },
+        { "data/worlds/3/level01.xml", "hint", "hollow", LEFT, VuVec2() },
+        { "data/worlds/3/level02.xml", "hint", "deck", DOWN, VuVec2() },
+        { "data/worlds/3/level03.xml", "hint", "lift", LEFT, VuVec2() },
+        { "data/worlds/3/level04.xml", "hint", "ice block", DOWN, VuVec2() },
+        { "data/worlds/3/level05.xml", "hint", "gate", DOWN, VuVec2() },
+        { "data/worlds/3/level09.xml", "hint", "ice block", DOWN, VuVec2() },
+        { "data/worlds/4/level01.xml", "arrow", "lid", DOWN, VuVec2() },
     };
     return table;
 }
@@ -229,6 +265,8 @@ std::vector<PointsAt> const& pointers()
 struct Drawn
 {
     std::string name;
+    std::string path; // the picture's file
+    float angle;
     Box box;
     float downX, downY; // the bottom middle of its picture, turned with it
     float leftX, leftY; // its left middle
@@ -306,7 +344,7 @@ std::vector<Drawn> drawnSinceEmptied()
         float c = fabsf(cosf(angle)), s = fabsf(sinf(angle));
         float hw = c * w + s * h, hh = s * w + c * h;
         // Turned anticlockwise on the screen, whose y runs down.
-        out.push_back(Drawn{ name, Box{ x - hw, y - hh, x + hw, y + hh }, x + h * sinf(angle), y + h * cosf(angle),
+        out.push_back(Drawn{ name, r->path.getCString(), angle, Box{ x - hw, y - hh, x + hw, y + hh }, x + h * sinf(angle), y + h * cosf(angle),
                              x - w * cosf(angle), y + w * sinf(angle) });
     }
     lua_pop(L, 1);
@@ -370,6 +408,11 @@ void watched(void (*entry)(VuRenderer*), VuRenderer* r)
             else if (p.tip == EDGE && d.box.gap(body) > POINT_REACH)
                 w.fault("points away from its body",
                         at + what + ": " + std::to_string(int(d.box.gap(body))) + " pixels apart");
+            float cosine = 0.0f;
+            if ((p.way.x != 0.0f || p.way.y != 0.0f) && !sweepsAlong(d.path, d.angle, p.way, cosine))
+                w.fault("shows a move the body does not make",
+                        at + "'" + d.name + "' " + d.path + " turned " + std::to_string(d.angle) +
+                            " sweeps at a cosine of " + std::to_string(cosine) + " to the " + p.body + "'s way");
         }
     }
 }
