@@ -17,7 +17,7 @@ import math
 import os
 
 from levels import Level
-from levels.hint_signs import SPRAYING
+from levels.hint_signs import IN_PLAY, SPRAYING
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
@@ -170,17 +170,7 @@ function init()
 end
 
 %(signs)s
--- The game runs frame only in play: a draw that follows no frame is under
--- the pause, cleared or failed page, where no hint belongs.
-local drawnAt = -1
-local function inPlay()
-    if drawnAt == n then
-        return false
-    end
-    drawnAt = n
-    return true
-end
-
+%(inplay)s
 -- The handle where it is now: it turns and moves with its body.
 local function handleNow()
     local x, y, a = getPose(BODY)
@@ -256,7 +246,7 @@ def hint_script(number, body, handle, open_turn, hand_turn, arrow, arrow_at, arr
         f.write(HINT % {"hx": handle[0], "hy": handle[1], "body": body.settings["name"], "open": open_turn,
                         "handturn": hand_turn, "handgap": 37, "adx": arrow_at[0], "ady": arrow_at[1],
                         "aturn": arrow_turn, "arrow": arrow, "ldx": label_at[0], "ldy": label_at[1],
-                        "signs": SPRAYING})
+                        "signs": SPRAYING, "inplay": IN_PLAY})
 
 
 # --------------------------------------------------------------------- levels

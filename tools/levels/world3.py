@@ -17,7 +17,7 @@ import math
 import os
 
 from levels import ROCK_MATERIAL, Level
-from levels.hint_signs import MOVED, SPRAYING, TOUCHING
+from levels.hint_signs import IN_PLAY, MOVED, SPRAYING, TOUCHING
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
@@ -189,22 +189,6 @@ UNTIL_SPRAYED = "spraying()"
 UNTIL_PLAYED = "clock > %s and (touching() or spraying())"
 
 
-# The game runs frame only in play: a draw that follows no frame is under a
-# page, where no hint belongs.
-IN_PLAY = """-- The game runs frame only in play: a draw that follows no frame is under
--- the pause, cleared or failed page, where no hint belongs.
-local frames = 0
-local drawnAt = -1
-local function inPlay()
-    if drawnAt == frames then
-        return false
-    end
-    drawnAt = frames
-    return true
-end
-"""
-
-
 def until_moved(body):
     return "moved(\"%s\", start)" % body
 
@@ -277,12 +261,13 @@ def lua(comment, state="", frame="", once=(), hint=None):
         out.append("")
         out.append(lua_signs(until))
         out.append("")
+        out.append("local n = 0")
         out.append(IN_PLAY.rstrip("\n"))
         frame += "    if %s then\n        hint = -1\n    end\n" % until
     out.append("")
     out.append("function frame()")
     if hint:
-        out.append("    frames = frames + 1")
+        out.append("    n = n + 1")
     out.append("    clock = clock + 0.016")
     out.append("    local t = clock")
     if frame:

@@ -27,20 +27,20 @@ local function spraying()
     return inFluid(x, y, 0.15)
 end
 
+local n = 0
 -- The game runs frame only in play: a draw that follows no frame is under
 -- the pause, cleared or failed page, where no hint belongs.
-local frames = 0
 local drawnAt = -1
 local function inPlay()
-    if drawnAt == frames then
+    if drawnAt == n then
         return false
     end
-    drawnAt = frames
+    drawnAt = n
     return true
 end
 
 function frame()
-    frames = frames + 1
+    n = n + 1
     clock = clock + 0.016
     local t = clock
     if clock > 1.5 and (touching() or spraying()) then

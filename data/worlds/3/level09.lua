@@ -25,20 +25,20 @@ local function moved(name, start)
     return (x - start.x) ^ 2 + (y - start.y) ^ 2 > 0.02 ^ 2 or math.abs(a - start.a) > 0.05
 end
 
+local n = 0
 -- The game runs frame only in play: a draw that follows no frame is under
 -- the pause, cleared or failed page, where no hint belongs.
-local frames = 0
 local drawnAt = -1
 local function inPlay()
-    if drawnAt == frames then
+    if drawnAt == n then
         return false
     end
-    drawnAt = frames
+    drawnAt = n
     return true
 end
 
 function frame()
-    frames = frames + 1
+    n = n + 1
     clock = clock + 0.016
     local t = clock
     if moved("ice block", start) then
