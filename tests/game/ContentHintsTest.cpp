@@ -9,11 +9,17 @@
 
 #include "game/ContentFiles.h"
 #include "game/GameLoopHarness.h"
+#include "game/world/Body.h"
+#include "game/world/Handle.h"
+#include "game/world/World.h"
+
+#include <box2d/b2_body.h>
 
 #include <lua5.1/lua.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -37,22 +43,41 @@ const int ACT_FRAMES = 45;
 const VuVec2 REST(-0.3f, 0.85f);
 
 // What a step of a hint asks for: water from the nozzle, or a drag from
-// one point to another (a handle, a body, the aim).
+// one point to another (a handle, a body, the aim) the way the hint's
+// arrow or finger shows; a drag of a named body moves it that way.
 struct Ask
 {
     bool spray;
     VuVec2 from, to;
     std::set<std::string> hints; // the textures that show until it is done
+    char const* body;
 };
 
 Ask spray(std::set<std::string> hints)
 {
-    return Ask{ true, VuVec2(0.0f, 0.0f), VuVec2(0.0f, 0.0f), hints };
+    return Ask{ true, VuVec2(0.0f, 0.0f), VuVec2(0.0f, 0.0f), hints, nullptr };
 }
 
-Ask drag(VuVec2 from, VuVec2 to, std::set<std::string> hints)
+Ask drag(VuVec2 from, VuVec2 to, std::set<std::string> hints, char const* body = nullptr)
 {
-    return Ask{ false, from, to, hints };
+    return Ask{ false, from, to, hints, body };
+}
+
+// Where the named body's first handle is now (its middle without one).
+bool grabPoint(char const* name, VuVec2& out)
+{
+    Body* body = gWorld->findBody(VuString(name));
+    if (!body)
+        return false;
+    for (int i = 0; i < gWorld->handles.getCount(); i++)
+        if (gWorld->handles[i]->body == body)
+        {
+            out = gWorld->handles[i]->getWorldPos();
+            return true;
+        }
+    b2Vec2 c = body->physBody ? body->physBody->GetWorldCenter() : b2Vec2(0.0f, 0.0f);
+    out = VuVec2(c.x, c.y);
+    return body->physBody != nullptr;
 }
 
 struct HintLevel
@@ -70,16 +95,20 @@ std::vector<HintLevel> const& hintLevels()
           { drag(VuVec2(-0.18f, 0.5f), VuVec2(-0.27f, 0.12f), { "hand", "aim", "arc" }) } },
         { "data/worlds/1/level03.xml", { spray({ "every" }) } },
         { "data/worlds/2/level01.xml",
-          { drag(VuVec2(0.24f, -0.62f), VuVec2(-0.07f, -0.25f), { "pull", "arrow" }), spray({ "hand", "spray" }) } },
+          { drag(VuVec2(0.24f, -0.62f), VuVec2(-0.07f, -0.25f), { "pull", "arrow" }, "door"),
+            spray({ "hand", "spray" }) } },
+        // Up and over to the left, as its arrow curls.
         { "data/worlds/2/level02.xml",
-          { drag(VuVec2(0.8f, -0.175f), VuVec2(-0.17f, -0.09f), { "pull", "arrow" }), spray({ "hand", "spray" }) } },
+          { drag(VuVec2(0.8f, -0.175f), VuVec2(0.0f, 0.25f), { "pull", "arrow" }, "hatch"),
+            spray({ "hand", "spray" }) } },
         { "data/worlds/3/level01.xml", { spray({ "hint" }) } },
         { "data/worlds/3/level02.xml", { spray({ "hint" }) } },
         { "data/worlds/3/level03.xml", { spray({ "hint" }) } },
         { "data/worlds/3/level04.xml", { spray({ "hint" }) } },
         { "data/worlds/3/level05.xml", { spray({ "hint" }) } },
-        { "data/worlds/3/level09.xml", { drag(VuVec2(0.27f, -0.58f), VuVec2(-0.3f, -0.55f), { "hint" }) } },
-        { "data/worlds/4/level01.xml", { drag(VuVec2(0.35f, -0.415f), VuVec2(0.75f, 0.35f), { "ring", "arrow" }) } },
+        { "data/worlds/3/level09.xml", { drag(VuVec2(0.27f, -0.58f), VuVec2(-0.3f, -0.55f), { "hint" }, "ice block") } },
+        { "data/worlds/4/level01.xml",
+          { drag(VuVec2(0.35f, -0.415f), VuVec2(0.75f, 0.35f), { "arrow" }, "lid") } },
     };
     return levels;
 }
@@ -229,6 +258,8 @@ TEST_P(ContentHints, GoOnceDoneHoweverThePlayerDidIt)
         }
         else
         {
+            VuVec2 before(0.0f, 0.0f), after(0.0f, 0.0f);
+            ASSERT_TRUE(!ask.body || grabPoint(ask.body, before)) << level.level << ": no " << ask.body;
             game.press(slot, ask.from);
             for (int f = 1; f <= ACT_FRAMES; f++)
             {
@@ -238,6 +269,15 @@ TEST_P(ContentHints, GoOnceDoneHoweverThePlayerDidIt)
             }
             for (int f = 0; f < ACT_FRAMES; f++)
                 drawn = frame(game);
+            // The body went the way the hint shows, most of the drag's length.
+            if (ask.body && grabPoint(ask.body, after))
+            {
+                VuVec2 way = ask.to - ask.from;
+                VuVec2 went = after - before;
+                float along = (went.x * way.x + went.y * way.y) / sqrtf(way.x * way.x + way.y * way.y);
+                EXPECT_GT(along, 0.5f * sqrtf(way.x * way.x + way.y * way.y))
+                    << level.level << ": the " << ask.body << " went (" << went.x << ", " << went.y << ")";
+            }
         }
         // Still held: a hint that came back once the water stopped would
         // show here.

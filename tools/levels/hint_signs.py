@@ -55,3 +55,17 @@ local function moved(name, start)
     return (x - start.x) ^ 2 + (y - start.y) ^ 2 > 0.02 ^ 2 or math.abs(a - start.a) > 0.05
 end
 """
+
+# A draw that follows no frame is not in play: the pause page, the cleared
+# or the failed page is up. The script counts its frames in n.
+IN_PLAY = """-- The game runs frame only in play: a draw that follows no frame is under
+-- the pause, cleared or failed page, where no hint belongs.
+local drawnAt = -1
+local function inPlay()
+    if drawnAt == n then
+        return false
+    end
+    drawnAt = n
+    return true
+end
+"""

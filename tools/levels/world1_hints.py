@@ -17,7 +17,7 @@ Its words say what the input does.
 import math
 import os
 
-from levels.hint_signs import SPRAYING, TOUCH_NEAR
+from levels.hint_signs import IN_PLAY, SPRAYING, TOUCH_NEAR
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -49,20 +49,6 @@ def arc_box(arc):
     return (int(math.floor(min(xs) - pad)), int(math.floor(min(ys) - pad)),
             int(math.ceil(max(xs) + pad)), int(math.ceil(max(ys) + pad)))
 
-
-# A draw that follows no frame is not in play: the pause page, the cleared
-# or the failed page is up.
-IN_PLAY = """-- The game runs frame only in play: a draw that follows no frame is under
--- the pause, cleared or failed page, where no hint belongs.
-local drawnAt = -1
-local function inPlay()
-    if drawnAt == n then
-        return false
-    end
-    drawnAt = n
-    return true
-end
-"""
 
 SCRIPTS = {
     1: """-- Level 1 shows a new player the one thing it needs: a pulsing hand over

@@ -6,8 +6,8 @@ outline so they read over sky and grass alike.
 
     /usr/bin/python3 tools/levels/world2_art.py
 
-writes data/gfx/worlds/2/hint_hand.png, hint_arrow.png, hint_pull.png and
-hint_spray.png.
+writes data/gfx/worlds/2/hint_hand.png, hint_arrow.png, hint_arrow_over.png,
+hint_pull.png and hint_spray.png.
 """
 
 import math
@@ -50,7 +50,8 @@ def hand():
 
 
 def arrow():
-    """A quarter-circle arrow turning anticlockwise; scripts rotate it."""
+    """A third of a circle over the top, turning clockwise as seen, its head
+    at the right; scripts turn it."""
     size = 160 * SUPER
     im = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
@@ -90,6 +91,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     hand().save(os.path.join(OUT, "hint_hand.png"), optimize=True)
     arrow().save(os.path.join(OUT, "hint_arrow.png"), optimize=True)
+    # the same turning the other way, its head at the left
+    arrow().transpose(Image.FLIP_LEFT_RIGHT).save(os.path.join(OUT, "hint_arrow_over.png"), optimize=True)
     label("GRAB & PULL").save(os.path.join(OUT, "hint_pull.png"), optimize=True)
     label("NOW SPRAY").save(os.path.join(OUT, "hint_spray.png"), optimize=True)
 

@@ -17,7 +17,7 @@ import math
 import os
 
 from levels import ROCK_MATERIAL, Level
-from levels.hint_signs import MOVED, SPRAYING, TOUCHING
+from levels.hint_signs import IN_PLAY, MOVED, SPRAYING, TOUCHING
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FLOOR = -0.7
@@ -193,13 +193,16 @@ def until_moved(body):
     return "moved(\"%s\", start)" % body
 
 
-def lua_hint(name, x, y, scale=0.8, after=0.0, until=UNTIL_PLAYED):
-    """A hint label at script pixel (x, y), fading in once the level has
-    run for after seconds, gone once until holds (UNTIL_PLAYED, its default,
-    UNTIL_SPRAYED or until_moved(body))."""
+def lua_hint(name, body, tip, scale=0.8, after=0.0, until=UNTIL_PLAYED, left=False):
+    """A hint label whose arrow points at body, down from above it (left
+    from beside it with left, as its picture is drawn): its tip at the
+    world point tip while the body rests, moving with the body as it goes; it
+    fades in once the level has run for after seconds and is gone once
+    until holds (UNTIL_PLAYED, its default, UNTIL_SPRAYED or
+    until_moved(body))."""
     if until == UNTIL_PLAYED:
         until %= max(1.5, after + 0.3)
-    return (name, x, y, scale, after, until)
+    return (name, body, tip, scale, after, until, left)
 
 
 def lua_signs(until):
@@ -246,17 +249,25 @@ def lua(comment, state="", frame="", once=(), hint=None):
         frame += "    if not done%d and t > %s then\n        done%d = true\n" % (i + 1, when, i + 1)
         frame += "".join("        %s\n" % line for line in lines) + "    end\n"
     if hint:
-        name, x, y, scale, after, until = hint
+        name, body, tip, scale, after, until, left = hint
         out.append("local hint = 0")
+        out.append("local HINT_BODY = \"%s\"" % body)
+        out.append("local TIP_X, TIP_Y = %s, %s" % tip)
+        out.append("local hintRest")
         out.append("")
         out.append("function init()")
         out.append("    loadTexture(\"hint\", \"data/gfx/worlds/3/%s.png\", false)" % name)
         out.append("end")
         out.append("")
         out.append(lua_signs(until))
+        out.append("")
+        out.append("local n = 0")
+        out.append(IN_PLAY.rstrip("\n"))
         frame += "    if %s then\n        hint = -1\n    end\n" % until
     out.append("")
     out.append("function frame()")
+    if hint:
+        out.append("    n = n + 1")
     out.append("    clock = clock + 0.016")
     out.append("    local t = clock")
     if frame:
@@ -265,9 +276,21 @@ def lua(comment, state="", frame="", once=(), hint=None):
     if hint:
         out += ["",
                 "function draw()",
-                "    if hint >= 0 and clock > %s then" % after,
+                "    if inPlay() and hint >= 0 and clock > %s then" % after,
                 "        hint = math.min(1, hint + 0.04)",
-                "        drawTexture(\"hint\", hint, %s, %s, 0, %s)" % (x, y, scale),
+                "        -- The arrow's tip, the %s of the label, where the" % ("left middle" if left else "bottom middle"),
+                "        -- body has gone since it first rested.",
+                "        local x, y = getPose(HINT_BODY)",
+                "        if x and not hintRest then",
+                "            hintRest = { x = x, y = y }",
+                "        end",
+                "        local px, py = TIP_X, TIP_Y",
+                "        if x then",
+                "            px, py = px + x - hintRest.x, py + y - hintRest.y",
+                "        end",
+                "        px, py = getPixelCoord(px, py)",
+                ("        drawTexture(\"hint\", hint, px + 252 * %s, py, 0, %s)" if left else
+                 "        drawTexture(\"hint\", hint, px, py - 60 * %s, 0, %s)") % (scale, scale),
                 "    end",
                 "end"]
     return "\n".join(out) + "\n"
@@ -302,7 +325,7 @@ def level01():
               start; a label tells the player to spray it and goes once water
               leaves the nozzle.""",
                once=[(0.6, ["spawnRock(0.3, 1.2, 0.3, -0.46, 3, false)"])],
-               hint=lua_hint("hint_rock", 640, 180, 1, after=2.2, until=UNTIL_SPRAYED))
+               hint=lua_hint("hint_rock", "hollow", (0.6, -0.47), 0.5, after=1.3, until=UNTIL_SPRAYED, left=True))
     return lv, plan, script
 
 
@@ -323,7 +346,7 @@ def level02():
     lv.dude(0.4, FLOOR + 0.1)
     plan = Plan().aim(-0.68).sweep(-0.58, 150)
     script = lua("""A label over the deck says which material burns; it goes at the
-              player's first touch or spray.""", hint=lua_hint("hint_steel", 580, 330))
+              player's first touch or spray.""", hint=lua_hint("hint_steel", "deck", (0.6, -0.06), 0.6))
     return lv, plan, script
 
 
@@ -341,7 +364,7 @@ def level03():
     script = lua("""The lift rides up and down its steel rail, four seconds a round;
               the fire travels with it. A label says to wait for it until the
               player's first touch or spray.""",
-               frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", 685, 120))
+               frame=lua_lift(0.45, -0.45, 0.35), hint=lua_hint("hint_lift", "lift", (0.7, 0.03), 0.45, left=True))
     return lv, plan, script
 
 
@@ -361,7 +384,7 @@ def level04():
     lv.dude(1.25, FLOOR + 0.1)
     plan = Plan().aim(-0.11).spray(175)
     script = lua("""Points at the ice block until the player's first touch or spray.""",
-               hint=lua_hint("hint_ice", 654, 290))
+               hint=lua_hint("hint_ice", "ice block", (0.31, 0.17), 0.6))
     return lv, plan, script
 
 
@@ -388,7 +411,7 @@ def level05():
                       "        open = math.sin((phase - 0.5) * 2 * math.pi)\n"
                       "    end\n"
                       "    rotateBody(\"gate\", 1.4 * open, 0.3)\n"),
-               hint=lua_hint("hint_gate", 480, 500, until=UNTIL_SPRAYED))
+               hint=lua_hint("hint_gate", "gate", (0.21, -0.47), 0.55, until=UNTIL_SPRAYED))
     return lv, plan, script
 
 
@@ -477,7 +500,7 @@ def level09():
     lv.dude(-0.5, FLOOR + 0.1)
     plan = Plan().drag((0.27, -0.58), (-0.3, -0.55)).boom(-0.2).aim_at(0.2, -0.56).spray(150)
     script = lua("""Points at the ice block until it has been dragged from its place.""",
-               hint=lua_hint("hint_grab", 500, 500, until=until_moved("ice block")))
+               hint=lua_hint("hint_grab", "ice block", (0.2, -0.40), 0.5, until=until_moved("ice block")))
     return lv, plan, script
 
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The hint labels the world-3 level scripts draw over the play: a short
-line of text on a rounded panel in the world's icy blue, with an arrow on
-one side pointing at the thing to watch. RGBA PNG, 512 x 128.
+line of text on a rounded panel in the world's icy blue, with an arrow
+pointing at the thing to watch: down from the panel's bottom middle, or
+left from its left middle for a thing whose flames rise above it; the tip
+touches the picture's edge. RGBA PNG, 512 x 128.
 
     /usr/bin/python3 tools/levels/world3_art.py
 
@@ -22,11 +24,11 @@ EDGE = (235, 246, 255, 255)
 TEXT = (255, 255, 255, 255)
 HOT = (255, 150, 40, 255)
 
-# name: (text, arrow side: "down", "left", "right" or None)
+# name: (text, arrow side: "down" or "left")
 HINTS = {
-    "hint_rock": ("Burning rock! Spray it", "down"),
+    "hint_rock": ("Burning rock! Spray it", "left"),
     "hint_steel": ("Steel won't burn - wood will", "down"),
-    "hint_lift": ("Wait for the lift", "down"),
+    "hint_lift": ("Wait for the lift", "left"),
     "hint_ice": ("Ice is slippery", "down"),
     "hint_gate": ("Spray through the gap", "down"),
     "hint_grab": ("Drag the ice block away", "down"),
@@ -42,8 +44,15 @@ def hint(text, arrow):
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
     u = SCALE
-    body = (8 * u, 6 * u, w - 8 * u, h - 34 * u)
+    if arrow == "left":
+        body = (40 * u, 20 * u, w - 8 * u, h - 20 * u)
+    else:
+        body = (8 * u, 6 * u, w - 8 * u, h - 34 * u)
     d.rounded_rectangle(body, radius=22 * u, fill=PANEL, outline=EDGE, width=5 * u)
+    if arrow == "left":
+        cy = h // 2
+        d.polygon([(body[0] + 3 * u, cy - 26 * u), (body[0] + 3 * u, cy + 26 * u), (4 * u, cy)],
+                  fill=HOT, outline=EDGE)
     if arrow == "down":
         cx = w // 2
         d.polygon([(cx - 26 * u, body[3] - 3 * u), (cx + 26 * u, body[3] - 3 * u), (cx, h - 4 * u)],

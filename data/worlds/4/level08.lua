@@ -8,11 +8,29 @@ local clock = 0
 local THROW = 1.5
 local thrown = false
 
+-- The game runs frame only in play: a draw that follows no frame is under
+-- the pause, cleared or failed page, where no hint belongs.
+local frames = 0
+local drawnAt = -1
+local function inPlay()
+    if drawnAt == frames then
+        return false
+    end
+    drawnAt = frames
+    return true
+end
+
+-- Whether water passes the sign: it steps aside at once for the stream.
+local function wet(x, y)
+    return inFluid(x, y, 0.2)
+end
+
 function init()
     loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
 end
 
 function frame()
+    frames = frames + 1
     clock = clock + STEP
     if not thrown and clock > THROW then
         thrown = true
@@ -21,7 +39,7 @@ function frame()
 end
 
 function draw()
-    if clock > 0.4 and clock < THROW + 0.3 then
+    if inPlay() and clock > 0.4 and clock < THROW + 0.3 and not wet(0.75, 0.25) then
         local px, py = getPixelCoord(0.75, 0.25)
         drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.8)
     end

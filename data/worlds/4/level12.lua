@@ -16,6 +16,23 @@ local coming = 1
 local SPARK = { x = 0.42, y = -0.38 }
 local rockFalling = false
 
+-- The game runs frame only in play: a draw that follows no frame is under
+-- the pause, cleared or failed page, where no hint belongs.
+local frames = 0
+local drawnAt = -1
+local function inPlay()
+    if drawnAt == frames then
+        return false
+    end
+    drawnAt = frames
+    return true
+end
+
+-- Whether water passes the sign: it steps aside at once for the stream.
+local function wet(x, y)
+    return inFluid(x, y, 0.2)
+end
+
 function init()
     loadTexture("warn", "data/gfx/worlds/4/hint_warn.png", false)
     enableControls(false)
@@ -24,6 +41,7 @@ function init()
 end
 
 function frame()
+    frames = frames + 1
     clock = clock + STEP
     if not back and clock > LOOK then
         back = true
@@ -44,7 +62,7 @@ end
 
 function draw()
     local r = ROCKS[coming]
-    if r and clock > r.at - 1.2 then
+    if inPlay() and r and clock > r.at - 1.2 and not wet(r.x, r.y + 0.3) then
         local px, py = getPixelCoord(r.x, r.y + 0.3)
         drawTexture("warn", 0.5 + 0.5 * math.sin(clock * 12), px, py, 0, 0.7)
     end
