@@ -641,6 +641,7 @@ TEST_F(LevelFileTest, ABodyTakesOnlyWhatItsPiecesNeed)
     VuSetAllocationLimit(0);
     EXPECT_NE(body, nullptr);
     gWorld->destroyBody(body);
+}
 
 // What the level reader leaves out or replaces is said on the error stream,
 // naming the level as the game names it and what was wrong, and a refused
