@@ -427,7 +427,7 @@ TEST_F(ProgramTest, ALevelTheGameCannotReadStopsTheStartNamingIt)
              out << "</level>";
              return bool(out);
          },
-         "holds 300 bodies, more than the 256 a level may hold"},
+         "is past a level's bounds: it holds 300 bodies, more than the 256 a level may hold"},
     };
     for (Case const& c : cases)
     {
