@@ -45,6 +45,8 @@ Hostile const sHostile[] = {
     {"ordinary", nullptr},
     {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
     {"names", "Script resource outside the data folder refused: hostile/names.lua"},
+    {"fromc", "Script error in init of hostile/fromc.lua: "},
+    {"refusal", nullptr},
 };
 
 class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>
@@ -88,7 +90,9 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
 {
     Hostile const& hostile = sHostile[GetParam()];
     std::string name = hostile.script;
-    bool lockout = name == "lockout";
+    // These two take the way out through the pause page, whose draw the
+    // second holds as well.
+    bool lockout = name == "lockout" || name == "fromc";
     std::string touches = dir.path + "/touches.txt";
     {
         std::ofstream script(touches);
