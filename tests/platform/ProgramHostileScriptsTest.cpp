@@ -46,6 +46,7 @@ Hostile const sHostile[] = {
     {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
     {"names", "Script resource outside the data folder refused: hostile/names.lua"},
     {"fromc", "Script error in init of hostile/fromc.lua: "},
+    {"pausedfromc", "Script error in draw of hostile/pausedfromc.lua: "},
     {"refusal", nullptr},
 };
 
@@ -90,9 +91,9 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
 {
     Hostile const& hostile = sHostile[GetParam()];
     std::string name = hostile.script;
-    // These two take the way out through the pause page, whose draw the
-    // second holds as well.
-    bool lockout = name == "lockout" || name == "fromc";
+    // These take the way out through the pause page, whose draw the last
+    // holds as well.
+    bool lockout = name == "lockout" || name == "fromc" || name == "pausedfromc";
     std::string touches = dir.path + "/touches.txt";
     {
         std::ofstream script(touches);

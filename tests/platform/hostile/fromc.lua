@@ -1,8 +1,8 @@
 -- Hostile: library functions that C code calls, each charged a unit or so
 -- while it walks a table of 120,000 keys that are not integers: the order
 -- function of table.sort, a comparison metamethod, the __index of gsub's
--- replacement table, print's tostring. In the load's init, in every frame
--- and in draw, the pause page's included.
+-- replacement table, print's tostring. In the load's init and in every
+-- frame; as draw holds the pause page, the same (pausedfromc.lua).
 local keys = {}
 for i = 1, 120000 do
     keys[i + 0.5] = true
@@ -38,9 +38,5 @@ function init()
 end
 
 function frame()
-    hold()
-end
-
-function draw()
     hold()
 end
