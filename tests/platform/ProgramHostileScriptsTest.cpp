@@ -62,8 +62,11 @@ protected:
         std::string source = DRIBBO_SOURCE_DIR;
         root = dir.path + "/root";
         std::string hostile = root + "/hostile";
-        ASSERT_EQ(system(("mkdir -p '" + hostile + "' '" + dir.path + "/outside' && cp '" + source +
-                          "'/tests/platform/hostile/*.lua '" + hostile + "'")
+        // pausedfromc.lua is fromc.lua with other entry points after it.
+        std::string fixtures = source + "/tests/platform/hostile";
+        ASSERT_EQ(system(("mkdir -p '" + hostile + "' '" + dir.path + "/outside' && cp '" + fixtures + "'/*.lua '" +
+                          hostile + "' && cat '" + fixtures + "/fromc.lua' '" + fixtures + "/pausedfromc.tail' > '" +
+                          hostile + "/pausedfromc.lua'")
                              .c_str()),
                   0);
         ASSERT_EQ(symlink((source + "/data").c_str(), (root + "/data").c_str()), 0);

@@ -2,7 +2,7 @@
 -- while it walks a table of 120,000 keys that are not integers: the order
 -- function of table.sort, a comparison metamethod, the __index of gsub's
 -- replacement table, print's tostring. In the load's init and in every
--- frame; as draw holds the pause page, the same (pausedfromc.lua).
+-- frame; pausedfromc.tail makes the same hold the pause page in draw.
 local keys = {}
 for i = 1, 120000 do
     keys[i + 0.5] = true
