@@ -198,6 +198,9 @@ void Scripting::takeShare(int entry)
     // collections they ended with.
     double spent = getStateSeconds() - mShareMark;
     mShareMark += spent;
+    // Nothing taken changes nothing: the share is judged when it grows.
+    if (spent <= 0.0)
+        return;
     double now = readMonotonicClock();
     if (mShare.take(spent, now) || mOutOfBudget == ALL_ENTRIES)
         return;
