@@ -1,9 +1,8 @@
 #include "game/WallClock.h"
 
 #include "base/VuThread.h"
+#include "base/VuTimer.h"
 #include "game/Globals.h"
-
-#include <time.h>
 
 namespace
 {
@@ -21,18 +20,11 @@ void sleepThread(float seconds)
 {
     VuThread::sleep(seconds);
 }
-
-double readMonotonic()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 } // namespace
 
 WallClockSeam defaultWallClock()
 {
-    return WallClockSeam{ readTimer, resetTimer, sleepThread, readMonotonic };
+    return WallClockSeam{ readTimer, resetTimer, sleepThread, VuTimer::getMonotonicSeconds };
 }
 
 WallClockSeam gWallClockSeam = defaultWallClock();
@@ -60,5 +52,5 @@ void sleepWallClock(float seconds)
 
 double readMonotonicClock()
 {
-    return gWallClockSeam.monotonic ? gWallClockSeam.monotonic() : readMonotonic();
+    return gWallClockSeam.monotonic ? gWallClockSeam.monotonic() : VuTimer::getMonotonicSeconds();
 }

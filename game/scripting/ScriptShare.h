@@ -41,8 +41,6 @@ public:
     // nothing). False once the window holds more than its shares and more
     // than MOST of the time since its first frame began.
     bool take(double seconds, double now);
-    // What the window's frames took, the running one included.
-    double taken() const { return mTaken; }
 
 private:
     double mFrames[WINDOW];

@@ -35,7 +35,7 @@ int screensToFill()
 
 Scripting::Scripting(Registrar registrar)
     : loaded(false), renderer(nullptr), cameraX(0.0f), cameraY(0.0f), cameraZoom(1.0f), mRegistrar(registrar),
-      mReported(0), mOutOfBudget(0), mFenceEntries(0)
+      mReported(0), mOutOfBudget(0), mFenceEntries(0), mShareMark(0.0)
 {
     // The fence and the frame share read one clock, the game's, so that
     // the tests that drive it drive both.
@@ -101,6 +101,7 @@ bool Scripting::load(VuString const& path)
     // about page's takes 40 to 170 ms), and the fence holds it.
     runEntry(ENTRY_INIT);
     loaded = true;
+    mShareMark = getStateSeconds();
     return true;
 }
 
@@ -126,7 +127,10 @@ void Scripting::tick()
     if (!loaded)
         return;
     shareFence(ENTRY_FRAME);
-    setGlobalFloat(VuString("time"), gWallClock);
+    // The store is the host's entry into the state, on the script's share
+    // like the frame it is for; a script stopped for good needs no time.
+    if (mOutOfBudget != ALL_ENTRIES)
+        setGlobalFloat(VuString("time"), gWallClock);
     run(ENTRY_FRAME);
 }
 
@@ -184,17 +188,23 @@ void Scripting::shareFence(int entry)
 
 void Scripting::run(int entry)
 {
-    if (mOutOfBudget & (1u << entry))
-        return;
-    double start = readMonotonicClock();
-    runEntry(entry);
-    takeShare(entry, start);
+    if (!(mOutOfBudget & (1u << entry)))
+        runEntry(entry);
+    takeShare(entry);
 }
 
-void Scripting::takeShare(int entry, double start)
+void Scripting::takeShare(int entry)
 {
+    // Whatever the host's calls into the state took since the share was
+    // last taken: the entry's look-up and call, a store made for it, the
+    // collections they ended with.
+    double spent = getStateSeconds() - mShareMark;
+    mShareMark += spent;
+    // Nothing taken changes nothing: the share is judged when it grows.
+    if (spent <= 0.0)
+        return;
     double now = readMonotonicClock();
-    if (mShare.take(now - start, now) || mOutOfBudget == ALL_ENTRIES)
+    if (mShare.take(spent, now) || mOutOfBudget == ALL_ENTRIES)
         return;
     // Taking more than its share frame after frame, the script would drag
     // the game down for the rest of the level: the level goes on without it.

@@ -72,9 +72,10 @@ private:
     // nor is any once the script has taken more than its share.
     void run(int entry);
     void runEntry(int entry);
-    // Adds what the script took since start to its share; past the share
-    // the script is stopped, with one line naming the entry that crossed.
-    void takeShare(int entry, double start);
+    // Adds what the state took since the share was last taken to the
+    // script's share; past the share the script is stopped, with one line
+    // naming the entry that crossed.
+    void takeShare(int entry);
     void runDraw(int entry, VuRenderer* renderer);
     // A frame's entries share one fence and one share of the frame: an
     // entry point that comes round again begins the next frame's.
@@ -86,4 +87,7 @@ private:
     unsigned mOutOfBudget; // one bit per entry point stopped by the instruction budget
     unsigned mFenceEntries; // one bit per entry point run in the fence's window
     ScriptShare mShare;
+    // The state's seconds (getStateSeconds) the share has taken: a load's
+    // own are left to the fence.
+    double mShareMark;
 };

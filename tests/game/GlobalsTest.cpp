@@ -186,3 +186,35 @@ TEST(GlobalsTest, DataPathsStayInTheDataFolderAsItIsLaidOut)
     for (Case const& c : cases)
         EXPECT_EQ(safeDataPath(VuString(c.name)), c.safe) << c.name;
 }
+
+// What a script names is a string under "data/", whatever else would lead
+// into the data folder: a name spelt another way, or through a link beside
+// the folder, reaches the same files but is not the script's to use.
+TEST(GlobalsTest, AScriptsNamesStartWithTheDataFolder)
+{
+    support::GlobalsGuard guard;
+    gametest::ScratchDir dir;
+    std::string root = dir.path() + "/root";
+    dir.write("root/data/gfx/hut.png", std::vector<unsigned char>(4, 2));
+    ASSERT_EQ(symlink((root + "/data").c_str(), (root + "/art").c_str()), 0);
+    support::TestDevice device(root);
+    gDevice = &device;
+    struct Case
+    {
+        char const* name;
+        bool allowed;
+    } const cases[] = {
+        {"data/gfx/hut.png", true},
+        {"data/gfx/missing.png", true},
+        {"./data/gfx/hut.png", false},
+        {"art/gfx/hut.png", false},
+        {"Data/gfx/hut.png", false},
+        {"gfx/../data/gfx/hut.png", false},
+    };
+    for (Case const& c : cases)
+    {
+        // Each reaches the data folder's file, or would were it there.
+        EXPECT_TRUE(safeDataPath(VuString(c.name)) || !c.allowed) << c.name;
+        EXPECT_EQ(scriptDataPath(VuString(c.name)), c.allowed) << c.name;
+    }
+}

@@ -45,6 +45,9 @@ Hostile const sHostile[] = {
     {"ordinary", nullptr},
     {"links", "Script resource outside the data folder refused: hostile/outside/passwd"},
     {"names", "Script resource outside the data folder refused: hostile/names.lua"},
+    {"fromc", "Script error in init of hostile/fromc.lua: "},
+    {"pausedfromc", "Script error in draw of hostile/pausedfromc.lua: "},
+    {"refusal", nullptr},
 };
 
 class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>
@@ -59,8 +62,11 @@ protected:
         std::string source = DRIBBO_SOURCE_DIR;
         root = dir.path + "/root";
         std::string hostile = root + "/hostile";
-        ASSERT_EQ(system(("mkdir -p '" + hostile + "' '" + dir.path + "/outside' && cp '" + source +
-                          "'/tests/platform/hostile/*.lua '" + hostile + "'")
+        // pausedfromc.lua is fromc.lua with other entry points after it.
+        std::string fixtures = source + "/tests/platform/hostile";
+        ASSERT_EQ(system(("mkdir -p '" + hostile + "' '" + dir.path + "/outside' && cp '" + fixtures + "'/*.lua '" +
+                          hostile + "' && cat '" + fixtures + "/fromc.lua' '" + fixtures + "/pausedfromc.tail' > '" +
+                          hostile + "/pausedfromc.lua'")
                              .c_str()),
                   0);
         ASSERT_EQ(symlink((source + "/data").c_str(), (root + "/data").c_str()), 0);
@@ -88,7 +94,9 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
 {
     Hostile const& hostile = sHostile[GetParam()];
     std::string name = hostile.script;
-    bool lockout = name == "lockout";
+    // These take the way out through the pause page, whose draw the last
+    // holds as well.
+    bool lockout = name == "lockout" || name == "fromc" || name == "pausedfromc";
     std::string touches = dir.path + "/touches.txt";
     {
         std::ofstream script(touches);

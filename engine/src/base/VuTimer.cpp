@@ -31,6 +31,13 @@ float VuTimer::getTime() const
     return getTimeBetween(mSeconds, mMicroseconds, seconds, microseconds);
 }
 
+double VuTimer::getMonotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 long long VuTimer::getTicksPerSecond()
 {
     return 1000000;

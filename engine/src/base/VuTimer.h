@@ -12,6 +12,10 @@ public:
 
     static long long getTicksPerSecond();
 
+    // Seconds on the monotonic clock, in full precision however long the
+    // program runs: the one reading that work is timed with.
+    static double getMonotonicSeconds();
+
     // Seconds from one clock reading to a later one, each given as whole
     // seconds and microseconds.
     static float getTimeBetween(long long fromSeconds, long long fromMicroseconds,

@@ -37,6 +37,7 @@ namespace
             reinterpret_cast<VuScriptFunction>(const_cast<void*>(lua_topointer(L, lua_upvalueindex(1))));
         VuScript* script = static_cast<VuScript*>(const_cast<void*>(lua_topointer(L, lua_upvalueindex(2))));
         VuScriptBudget* budget = VuScriptBudget::of(L);
+        budget->admit(L);
         int count = lua_gettop(L);
         double cost = lua_tonumber(L, lua_upvalueindex(3));
         for (int i = 1; i <= count; i++)
@@ -88,31 +89,39 @@ namespace
         return 0;
     }
 
-    // A fresh budget for an entry into script code. Lua 5.1 collects only
-    // when its own threshold is passed, which a script may set past the
-    // memory cap: after a refusal the garbage goes first, so that a script
-    // whose live data fits runs on. The collection is protected: at the
-    // cap, shrinking the string table may be refused, and Lua ends the
+    // Lua 5.1 collects only when its own threshold is passed, which a
+    // script may set past the memory cap: after a refusal the garbage goes,
+    // so that a script whose live data fits runs on. It goes before the
+    // entry that was refused ends, on that entry's units, fence and share
+    // of the frame: an entry of the host's that came next (a store) would
+    // otherwise collect the whole state outside every measure, frame after
+    // frame. The collection is protected, with a native's room past the
+    // cap: shrinking the string table may be refused, and Lua ends the
     // process for an error outside any protected call.
-    void arm(VuScriptImpl* impl)
+    void collectAfterRefusal(VuScriptImpl* impl)
     {
         VuScriptBudget& budget = impl->mBudget;
-        budget.arm(impl->mState);
-        if (budget.starved())
-        {
-            budget.clearStarved();
-            if (lua_cpcall(impl->mState, collectGarbage, nullptr) != 0)
-                lua_pop(impl->mState, 1);
-            budget.arm(impl->mState);
-        }
+        if (!budget.starved() || !impl->mState)
+            return;
+        budget.payCollection(budget.collectionCost());
+        budget.enterNative();
+        if (lua_cpcall(impl->mState, collectGarbage, nullptr) != 0)
+            lua_pop(impl->mState, 1);
+        budget.leaveNative();
+        budget.clearStarved();
     }
 
-    // An entry into script code: its budget from construction, its time
-    // counted into the fence's window at the end.
+    // An entry into script code: its budget from construction; at the end
+    // what it was refused is collected and its time counted into the
+    // fence's window and the state's.
     struct Entry
     {
-        explicit Entry(VuScriptImpl* impl) : mImpl(impl) { arm(impl); }
-        ~Entry() { mImpl->mBudget.finish(); }
+        explicit Entry(VuScriptImpl* impl) : mImpl(impl) { impl->mBudget.arm(impl->mState); }
+        ~Entry()
+        {
+            collectAfterRefusal(mImpl);
+            mImpl->mBudget.finish();
+        }
         Entry(Entry const&) = delete;
         Entry& operator=(Entry const&) = delete;
         VuScriptImpl* mImpl;
@@ -424,6 +433,11 @@ bool VuScript::ranOutOfInstructions() const
 long VuScript::getInstructionsUsed() const
 {
     return mImpl->mBudget.used();
+}
+
+double VuScript::getStateSeconds() const
+{
+    return mImpl->mBudget.stateSeconds();
 }
 
 void VuScript::log(VuString const& line)

@@ -66,6 +66,10 @@ public:
     bool ranOutOfInstructions() const;
     // What the last entry spent of its budget, in units (VuScriptBudget).
     long getInstructionsUsed() const;
+    // Seconds on the fence's clock that every entry into the state took,
+    // the host's own (stores, look-ups, loads) and the collections made
+    // for them included, since this object was made.
+    double getStateSeconds() const;
 
     static void print(char const* text);
 

@@ -13,8 +13,6 @@ namespace
 {
 // Lua's stack takes no more values than this from one call.
 const double MAX_RESULTS = 8000.0;
-// A full collection visits what the state holds.
-const double COLLECTED_BYTES_PER_UNIT = 16.0;
 // A collector step may do this many times the work it is paid for; beyond,
 // or at 0, each step is a whole collection.
 const double HIGHEST_STEP_MULTIPLIER = 1000.0;
@@ -41,7 +39,7 @@ double costCollect(lua_State* L)
     }
     VuScriptClampInt(L, 2, 0.0);
     if (strcmp(option, "collect") == 0 || strcmp(option, "step") == 0)
-        return 1.0 + VuScriptMemoryUsed(L) / COLLECTED_BYTES_PER_UNIT;
+        return VuScriptBudget::of(L)->collectionCost();
     return 1.0;
 }
 

@@ -1,27 +1,22 @@
 #include "script/VuScriptBudget.h"
 
 #include "base/VuMemory.h"
+#include "base/VuTimer.h"
 
 #include <lua5.1/lua.hpp>
-
-#include <chrono>
 
 namespace
 {
 // The fence holds what the player waits for: wall time, which a busy
 // machine stretches for the script as for everything else.
-double monotonicSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 const double TIME_FENCE = 1.0;
 } // namespace
 
 VuScriptBudget::VuScriptBudget()
     : mLeft(UNITS), mSinceClock(0.0), mMemoryUsed(0), mMemoryCap(MEMORY), mUncharged(0), mRanOut(false),
-      mOverdrawn(false), mStarved(false), mInNative(false), mClock(monotonicSeconds), mStart(0.0),
-      mTimeFence(TIME_FENCE), mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mScratch(nullptr)
+      mOverdrawn(false), mStarved(false), mInNative(false), mClock(VuTimer::getMonotonicSeconds), mStart(0.0),
+      mTimeFence(TIME_FENCE), mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mStateSeconds(0.0),
+      mScratch(nullptr)
 {
 }
 
@@ -119,8 +114,12 @@ void VuScriptBudget::arm(lua_State* L)
 
 void VuScriptBudget::finish()
 {
+    double spent = mClock() - mStart;
+    // A clock that went back counts nothing.
+    if (spent > 0.0)
+        mStateSeconds += spent;
     if (mWindowOpen)
-        mWindowSpent += mClock() - mStart;
+        mWindowSpent += spent;
 }
 
 void VuScriptBudget::startFenceWindow()
@@ -131,7 +130,7 @@ void VuScriptBudget::startFenceWindow()
 
 void VuScriptBudget::setClock(VuScriptClock clock)
 {
-    mClock = clock ? clock : monotonicSeconds;
+    mClock = clock ? clock : VuTimer::getMonotonicSeconds;
 }
 
 bool VuScriptBudget::late()
@@ -177,13 +176,23 @@ void VuScriptBudget::admit(lua_State* L)
 {
     if (mRanOut)
         stop(L, false);
+    if (late())
+        stop(L, true);
+}
+
+void VuScriptBudget::check(lua_State* L)
+{
+    if (mRanOut)
+        stop(L, false);
     if (mSinceClock >= CLOCK_EVERY && late())
         stop(L, true);
 }
 
 void VuScriptBudget::charge(lua_State* L, double cost, char const* what)
 {
-    admit(L);
+    // The clock was read as the call was admitted; an estimate that paid
+    // for much work since reads it again.
+    check(L);
     // The work of deciding, the cost function has paid; the error, the
     // pcall that catches it pays.
     if (cost > double(UNITS))

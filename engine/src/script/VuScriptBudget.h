@@ -18,8 +18,16 @@ typedef double (*VuScriptClock)();
 // runs or is refused. The state's memory is capped, and a fence of wall
 // time on the monotonic clock, the time the player waits, stops whatever
 // work no count sees (comparing two long strings is one instruction, a
-// native may decode an image). The budget is the state's allocator user
-// data, so every C function of the state finds it.
+// native may decode an image). The clock is read at every call a guard or
+// a native proxy admits, whoever makes it: a library function that C code
+// calls (an order function of table.sort, a metamethod a library function
+// runs, print's tostring) runs no VM instruction and so no count hook, but
+// every C function a script can reach runs behind a guard, so the work C
+// code does between two calls is held by the fence at the next one. Every
+// entry's time, the host's own calls and the collections they make
+// included, adds up in stateSeconds for the host's share of the frame. The
+// budget is the state's allocator user data, so every C function of the
+// state finds it.
 class VuScriptBudget
 {
 public:
@@ -45,6 +53,9 @@ public:
         // a hundred instructions or so. A refused call retried under pcall
         // pays it every time, whatever refused it.
         CAUGHT_ERROR = 100,
+        // A full collection visits what the state holds: one unit for so
+        // many bytes, whoever asks for it.
+        COLLECTED_BYTES_PER_UNIT = 16,
         // What a native may allocate past the cap, so that reading its
         // arguments never fails half way through its C++ code.
         NATIVE_RESERVE = 64 << 10
@@ -74,9 +85,10 @@ public:
     // it.
     void startFenceWindow();
 
-    // Before a call on thread L works out its cost: stops an entry already
-    // stopped or past the fence, so that one begun with no fence left does
-    // not even estimate.
+    // Before a call on thread L works out its cost: reads the clock and
+    // stops an entry already stopped or past the fence, so that one begun
+    // with no fence left does not even estimate, and the work C code did
+    // since the last reading is held however few units it was charged.
     void admit(lua_State* L);
     // Charges cost units for a call on thread L that is about to start. A
     // cost that no budget could ever pay is refused as too costly (what names
@@ -97,6 +109,13 @@ public:
     void pay(lua_State* L, double cost);
     // Pays for an error the script has caught.
     void caught(lua_State* L) { pay(L, double(CAUGHT_ERROR)); }
+    // What a full collection of the state costs now.
+    double collectionCost() const { return 1.0 + double(mMemoryUsed) / double(COLLECTED_BYTES_PER_UNIT); }
+    // Charges the running entry for the host's collection of the state,
+    // done before it ends; never raises, and stops nothing the entry has
+    // not stopped itself: its work is over, and its time is held by the
+    // fence's window and the host's share.
+    void payCollection(double cost) { tick(cost); }
     // The most a call may cost now: what the entry has left, and never more
     // than a whole budget. An estimate gives up past it.
     double affordable() const;
@@ -109,6 +128,9 @@ public:
     bool ranOut() const { return mRanOut; }
     // Units the current or last entry has spent.
     long used() const { return long(UNITS) - mLeft; }
+    // Seconds on the fence's clock that every entry so far took together,
+    // from the start of each to its end: what the host's share holds.
+    double stateSeconds() const { return mStateSeconds; }
     // An allocation was refused since the last entry began.
     bool starved() const { return mStarved; }
     void clearStarved() { mStarved = false; }
@@ -123,7 +145,6 @@ public:
     void releaseScratch();
 
     void setTimeFence(double seconds) { mTimeFence = seconds; }
-    double getTimeFence() const { return mTimeFence; }
     // The clock the fence reads; null for the monotonic clock.
     void setClock(VuScriptClock clock);
     void setMemoryCap(unsigned long bytes) { mMemoryCap = bytes; }
@@ -140,6 +161,9 @@ private:
     };
 
     int step() const;
+    // Stops an entry already stopped, or past the fence once CLOCK_EVERY
+    // units have passed since the clock was last read.
+    void check(lua_State* L);
     // Reads the clock: whether the entry is past its share of the fence.
     bool late();
     // Stops the entry: the thread errors at every further instruction, so a
@@ -162,5 +186,6 @@ private:
     double mAllowance; // what the running entry may take of the fence
     bool mWindowOpen;
     double mWindowSpent; // wall time the window's entries took
+    double mStateSeconds;
     char* mScratch;
 };

@@ -140,7 +140,3 @@ double VuScriptLength(lua_State* L, int i)
     return lua_type(L, i) == LUA_TNUMBER ? 32.0 : 0.0;
 }
 
-double VuScriptMemoryUsed(lua_State* L)
-{
-    return double(VuScriptBudget::of(L)->memoryUsed());
-}

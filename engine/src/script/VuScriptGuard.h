@@ -56,8 +56,6 @@ double VuScriptCheckInt(lua_State* L, int i, double fallback);
 // The length of argument i when it is a string or a number (as Lua would
 // convert it), else 0.
 double VuScriptLength(lua_State* L, int i);
-// The state's memory in use, for calls whose work follows it.
-double VuScriptMemoryUsed(lua_State* L);
 
 // The rules of each library.
 extern VuScriptRule const gVuScriptBaseRules[];

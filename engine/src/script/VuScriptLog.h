@@ -26,8 +26,6 @@ public:
     void write(char const* line, size_t length);
     void write(VuString const& line) { write(line.getCString(), size_t(line.getLength())); }
 
-    bool isSuppressed() const { return mSuppressed; }
-
 private:
     VuString mName;
     size_t mLeft;

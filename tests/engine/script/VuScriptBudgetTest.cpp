@@ -257,6 +257,102 @@ TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
     }
 }
 
+// A library function that C code calls runs no VM instruction, so no count
+// hook sees it, and it was charged a unit or so whatever it walked: table.maxn
+// over a table of 200,000 keys held the frame for seconds as an order
+// function of table.sort, a metamethod run by gsub or print, or a call
+// through __call. Every call a guard admits reads the clock now. Each
+// reading here moves the clock by a millisecond: the hundredth stops the
+// entry, where the old readings, every thousand units, let each of these
+// single calls run to its end.
+TEST_F(VuScriptBudgetTest, WorkThatCCodeRunsIsHeldByTheFence)
+{
+    struct Case
+    {
+        char const* what;
+        char const* call;
+    } const cases[] = {
+        {"an order function", "table.sort(refs, table.maxn)"},
+        {"a comparison metamethod", "table.sort(ordered)"},
+        {"an index metamethod of gsub", "string.gsub(letters, '.', replacements)"},
+        {"print's tostring", "print(unpack(shown))"},
+        {"a protected call", "pcall(table.sort, refs, table.maxn)"},
+    };
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(script.init());
+        ASSERT_TRUE(run("keys = {} for i = 1, 100 do keys[i + 0.5] = true end\n"
+                        "refs = {} for i = 1, 3000 do refs[i] = keys end\n"
+                        "local lt = {__lt = table.maxn}\n"
+                        "ordered = {} for i = 1, 3000 do ordered[i] = setmetatable({}, lt) end\n"
+                        "letters = string.rep('a', 3000)\n"
+                        "replacements = setmetatable({}, {__index = table.maxn})\n"
+                        "local named = {__tostring = table.maxn}\n"
+                        "shown = {} for i = 1, 4000 do shown[i] = setmetatable({}, named) end\n"))
+            << c.what << ": " << all();
+        ASSERT_TRUE(run(std::string("function once() ") + c.call + " end")) << c.what;
+        script.setTimeFence(0.1);
+        sandboxtest::FakeClock::step = 0.001;
+        int before = sandboxtest::FakeClock::readings;
+        VuString error;
+        EXPECT_FALSE(script.call("once", error)) << c.what;
+        sandboxtest::FakeClock::step = 0.0;
+        script.setTimeFence(1.0);
+        // Stopped at the hundredth reading; under pcall the fence's error
+        // is caught and the next instruction stops the entry.
+        EXPECT_TRUE(script.ranOutOfInstructions()) << c.what << ": " << error.getCString();
+        int readings = sandboxtest::FakeClock::readings - before;
+        EXPECT_GE(readings, 100) << c.what;
+        EXPECT_LE(readings, 103) << c.what;
+    }
+}
+
+// After a refused allocation the whole state is collected. The entry of
+// the host's that came next did it, before its budget and its clock began:
+// a script whose live data sat under the cap and whose last entry ended on
+// one refusal had the game collect it all in the host's store of "time",
+// every frame, unpaid and untimed. The refused entry collects before it
+// ends now, charged a full collection's units, so the entry after it finds
+// the garbage gone and pays nothing for it; and every entry's time, the
+// host's store and look-up as much as a call, adds up in the state's
+// seconds that the host's share of the frame takes.
+TEST_F(VuScriptBudgetTest, TheCollectionAfterARefusalIsPaidByTheEntryRefused)
+{
+    ASSERT_TRUE(run("live = {} for i = 1, 8 do live[i] = string.rep(string.char(64 + i), 1e6) end\n"
+                    "function refused() pcall(function() local t = {} for i = 1, 1e6 do t[i] = {} end end) end\n"
+                    "function fine() return 1 end"));
+    lua_State* L = script.getState();
+    auto held = [L] {
+        return (unsigned long)lua_gc(L, LUA_GCCOUNT, 0) * 1024 + (unsigned long)lua_gc(L, LUA_GCCOUNTB, 0);
+    };
+    ASSERT_TRUE(run("collectgarbage('collect')"));
+    unsigned long live = held();
+    const unsigned long ROOM = 256 << 10;
+    script.setMemoryCap(live + ROOM);
+    // Nothing stops the garbage but the cap.
+    ASSERT_TRUE(run("collectgarbage('stop')"));
+    for (int frame = 0; frame < 3; frame++)
+    {
+        EXPECT_TRUE(script.call("refused")) << frame;
+        EXPECT_FALSE(script.ranOutOfInstructions()) << frame;
+        // The garbage went before the entry ended, on its units.
+        EXPECT_LT(held(), live + ROOM / 4) << frame;
+        EXPECT_GE(script.getInstructionsUsed(), long(live / VuScriptBudget::COLLECTED_BYTES_PER_UNIT)) << frame;
+        // The host's store after it collects nothing (it may add a few
+        // bytes of its own) and pays nothing.
+        unsigned long before = held();
+        sandboxtest::FakeClock::step = 0.001;
+        double seconds = script.getStateSeconds();
+        script.setGlobalFloat("time", float(frame));
+        EXPECT_NEAR(script.getStateSeconds() - seconds, 0.001, 1e-9) << frame;
+        sandboxtest::FakeClock::step = 0.0;
+        EXPECT_GE(held(), before) << frame;
+        EXPECT_LE(script.getInstructionsUsed(), 1) << frame;
+    }
+    script.setMemoryCap(VuScript::MEMORY_BUDGET);
+    EXPECT_TRUE(script.call("fine"));
+}
+
 // A host that enters a script several times a frame shares one fence among
 // those entries: together they hold the frame no longer than the fence,
 // and the next window has a fence of its own. Time passes here only as the
@@ -284,7 +380,7 @@ TEST_F(VuScriptBudgetTest, TheEntriesOfAFenceWindowShareOneFence)
     EXPECT_EQ(number("n"), 7.0);
 }
 
-// At the cap, the collection that starts the next entry can be refused the
+// At the cap, the collection that ends a refused entry can be refused the
 // string table it shrinks into; outside a protected call Lua would end the
 // process for it.
 TEST_F(VuScriptBudgetTest, TheHostsOwnCollectionCannotEndTheProgram)
@@ -300,7 +396,7 @@ TEST_F(VuScriptBudgetTest, TheHostsOwnCollectionCannotEndTheProgram)
     lua_State* L = script.getState();
     unsigned long held = (unsigned long)lua_gc(L, LUA_GCCOUNT, 0) * 1024 + (unsigned long)lua_gc(L, LUA_GCCOUNTB, 0);
     script.setMemoryCap(held);
-    // Refused, so the next entry collects first.
+    // Refused, so the entry collects before it ends.
     EXPECT_FALSE(run("local t = {} for i = 1, 1000 do t[i] = {} end"));
     EXPECT_FALSE(script.call("fine"));
     script.setMemoryCap(VuScript::MEMORY_BUDGET);

@@ -153,12 +153,12 @@ TEST_F(VuScriptSandboxTest, AScriptThatAllocatesWithoutEndGetsAnError)
     EXPECT_FALSE(script.call("grow", error));
     EXPECT_FALSE(script.ranOutOfInstructions());
     EXPECT_NE(std::string(error.getCString()).find("not enough memory"), std::string::npos) << error.getCString();
+    // The hoard was the call's own: the memory is back as the call ends,
+    // on the call's own units and time, though the script had switched the
+    // collector off.
     lua_State* L = script.getState();
-    EXPECT_LE(lua_gc(L, LUA_GCCOUNT, 0), VuScript::MEMORY_BUDGET / 1024);
-    EXPECT_GT(lua_gc(L, LUA_GCCOUNT, 0), VuScript::MEMORY_BUDGET / 1024 / 2);
-
-    // The hoard was the call's own: the next entry finds the memory back,
-    // though the script had switched the collector off.
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), 1024);
+    EXPECT_GE(script.getInstructionsUsed(), long(VuScript::MEMORY_BUDGET / VuScriptBudget::COLLECTED_BYTES_PER_UNIT));
     EXPECT_TRUE(script.call("fine"));
     EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), 1024);
 

@@ -158,9 +158,10 @@ protected:
 };
 } // namespace
 
-// In the whole game: a level whose draw takes 90% of the fence in every
-// frame plays on without it after one frame, and the pause page then
-// reaches the menu at once, however long the script would have taken.
+// In the whole game: a level whose draw takes twice its share in every
+// frame plays on without it once its entries fill the 60-frame window's
+// shares (27 frames of 9 ms are 243 ms), and the pause page then reaches
+// the menu at once, however long the script would have taken.
 TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGetsToTheMenu)
 {
     gameloop::GameLoopHarness game(1);
@@ -180,10 +181,14 @@ TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGets
     gScripting->registerFunction(VuString("work"), harnessWork);
     double drawnBefore = drawn();
     int frameBefore = gFrame;
-    game.frames(30);
-    EXPECT_EQ(gFrame, frameBefore + 30);
+    game.frames(20);
+    // Within the window's shares so far: it draws every frame.
+    EXPECT_EQ(drawn(), drawnBefore + 20);
+    EXPECT_EQ(log.all().find("Script error"), std::string::npos) << log.all();
+    game.frames(40);
+    EXPECT_EQ(gFrame, frameBefore + 60);
     EXPECT_EQ(gState, STATE_PLAY);
-    EXPECT_EQ(drawn(), drawnBefore + 1);
+    EXPECT_EQ(drawn(), drawnBefore + 27);
 
     game.tap(gHud->pauseBox.center);
     ASSERT_EQ(gState, STATE_PAUSE);
@@ -192,8 +197,9 @@ TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGets
     gHud->pauseMenu.getSelectBounds(gHud->pauseMenu.getIndex(VuString("mainmenu")), min, max);
     game.tap((min + max) * 0.5f);
     EXPECT_EQ(gState, STATE_MENU);
-    // The script took its one frame, and nothing since.
-    EXPECT_LT(gameloop::FakeClock::worked(), 1.0);
+    EXPECT_EQ(drawn(), drawnBefore + 27);
+    // The script took its 27 frames, and nothing since.
+    EXPECT_NEAR(gameloop::FakeClock::worked(), 27 * 0.009, 1e-6);
     EXPECT_NE(log.all().find("Script error in draw of tests/game/scripting/slowdraw.lua: over its share of the "
                              "frame, 240 ms in 60 frames\n"),
               std::string::npos)

@@ -1,0 +1,42 @@
+-- Hostile: library functions that C code calls, each charged a unit or so
+-- while it walks a table of 120,000 keys that are not integers: the order
+-- function of table.sort, a comparison metamethod, the __index of gsub's
+-- replacement table, print's tostring. In the load's init and in every
+-- frame; pausedfromc.tail makes the same hold the pause page in draw.
+local keys = {}
+for i = 1, 120000 do
+    keys[i + 0.5] = true
+end
+setmetatable(keys, { __lt = table.maxn, __index = table.maxn, __tostring = table.maxn })
+local refs = {}
+for i = 1, 3000 do
+    refs[i] = keys
+end
+local shown = {}
+for i = 1, 4000 do
+    shown[i] = keys
+end
+local letters = string.rep("a", 3000)
+
+local calls = {
+    function() table.sort(refs, table.maxn) end,
+    function() table.sort(refs) end,
+    function() string.gsub(letters, ".", keys) end,
+    function() print(unpack(shown)) end,
+}
+
+local function hold()
+    while true do
+        for _, call in ipairs(calls) do
+            pcall(call)
+        end
+    end
+end
+
+function init()
+    hold()
+end
+
+function frame()
+    hold()
+end
