@@ -1,7 +1,7 @@
 #include "script/VuScriptTableSlots.h"
 
 #include "base/VuDebug.h"
-#include "script/VuScriptGuard.h"
+#include "script/VuScriptBudget.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -84,7 +84,7 @@ double VuScriptTableSlots(lua_State* L, int index)
     if (lua_type(L, index) != LUA_TTABLE)
         return 0.0;
     if (!readable(L))
-        return VuScriptMemoryUsed(L) / SLOT_BYTES;
+        return double(VuScriptBudget::of(L)->memoryUsed()) / SLOT_BYTES;
     TableHead const* t = headOf(L, index);
     double nodes = double(1u << t->logNodes);
     return double(t->arraySize) + nodes;
