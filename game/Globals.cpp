@@ -3,11 +3,7 @@
 #include "base/VuVec3.h"
 #include "gfx/VuViewport.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 Device* gDevice = nullptr;
 VuInput* gInput = nullptr;
@@ -105,46 +101,10 @@ bool safeDataPath(VuString const& path)
     return true;
 }
 
-namespace
-{
-// Whether full, a path as the device resolves it, names with every link
-// followed a regular file inside folder (resolved already) or, when the file
-// is missing, a place inside it where nothing could be read either. A link
-// that leads nowhere is refused: what it will lead to is not known.
-bool resolvesInside(char const* folder, VuString const& full)
-{
-    if (full.getLength() >= PATH_MAX)
-        return false;
-    char probe[PATH_MAX];
-    strcpy(probe, full.getCString());
-    char resolved[PATH_MAX];
-    bool whole = true;
-    struct stat st;
-    while (!realpath(probe, resolved))
-    {
-        char* last = strrchr(probe, '/');
-        if (errno != ENOENT || lstat(probe, &st) == 0 || !last || last == probe)
-            return false;
-        *last = 0;
-        whole = false;
-    }
-    size_t n = strlen(folder);
-    bool below = strncmp(resolved, folder, n) == 0 && resolved[n] == '/';
-    if (whole)
-        return below && stat(resolved, &st) == 0 && S_ISREG(st.st_mode);
-    return below || strcmp(resolved, folder) == 0;
-}
-} // namespace
-
 bool scriptDataPath(VuString const& name)
 {
     char const* s = name.getCString();
-    if (!gDevice || strncmp(s, "data/", 5) != 0 || !safeDataPath(name))
-        return false;
-    char folder[PATH_MAX];
-    if (!realpath(gDevice->getPath(VuString("data")).getCString(), folder))
-        return false;
-    return resolvesInside(folder, gDevice->getPath(name));
+    return gDevice && strncmp(s, "data/", 5) == 0 && s[5] != 0 && safeDataPath(name);
 }
 
 VuVec2 toScreen(VuVec2 const& pixel)

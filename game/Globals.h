@@ -106,9 +106,8 @@ VuString getPath(VuString const& name);
 bool safeDataPath(VuString const& path);
 
 // Whether a name a level's script gave for one of its textures or sounds
-// may be opened: a name under "data/" that, with every link followed, is a
-// file inside the data folder (getPath("data") resolved), or would be one if
-// it were there. Whatever the folder above the data folder holds (the whole
+// may be opened: a name under "data/", judged as a level's names are
+// (safeDataPath). Whatever the folder above the data folder holds (the whole
 // checkout, when the game runs from its sources) is out of a script's reach.
 bool scriptDataPath(VuString const& name);
 

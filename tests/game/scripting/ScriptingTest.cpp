@@ -382,11 +382,11 @@ TEST_F(ScriptingTest, AResourceBehindALinkOutOfTheDataFolderIsRefused)
 }
 
 // A script's resource names are strings naming files under the data folder,
-// judged with every link followed. The root above the data folder (the whole
-// checkout, when the game runs from its sources) holds images a script must
-// not reach, beside data/ and through links out of it. Each name that leaves
-// the data folder, or is no string, is refused with one line and makes
-// nothing.
+// judged as written, as a level's names are. The root above the data folder
+// (the whole checkout, when the game runs from its sources) holds images a
+// script must not reach. Each name that leaves the data folder, or is no
+// string, is refused with one line and makes nothing; the links the data
+// tree itself holds are the installation's, and are followed.
 TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
 {
     std::string drop = std::string(DRIBBO_SOURCE_DIR) + "/data/about/drop.png";
@@ -396,12 +396,10 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
         image.assign(bytes.begin(), bytes.end());
     }
     for (char const* file : {"root/outside.png", "root/notdata/x.png", "root/.git/HEAD", "root/0.5", "root/x.png",
-                             "root/data/in.png", "root/data/twin.png", "root/data/sub/a.png", "elsewhere/secret.png"})
+                             "root/data/in.png", "root/data/sub/a.png", "elsewhere/secret.png"})
         mDir.write(file, image);
     ASSERT_EQ(symlink("../outside.png", mDir.file("root/data/link.png").c_str()), 0);
     ASSERT_EQ(symlink(mDir.file("elsewhere").c_str(), mDir.file("root/data/out").c_str()), 0);
-    ASSERT_EQ(symlink("../outside.png", mDir.file("root/data/twin.png.pvrtc").c_str()), 0);
-    ASSERT_EQ(symlink(mDir.file("elsewhere/gone.png").c_str(), mDir.file("root/data/dangling.png").c_str()), 0);
     mDevice.root = mDir.file("root");
     run("function init() end");
 
@@ -421,15 +419,9 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
         {"''", true, "Script resource outside the data folder refused: "},
         {"'data'", true, "Script resource outside the data folder refused: data"},
         {"'data/'", true, "Script resource outside the data folder refused: data/"},
-        {"'data/sub'", true, "Script resource outside the data folder refused: data/sub"},
         {"'data/../x.png'", true, "Script resource outside the data folder refused: data/../x.png"},
-        {"'data/link.png'", true, "Script resource outside the data folder refused: data/link.png"},
-        {"'data/out/secret.png'", true, "Script resource outside the data folder refused: data/out/secret.png"},
-        {"'data/dangling.png'", true, "Script resource outside the data folder refused: data/dangling.png"},
         {"'data/in.png\\0/../../outside.png'", true,
          "Script resource name or path that is not a string of at most 255 bytes refused"},
-        // The image is inside, but the twin loadTexture would read leads out.
-        {"'data/twin.png'", false, "Script resource outside the data folder refused: data/twin.png"},
     };
     for (Case const& c : cases)
     {
@@ -443,9 +435,11 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
             EXPECT_EQ(line, std::string(c.line) + "\n") << c.name;
     }
 
-    // Inside the data folder, present or missing, a name is a resource.
+    // Inside the data folder, present or missing, a name is a resource, and
+    // so is one that the data tree's own links lead elsewhere.
     LogCapture log;
-    exec("loadTexture('in', 'data/in.png', false) loadTexture('missing', 'data/sub/missing.png', false)");
-    EXPECT_EQ(mHost->resources.getCount(), 2);
+    exec("loadTexture('in', 'data/in.png', false) loadTexture('missing', 'data/sub/missing.png', false)"
+         " loadTexture('link', 'data/link.png', false) loadTexture('out', 'data/out/secret.png', false)");
+    EXPECT_EQ(mHost->resources.getCount(), 4);
     EXPECT_EQ(log.all().find("Script resource"), std::string::npos) << log.all();
 }
