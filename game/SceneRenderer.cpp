@@ -68,6 +68,19 @@ void applyCameraEffects(VuViewport& viewport)
     }
 }
 
+// The water shows the level's background image through itself, not what is
+// already on screen, so the play drawn between the background and the water
+// (huts, bodies, handles) would vanish under it while the scenery shows.
+// Drawn once more over the water at part strength, the play shows through it
+// as the background does; where no water lies each draws over its own
+// picture and looks as before.
+static void renderPlayThroughWater(VuRenderer* r)
+{
+    Hut::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
+    Body::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
+    Handle::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
+}
+
 void renderScene()
 {
     VuRenderer* r = gRenderer;
@@ -107,7 +120,7 @@ void renderScene()
             gFluid->render(r);
             gFluid->renderBubbles(r);
         }
-        Hut::renderThroughWater(r);
+        renderPlayThroughWater(r);
         if (gFire)
             gFire->render(r);
         Dude::render(r);

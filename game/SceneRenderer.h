@@ -23,6 +23,9 @@ extern SceneHooks gSceneHooks;
 // push of gViewport.
 void applyCameraEffects(VuViewport& viewport);
 
+// How strongly the huts, bodies and handles show through the water over them.
+constexpr float PLAY_THROUGH_WATER_ALPHA = 0.6f;
+
 // Draws one frame of the game world back to front with the camera effects,
 // collects the fluid mesh, then draws the HUD on top. Main thread only.
 void renderScene();

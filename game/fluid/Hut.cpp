@@ -211,17 +211,12 @@ void Hut::render(VuRenderer* renderer)
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 
-void Hut::renderThroughWater(VuRenderer* renderer)
+void Hut::renderThroughWater(VuRenderer* renderer, float alpha)
 {
-    // The water shows the level's background through itself, not what was
-    // drawn over it, so a hut under water would vanish while the trees
-    // behind it show. Drawn once more over the water at part strength, the
-    // huts show through it as the background does; where no water lies the
-    // hut covers its own picture and looks as before.
     if (!renderer || !gResourceManager || sIb.getCount() == 0)
         return;
     VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &sHutTexture);
-    state.setColor(1.0f, 1.0f, 1.0f, THROUGH_WATER_ALPHA);
+    state.setColor(1.0f, 1.0f, 1.0f, alpha);
     renderer->setState(state);
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }

@@ -19,8 +19,6 @@ public:
         // The shared buffers hold this many huts; further ones are not drawn.
         MAX_HUTS = 16
     };
-    // How strongly a hut shows through the water over it.
-    static constexpr float THROUGH_WATER_ALPHA = 0.6f;
 
     Hut();
     ~Hut();
@@ -39,9 +37,9 @@ public:
     // Draws every hut of gWorld: the danger signs first, then the huts in one
     // call.
     static void render(VuRenderer* renderer);
-    // Draws the huts of this frame's render again over the water, at
-    // THROUGH_WATER_ALPHA, so that water over a hut shows it.
-    static void renderThroughWater(VuRenderer* renderer);
+    // Draws the huts of this frame's render again, at alpha and without
+    // their danger signs, for the scene's pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha);
 
     PropertyBag properties;
     VuVec2 pos;   // in body's frame; world coordinates without a body

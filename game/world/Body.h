@@ -61,6 +61,10 @@ public:
     // Draws every body of gWorld (hidden ones into depth only, first) and
     // plays the contact sounds gathered since the last call.
     static void render(VuRenderer* renderer);
+    // Draws the visible bodies again at alpha, each only where it was seen
+    // (its own depth passes, whatever lay in front still hides it), for the
+    // scene's pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha);
 
     VuVec2 pos;
     float angle;

@@ -131,3 +131,14 @@ void Body::render(VuRenderer* renderer)
     }
     ContactSounds::update();
 }
+
+void Body::renderThroughWater(VuRenderer* renderer, float alpha)
+{
+    if (!renderer || !gWorld)
+        return;
+    VuRenderState state = VuRenderState::blendedInDepth(&sShader, nullptr);
+    state.depthEqualPasses = true;
+    state.cullFace = true;
+    state.setColor(1.0f, 1.0f, 1.0f, alpha);
+    drawBodies(renderer, state, false);
+}

@@ -38,18 +38,25 @@ VuVec2 Handle::getWorldPos() const
     return VuVec2(body->pos.x + x * c - y * s, body->pos.y + x * s + y * c);
 }
 
+// The markers' tint; alpha is how strongly they are drawn.
+static VuRenderState markerState(float alpha)
+{
+    VuRenderState state =
+        VuRenderState::blended(gResourceManager ? &gResourceManager->shader2dTex : nullptr, &Handle::sTexture);
+    state.setColor(0.8f, 0.6f, 0.4f, alpha);
+    return state;
+}
+
 void Handle::render(VuRenderer* renderer)
 {
+    sVb.clear();
+    sIb.clear();
     if (!renderer || !gWorld || gWorld->handles.getCount() == 0)
         return;
 
-    VuRenderState state =
-        VuRenderState::blended(gResourceManager ? &gResourceManager->shader2dTex : nullptr, &sTexture);
-    state.setColor(0.8f, 0.6f, 0.4f, 1.0f);
+    VuRenderState state = markerState(1.0f);
     renderer->setState(state);
 
-    sVb.clear();
-    sIb.clear();
     int count = gWorld->handles.getCount();
     if (count > MAX_DRAWN)
         count = MAX_DRAWN;
@@ -73,6 +80,15 @@ void Handle::render(VuRenderer* renderer)
         sIb.triangle(k, k + 1, k + 2);
         sIb.triangle(k + 2, k + 3, k);
     }
+    renderer->drawTriangles(&sVb, &sIb, -1, 0);
+}
+
+void Handle::renderThroughWater(VuRenderer* renderer, float alpha)
+{
+    if (!renderer || sIb.getCount() == 0)
+        return;
+    VuRenderState state = markerState(alpha);
+    renderer->setState(state);
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 

@@ -25,6 +25,9 @@ public:
 
     // Draws the markers of gWorld's first 16 handles.
     static void render(VuRenderer* renderer);
+    // Draws the markers of this frame's render again at alpha, for the
+    // scene's pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha);
 
     // Most markers drawn in one frame.
     enum { MAX_DRAWN = 16 };

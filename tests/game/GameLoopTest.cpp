@@ -822,66 +822,149 @@ TEST_F(GameLoopTest, EveryPageKeyDoesWhatThePageItselfDoes)
         }
 }
 
-// Water over a hut shows the hut through it, as it shows the scenery behind:
-// the picture at the hut is not the one the water shows with the hut gone.
-TEST_F(GameLoopTest, AHutUnderWaterShowsThroughIt)
+// Water over the play (a hut, a body, a handle) shows it through the water, as
+// the water shows the scenery behind: the picture there is not the one the
+// water shows with that thing gone. The body is a thin bar, which the water's
+// drops, wider than it, cover wholly as they stand round it.
+namespace
 {
-    // A tank round the small level's hut, open at the top.
-    char const* tank = "  <body id=\"3\" name=\"left wall\" pos=\"0.95 -0.5\">\n"
-                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
-                       "  </body>\n"
-                       "  <body id=\"4\" name=\"right wall\" pos=\"1.27 -0.5\">\n"
-                       "    <shape><v>-0.02 -0.2</v><v>0.02 -0.2</v><v>0.02 0.2</v><v>-0.02 0.2</v></shape>\n"
-                       "  </body>\n";
-    GameLoopHarness game(1);
-    startPlaying(game, smallLevel(5000, tank));
-    ASSERT_EQ(gWorld->huts.getCount(), 1);
-    Hut* hut = gWorld->huts[0];
-    VuVec2 at = hut->getWorldPos();
-    for (int f = 0; f < 150; f++)
+// Where a thing of the small level is drawn, and a way to take it out of the
+// picture and put it back.
+struct UnderWater
+{
+    char const* what;
+    float tankX; // the middle of the tank poured full over it
+    VuVec2 (*at)();
+    void (*takeOut)(bool out);
+    VuVec2 half;  // of the grid of points looked at over it
+    float share;  // of those points that its picture changes, at least
+};
+
+float const BAR_X = -0.4f;
+
+Handle* barHandle()
+{
+    return gWorld->handles[1];
+}
+
+Body* bar()
+{
+    for (Body* body : gWorld->bodies)
+        if (std::string(body->name.getCString()) == "bar")
+            return body;
+    return nullptr;
+}
+
+// Moves what stands at pos off the picture and back.
+void moveOut(VuVec2& pos, bool out)
+{
+    static VuVec2 kept;
+    if (out)
     {
-        if (f < 60)
-        {
-            float rate = gFluid->emitCount;
-            gFluid->emitCount = 1.0f; // one particle a call
-            for (int k = 0; k < 8; k++)
-                gFluid->emit(VuVec2(1.0f + 0.028f * float(k), -0.3f), VuVec2(0.0f, 0.0f));
-            gFluid->emitCount = rate;
-        }
-        game.frame();
+        kept = pos;
+        pos = VuVec2(-5.0f, 5.0f);
     }
-    int over = 0;
-    for (int i = 0; i < gFluid->count; i++)
-        over += fabsf(gFluid->particles[i].pos.x - at.x) < 0.06f && gFluid->particles[i].pos.y > at.y + 0.06f;
-    ASSERT_GT(over, 30) << "the water stands over the hut";
+    else
+        pos = kept;
+}
 
-    Offscreen target;
-    auto picture = [&]() {
-        game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
-        support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);
-        game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
-        renderScene();
-        return target.read();
-    };
-    std::vector<unsigned char> withHut = picture();
-    writePicture(withHut, "dribbo-hut-under-water.png");
-    VuVec2 keep = hut->pos;
-    Body* body = hut->body;
-    hut->body = nullptr;
-    hut->pos = VuVec2(-5.0f, 5.0f); // out of the picture
-    std::vector<unsigned char> withoutHut = picture();
-    hut->pos = keep;
-    hut->body = body;
+UnderWater const kUnderWater[] = {
+    { "hut", 1.11f, []() { return gWorld->huts[0]->getWorldPos(); },
+      [](bool out) {
+          static Body* body = nullptr;
+          Hut* hut = gWorld->huts[0];
+          if (out)
+              body = hut->body;
+          hut->body = out ? nullptr : body;
+          moveOut(hut->pos, out);
+      },
+      VuVec2(0.06f, 0.06f), 0.5f },
+    // The bar's handle stays off the picture in both.
+    { "bar", BAR_X, []() { return bar()->pos; }, [](bool out) { moveOut(bar()->pos, out); }, VuVec2(0.08f, 0.006f),
+      0.5f },
+    // The marker is a ring: only part of its square is drawn.
+    { "handle", BAR_X, []() { return barHandle()->getWorldPos(); },
+      [](bool out) {
+          static Body* body = nullptr;
+          Handle* handle = barHandle();
+          if (out)
+              body = handle->body;
+          handle->body = out ? nullptr : body;
+          handle->x = out ? -5.0f : 0.0f;
+          handle->y = out ? 5.0f : 0.0f;
+      },
+      VuVec2(0.06f, 0.06f), 0.08f },
+};
+} // namespace
 
-    // Over the hut's middle, a grid of points: most differ clearly.
-    int differ = 0, points = 0;
-    for (float dx = -0.05f; dx <= 0.05f; dx += 0.025f)
-        for (float dy = -0.05f; dy <= 0.03f; dy += 0.02f)
+TEST_F(GameLoopTest, ThePlayUnderWaterShowsThroughIt)
+{
+    for (UnderWater const& c : kUnderWater)
+    {
+        SCOPED_TRACE(c.what);
+        // A tank round the thing, open at the top, and a thin bar with a
+        // handle in the tank left of the crate.
+        auto body = [](int id, char const* name, float x, float y, float hw, float hh) {
+            return "  <body id=\"" + std::to_string(id) + "\" name=\"" + name + "\" pos=\"" + std::to_string(x) + " " +
+                   std::to_string(y) + "\">\n    <shape><v>" + std::to_string(-hw) + " " + std::to_string(-hh) +
+                   "</v><v>" + std::to_string(hw) + " " + std::to_string(-hh) + "</v><v>" + std::to_string(hw) + " " +
+                   std::to_string(hh) + "</v><v>" + std::to_string(-hw) + " " + std::to_string(hh) +
+                   "</v></shape>\n  </body>\n";
+        };
+        std::string extra = body(3, "left wall", c.tankX - 0.16f, -0.5f, 0.02f, 0.2f) +
+                            body(4, "right wall", c.tankX + 0.16f, -0.5f, 0.02f, 0.2f) +
+                            body(5, "bar", BAR_X, -0.62f, 0.1f, 0.01f) + "  <handle body=\"5\" pos=\"0 0\"/>\n";
+        GameLoopHarness game(1);
+        startPlaying(game, smallLevel(5000, extra.c_str()));
+        ASSERT_EQ(gWorld->huts.getCount(), 1);
+        ASSERT_EQ(gWorld->handles.getCount(), 2);
+        ASSERT_NE(bar(), nullptr);
+        Handle* handle = barHandle();
+        bool barAlone = std::string(c.what) == "bar";
+        if (barAlone)
+            handle->x = -50.0f; // in the bar's frame, off the picture
+        for (int f = 0; f < 170; f++)
         {
-            gfxtest::Rgba a = Offscreen::at(withHut, at.x + dx, at.y + dy);
-            gfxtest::Rgba b = Offscreen::at(withoutHut, at.x + dx, at.y + dy);
-            differ += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) > 60;
-            points++;
+            if (f < 80)
+            {
+                float rate = gFluid->emitCount;
+                gFluid->emitCount = 1.0f; // one particle a call
+                for (int k = 0; k < 8; k++)
+                    gFluid->emit(VuVec2(c.tankX - 0.1f + 0.028f * float(k), -0.3f), VuVec2(0.0f, 0.0f));
+                gFluid->emitCount = rate;
+            }
+            game.frame();
         }
-    EXPECT_GT(differ, points / 2) << differ << " of " << points << " points show the hut";
+        VuVec2 at = c.at();
+        int over = 0;
+        for (int i = 0; i < gFluid->count; i++)
+            over += fabsf(gFluid->particles[i].pos.x - at.x) < 0.06f && gFluid->particles[i].pos.y > at.y + 0.06f;
+        ASSERT_GT(over, 30) << "the water stands over the " << c.what;
+
+        Offscreen target;
+        auto picture = [&]() {
+            game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
+            support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);
+            game.mViewport.scale(VuVec3(0.75f, 1.0f, 1.0f));
+            renderScene();
+            return target.read();
+        };
+        std::vector<unsigned char> with = picture();
+        writePicture(with, (std::string("dribbo-") + c.what + "-under-water.png").c_str());
+        c.takeOut(true);
+        std::vector<unsigned char> without = picture();
+        c.takeOut(false);
+
+// Over the thing, a grid of points: enough of them differ clearly.
+        int differ = 0, points = 0;
+        for (float dx = -c.half.x; dx <= c.half.x + 1e-4f; dx += c.half.x / 6.0f)
+            for (float dy = -c.half.y; dy <= c.half.y + 1e-4f; dy += c.half.y / 6.0f)
+            {
+                gfxtest::Rgba a = Offscreen::at(with, at.x + dx, at.y + dy);
+                gfxtest::Rgba b = Offscreen::at(without, at.x + dx, at.y + dy);
+                differ += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) > 60;
+                points++;
+            }
+        EXPECT_GT(differ, int(c.share * float(points))) << differ << " of " << points << " points show the " << c.what;
+    }
 }

@@ -27,7 +27,7 @@ struct VuRenderState
 
     VuRenderState()
         : color{ 1.0f, 1.0f, 1.0f, 1.0f }, blendMode(BLEND_NONE), textures{ nullptr, nullptr, nullptr, nullptr },
-          shader(nullptr), depthMask(true), colorMask(true), depthTest(false), cullFace(false)
+          shader(nullptr), depthMask(true), colorMask(true), depthTest(false), depthEqualPasses(false), cullFace(false)
     {
     }
 
@@ -66,5 +66,8 @@ struct VuRenderState
     bool depthMask;
     bool colorMask;
     bool depthTest;
+    // A fragment at exactly the stored depth passes too: drawing a mesh a
+    // second time over itself.
+    bool depthEqualPasses;
     bool cullFace;
 };

@@ -45,7 +45,8 @@ void VuRenderer::resetState()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    mGlCallCount += 8;
+    glDepthFunc(GL_LESS);
+    mGlCallCount += 9;
 }
 
 void VuRenderer::setState(VuRenderState& state)
@@ -113,6 +114,11 @@ void VuRenderer::setState(VuRenderState& state)
     {
         GLboolean on = state.colorMask ? GL_TRUE : GL_FALSE;
         glColorMask(on, on, on, on);
+        mGlCallCount++;
+    }
+    if (state.depthEqualPasses != mCache.depthEqualPasses)
+    {
+        glDepthFunc(state.depthEqualPasses ? GL_LEQUAL : GL_LESS);
         mGlCallCount++;
     }
     if (state.cullFace != mCache.cullFace)

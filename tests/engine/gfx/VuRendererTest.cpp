@@ -5,6 +5,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/OffscreenTarget.h"
 #include "support/RenderScene.h"
 
 #include <cmath>
@@ -118,6 +119,42 @@ TEST_F(RendererTest, BlendModes)
         mRenderer.drawRect(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
         std::vector<unsigned char> fb = gfxtest::readFramebuffer();
         EXPECT_TRUE(near(pixelAt(fb, 32, 32), c.expected)) << "blend mode " << c.blend;
+    }
+}
+
+// A shape drawn a second time over itself passes the depth test only when
+// asked to: the first draw left exactly its depth.
+TEST_F(RendererTest, DepthEqualPassesRedrawsOverTheSameDepth)
+{
+    struct Case
+    {
+        bool depthEqualPasses;
+        Rgba expected;
+    };
+    Case const cases[] = {
+        { false, Rgba{ 255, 0, 0, 255 } },
+        { true, Rgba{ 0, 255, 0, 255 } },
+    };
+    support::OffscreenTarget target(64, 64);
+    for (Case const& c : cases)
+    {
+        mRenderer.resetState();
+        mRenderer.setViewport(mViewport);
+        mRenderer.clear(true, true);
+        VuRenderState state = flatState(1.0f, 0.0f, 0.0f, 1.0f, BLEND_NONE);
+        state.depthTest = true;
+        mRenderer.setState(state);
+        mRenderer.drawRect(VuVec2(-0.5f, -0.5f), VuVec2(0.5f, 0.5f));
+        VuRenderState again = flatState(0.0f, 1.0f, 0.0f, 1.0f, BLEND_NONE);
+        again.depthTest = true;
+        again.depthMask = false;
+        again.depthEqualPasses = c.depthEqualPasses;
+        mRenderer.setState(again);
+        mRenderer.drawRect(VuVec2(-0.5f, -0.5f), VuVec2(0.5f, 0.5f));
+        std::vector<unsigned char> fb = target.read();
+        EXPECT_TRUE(near(pixelAt(fb, 32, 32), c.expected)) << "depthEqualPasses " << c.depthEqualPasses;
+        // Once reset, the next draw tests strictly again.
+        mRenderer.resetState();
     }
 }
 
