@@ -24,8 +24,6 @@ namespace
 using namespace levelsolution;
 
 const int SETTLE_FRAMES = 1200;
-// Frames between two looks at the nozzle while water leaves it.
-const int LOOK_EVERY = 4;
 // The picture's axis may stand off the water by the nozzle's set-back and
 // its recoil (a tenth of a radian each at most), the spray's scatter and
 // what the first step does to the new water; a picture turned the wrong way
@@ -181,7 +179,7 @@ TEST_P(ContentSolutionsTruck, NozzleDrawnAlongTheWaterAndTruckInView)
         }
         seen = false;
         lastId = -1;
-        if (truck.emitting && f % LOOK_EVERY == 0)
+        if (truck.emitting)
         {
             seen = drawnNozzleAxis(truck, seenAxis);
             EXPECT_TRUE(seen) << s.level << " frame " << f << ": no nozzle drawn";
