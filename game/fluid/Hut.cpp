@@ -9,6 +9,7 @@
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/Body.h"
 #include "game/world/ClosestPoint.h"
 #include "game/world/World.h"
@@ -221,13 +222,16 @@ void Hut::renderThroughWater(VuRenderer* renderer, float alpha)
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 
+// A level within its bounds loses no hut.
+static_assert(LevelBounds::HUTS <= Hut::MAX_HUTS, "a level may hold more huts than the game keeps");
+
 Hut* World::createHut()
 {
     // The shared buffers draw MAX_HUTS; a hut that is never drawn could
     // still burn down and fail the level, so it is not made at all.
     if (huts.getCount() >= Hut::MAX_HUTS)
     {
-        gameLog(VuString("Too many huts in the level, hut dropped (at most ") + int(Hut::MAX_HUTS) + ")");
+        VuDebug::errorLine(VuString("Too many huts in the level, hut dropped (at most ") + int(Hut::MAX_HUTS) + ")");
         return nullptr;
     }
     return adopt(huts);

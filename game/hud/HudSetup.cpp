@@ -65,7 +65,7 @@ void Hud::initBox(GuiBox& box, char const* image, char const* selectImage, int c
     // Without its background the box draws nothing and its regions are
     // measured against the placeholder's size: say which file is missing.
     if (!VuPath::exists(path))
-        gameLog(VuString("Couldn't find menu image ") + path);
+        VuDebug::errorLine(VuString("Couldn't find menu image ") + path);
     box.init(path.getCString(), getPath(selectImage).getCString(), cells);
     // A level's script may touch the play area, never a page's buttons.
     box.playerTouches = true;
@@ -207,8 +207,8 @@ void Hud::loadWorld(VuString const& folder, int index)
             // A world score runs from 0 to WORLD_SCORE_MAX: anything else
             // can never be met, or is met before the first clear.
             if (unlock < 0 || unlock > WORLD_SCORE_MAX)
-                gameLog(VuString("Unlock score ") + unlock + " of level " + k + " in " + file + " is outside 0.." +
-                        WORLD_SCORE_MAX);
+                VuDebug::errorLine(VuString("Unlock score ") + unlock + " of level " + k + " in " + file +
+                                   " is outside 0.." + WORLD_SCORE_MAX);
             if (gProgression)
                 gProgression->setUnlockScore(index, k, unlock);
         }

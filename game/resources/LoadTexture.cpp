@@ -203,7 +203,7 @@ bool loadTexture(VuTexture& texture, VuString const& name, long maxPixels, char 
         VuString problem;
         if (decodeJpeg(texture, stream, (unsigned long)stream.getSize(), name, 0, nullptr, refused, problem))
             return true;
-        gameLog(VuString("Couldn't decode image ") + name);
+        VuDebug::errorLine(VuString("Couldn't decode image ") + name);
         loadDefaultTexture(texture);
         return false;
     }

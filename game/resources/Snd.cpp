@@ -280,7 +280,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
                                         decoder.getChannelCount(), 16);
     }
 
-    gameLog(VuString("Unknown sound format: ") + path);
+    VuDebug::errorLine(VuString("Unknown sound format: ") + path);
     return nullptr;
 }
 

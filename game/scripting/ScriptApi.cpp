@@ -41,8 +41,8 @@ bool readResource(Scripting* host, VuScriptArgs const& args, VuString& name, VuS
 {
     if (args.asName(0, ScriptQuota::MAX_NAME, name) && args.asName(1, ScriptQuota::MAX_NAME, path))
         return true;
-    host->log(VuString("Script resource name or path that is not a string of at most ") + int(ScriptQuota::MAX_NAME) +
-              " bytes refused");
+    host->logRefusal(VuString("Script resource name or path that is not a string of at most ") +
+                   int(ScriptQuota::MAX_NAME) + " bytes refused, in " + host->getScriptPath());
     return false;
 }
 
@@ -53,7 +53,7 @@ bool insideDataFolder(Scripting* host, VuString const& path, int type)
 {
     if (scriptDataPath(path) && (type != Scripting::Resource::TEXTURE || scriptDataPath(path + ".pvrtc")))
         return true;
-    host->log(VuString("Script resource outside the data folder refused: ") + path);
+    host->logRefusal(VuString("Script resource outside the data folder refused: ") + path);
     return false;
 }
 

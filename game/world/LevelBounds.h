@@ -20,7 +20,7 @@ const int JOINTS = 128;            // [2]
 const int HANDLES = 128;           // [3]
 const int FIRES = 64;              // fire targets [4]
 const int DUDES = 32;              // [2]
-const int HUTS = 32;               // [2]
+const int HUTS = 16;               // all the game keeps and draws [2]
 const int ROPES = 24;              // lianas; only the first 12 are drawn [2]
 // "<" and "=" in the text, which bound the parser's nodes (elements, end
 // tags, attributes) before it builds them [about 400].

@@ -7,6 +7,7 @@
 #include "game/fluid/Rock.h"
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
+#include "support/BrokenFiles.h"
 #include "support/OffscreenTarget.h"
 #include "support/RenderScene.h"
 #include "support/ScreenPicture.h"
@@ -662,19 +663,36 @@ TEST_F(GameLoopTest, LevelSaveKeyNeedsTheDeveloperSwitchAndReplacesTheFileWhole)
     gDevice = &game.mDevice;
 }
 
-TEST_F(GameLoopTest, SeventeenthHutOfALevelIsRefusedAndTheLevelPlays)
+// A level may hold as many huts as the game keeps and draws: sixteen are
+// all kept, and a seventeenth refuses the level as past its bound, with one
+// line on the error stream, rather than silently losing a hut that could
+// have decided the level.
+TEST_F(GameLoopTest, ALevelKeepsEveryHutItMayHold)
 {
     GameLoopHarness game(1);
     game.boot();
-    std::string huts;
-    for (int i = 0; i < 17; i++)
-        huts += "  <hut pos=\"" + std::to_string(-1.0 + 0.12 * i) + " -0.62\"/>\n";
-    gametest::LogCapture log;
-    game.playLevel(smallLevel(5000, huts.c_str()));
-    EXPECT_EQ(gWorld->huts.getCount(), 16);
-    EXPECT_NE(log.all().find("Too many huts"), std::string::npos);
-    game.frames(10);
-    EXPECT_EQ(gState, STATE_PLAY);
+    for (int count : { 16, 17 })
+    {
+        // The small level has a hut of its own.
+        std::string huts;
+        for (int i = 1; i < count; i++)
+            huts += "  <hut pos=\"" + std::to_string(-1.0 + 0.12 * i) + " -0.62\"/>\n";
+        support::ErrorCapture errors;
+        game.playLevel(smallLevel(5000, huts.c_str()));
+        EXPECT_EQ(errors.text().find("Too many huts"), std::string::npos) << errors.text();
+        if (count == 16)
+        {
+            EXPECT_EQ(gWorld->huts.getCount(), 16);
+            EXPECT_EQ(errors.text().find("Level file"), std::string::npos) << errors.text();
+        }
+        else
+        {
+            EXPECT_EQ(gWorld->huts.getCount(), 0);
+            EXPECT_NE(errors.text().find("holds 17 huts, more than the 16 a level may hold"), std::string::npos)
+                << errors.text();
+        }
+        game.frames(10);
+    }
 }
 
 TEST_F(GameLoopTest, NoAllocationFromFrameToFrameInPlay)

@@ -143,6 +143,13 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
     {
         EXPECT_NE(log.find(hostile.line), std::string::npos) << name << ":\n" << log.substr(0, 4000);
     }
+    // A refused resource is a file the game cannot use: its line is on the
+    // error stream alone.
+    if (hostile.line && std::string(hostile.line).rfind("Script resource", 0) == 0)
+    {
+        EXPECT_NE(program.standardError().find(hostile.line), std::string::npos) << name;
+        EXPECT_EQ(program.standardOutput().find("Script resource"), std::string::npos) << name;
+    }
     if (name == "ordinary")
     {
         // A sanitized build's count hook and allocations take many times

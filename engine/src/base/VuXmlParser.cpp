@@ -71,7 +71,8 @@ VuXmlParser::~VuXmlParser()
 void VuXmlParser::refuse(VuString const& why)
 {
     mImpl->mError = why;
-    VuDebug::printLine(why);
+    // A document refused is a file the game cannot use.
+    VuDebug::errorLine(why);
 }
 
 bool VuXmlParser::markupRefused() const

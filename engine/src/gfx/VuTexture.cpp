@@ -85,7 +85,7 @@ void VuTexture::init(int width, int height, int format, bool cpuCopy)
     release();
     if (width < 0 || height < 0 || width > MAX_SIZE || height > MAX_SIZE)
     {
-        VuDebug::printLine(VuString("Texture size refused: ") + width + " x " + height);
+        VuDebug::errorLine(VuString("Texture size refused: ") + width + " x " + height);
         width = 0;
         height = 0;
     }
@@ -141,7 +141,7 @@ bool VuTexture::uploadPVRTC(void* data, int width, int height, int bitsPerPixel,
     {
         // Without PVRTC support the data cannot be shown: draw the same
         // placeholder as for a missing image.
-        VuDebug::printLine("PVRTC textures are not supported here; using the default texture");
+        VuDebug::errorLine("PVRTC textures are not supported here; using the default texture");
         loadDefault();
         return false;
     }

@@ -445,6 +445,11 @@ void VuScript::log(VuString const& line)
     mImpl->mBudget.output.write(line);
 }
 
+void VuScript::logRefusal(VuString const& line)
+{
+    mImpl->mBudget.output.writeError(line);
+}
+
 void VuScript::setLogName(VuString const& name)
 {
     mImpl->mBudget.output.setName(name);

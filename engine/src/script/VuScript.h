@@ -78,6 +78,9 @@ public:
     // rest is suppressed. name is what that line calls the script; init
     // gives a fresh budget.
     void log(VuString const& line);
+    // The same budget, for a line about a file the script asked for and the
+    // game refused: it goes to the error stream.
+    void logRefusal(VuString const& line);
     void setLogName(VuString const& name);
 
     // For a native whose work depends on more than its arguments: charges

@@ -13,11 +13,11 @@ void VuScriptLog::reset(VuString const& name)
     mSuppressed = false;
 }
 
-void VuScriptLog::write(char const* line, size_t length)
+void VuScriptLog::write(char const* line, size_t length, bool toError)
 {
     if (mSuppressed)
         return;
-    VuDebugStream* stream = VuDebug::getPrintStream();
+    VuDebugStream* stream = toError ? VuDebug::getErrorStream() : VuDebug::getPrintStream();
     if (length + 1 > mLeft)
     {
         mSuppressed = true;

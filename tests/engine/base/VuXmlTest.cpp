@@ -6,6 +6,7 @@
 #include "base/VuXmlWriter.h"
 #include "base/VuFileInputStream.h"
 #include "engine/gfx/GfxTestSupport.h"
+#include "support/BrokenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -378,9 +379,12 @@ TEST(VuXmlParser, DeepDocumentsAreRefusedBeforeTinyXmlRecursesIntoThem)
     };
     for (Case const& c : cases)
     {
-        gfxtest::CapturePrint log;
+        // A refused document is a file the game cannot use: the error stream.
+        gfxtest::CapturePrint print;
+        support::ErrorCapture log;
         VuXmlParser parser;
         EXPECT_EQ(parseText(parser, c.text.c_str()), c.parses) << c.what;
+        EXPECT_EQ(print.text(), "") << c.what;
         if (c.parses)
         {
             EXPECT_EQ(log.text(), "") << c.what;
@@ -418,11 +422,13 @@ TEST(VuXmlParser, StatedSizePastTheStreamParsesWhatTheStreamHolds)
 
 TEST(VuXmlParser, DocumentsPastTheSizeLimitAreRefused)
 {
-    gfxtest::CapturePrint log;
+    gfxtest::CapturePrint print;
+    support::ErrorCapture log;
     TextInput input("<a/>");
     VuXmlParser parser;
     EXPECT_FALSE(parser.parse(input, 16 * 1024 * 1024 + 1));
     EXPECT_EQ(log.text(), "XML document too large (16777217 bytes), refused\n");
+    EXPECT_EQ(print.text(), "");
 }
 
 // From a file, the refusal says which file it is.
@@ -436,7 +442,7 @@ TEST(VuXmlParser, RefusalsNameTheFileTheDocumentComesFrom)
     // The size is taken as told, so the file itself stays small.
     VuFileInputStream file(path.c_str());
     ASSERT_TRUE(file.isOpen());
-    gfxtest::CapturePrint log;
+    support::ErrorCapture log;
     VuXmlParser parser;
     EXPECT_FALSE(parser.parse(file, 16 * 1024 * 1024 + 1));
     EXPECT_EQ(log.text(), "XML document too large (16777217 bytes) in " + path + ", refused\n");

@@ -5,6 +5,7 @@
 #include "gfx/VuShader.h"
 #include "gfx/VuTexture.h"
 #include "gfx/VuViewport.h"
+#include "support/BrokenFiles.h"
 #include "support/RenderScene.h"
 
 #include <cstdint>
@@ -110,12 +111,14 @@ TEST(VuTexture, InitAgainGivesAFreshTexture)
 TEST(VuTexture, RefusesAbsurdSizes)
 {
     GFX_REQUIRE_GL();
-    gfxtest::CapturePrint capture;
+    gfxtest::CapturePrint print;
+    support::ErrorCapture capture;
     VuTexture texture;
     texture.init(100000, 100000, GL_RGBA);
     EXPECT_EQ(texture.getWidth(), 0);
     EXPECT_EQ(texture.getData(), nullptr);
-    EXPECT_NE(capture.text().find("Texture size refused"), std::string::npos);
+    EXPECT_EQ(capture.text(), "Texture size refused: 100000 x 100000\n");
+    EXPECT_EQ(print.text(), "");
     texture.loadDefault(); // nothing to fill, and no crash
 }
 
@@ -131,10 +134,12 @@ TEST(VuTexture, PvrtcUploadOrFallback)
 {
     GFX_REQUIRE_GL();
     unsigned char data[32] = {};
-    gfxtest::CapturePrint capture;
+    gfxtest::CapturePrint print;
+    support::ErrorCapture capture;
     VuTexture texture;
     texture.init(8, 8, GL_RGBA);
     texture.uploadPVRTC(data, 8, 8, 2, true);
+    EXPECT_EQ(print.text(), "");
     if (VuGlExtensions::hasPvrtc())
     {
         EXPECT_EQ(texture.getCountedBytes(), 32);
@@ -142,7 +147,7 @@ TEST(VuTexture, PvrtcUploadOrFallback)
     else
     {
         // Mesa has no PVRTC: the texture shows the default checkerboard.
-        EXPECT_NE(capture.text().find("PVRTC"), std::string::npos);
+        EXPECT_EQ(capture.text(), "PVRTC textures are not supported here; using the default texture\n");
         EXPECT_EQ(texture.getData()[0], 0);
         EXPECT_EQ(texture.getData()[4 * 1], 255);
         EXPECT_EQ(texture.getCountedBytes(), 8 * 8 * 4);

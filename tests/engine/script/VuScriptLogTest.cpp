@@ -16,6 +16,12 @@ void refusing(VuScript* script, VuScriptArgs const&, VuScriptRet&)
     script->log("Script resource outside the data folder refused: /etc/passwd");
 }
 
+// What a native refuses about a file goes where every such line goes.
+void refusingFile(VuScript* script, VuScriptArgs const&, VuScriptRet&)
+{
+    script->logRefusal("Script resource outside the data folder refused: /etc/passwd");
+}
+
 size_t bytesOf(std::vector<std::string> const& lines)
 {
     size_t n = 0;
@@ -58,4 +64,42 @@ TEST_F(VuScriptLogTest, OneHugeLineIsNotWritten)
     EXPECT_FALSE(run("error(string.rep('z', 1e6))"));
     ASSERT_EQ(capture.lines.size(), 1u);
     EXPECT_EQ(capture.lines[0], "further output of the script suppressed\n");
+}
+
+// A refused file goes to the error stream, the script's prints stay on the
+// print stream, and both draw on the one budget: a flood of either stops
+// with one suppressed line, on the stream of the line it replaces.
+TEST_F(VuScriptLogTest, RefusedFilesGoToTheErrorStreamWithinTheSameBudget)
+{
+    sandboxtest::CaptureStream errors;
+    VuDebug::setErrorStream(&errors);
+    ASSERT_TRUE(load("flood.lua", "function flood() for i = 1, 100 do print(string.rep('x', 1000)) refuse() end end\n"
+                                  "function once() refuse() end\n"));
+    script.registerFunction("refuse", refusingFile);
+    ASSERT_TRUE(script.call("once"));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines[0], "Script resource outside the data folder refused: /etc/passwd\n");
+    EXPECT_TRUE(capture.lines.empty()) << all();
+
+    for (int frame = 0; frame < 40; frame++)
+        script.call("flood");
+    VuDebug::setErrorStream(nullptr);
+    std::string const suppressed = "further output of flood.lua suppressed\n";
+    size_t said = 0;
+    for (std::string const& line : errors.lines)
+    {
+        said += line == suppressed;
+        if (line != suppressed)
+            EXPECT_EQ(line, errors.lines[0]);
+    }
+    for (std::string const& line : capture.lines)
+    {
+        said += line == suppressed;
+        if (line != suppressed)
+            EXPECT_EQ(line, std::string(1000, 'x') + "\n");
+    }
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(capture.lines.back() == suppressed || errors.lines.back() == suppressed);
+    EXPECT_GT(errors.lines.size(), 2u);
+    EXPECT_LE(bytesOf(capture.lines) + bytesOf(errors.lines), size_t(VuScriptLog::BUDGET) + 100);
 }

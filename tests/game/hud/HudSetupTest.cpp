@@ -64,8 +64,12 @@ TEST_F(HudFixtureTest, RegionsAndCommandsComeFromTheMenuAndWorldFiles)
     }
     mData.write("data/worlds/1/world.xml", world + "</world>");
 
-    LogCapture log;
+    // What the menu's files lack is said on the error stream.
+    LogCapture print;
+    support::ErrorCapture log;
     mHud->init();
+    EXPECT_EQ(print.all().find("Unlock score"), std::string::npos) << print.all();
+    EXPECT_EQ(print.all().find("Couldn't find menu image"), std::string::npos) << print.all();
 
     ASSERT_EQ(mHud->mainBox.selections.getCount(), 1);
     EXPECT_EQ(str(mHud->mainBox.getSelection(0)), "movie");
@@ -91,16 +95,16 @@ TEST_F(HudFixtureTest, RegionsAndCommandsComeFromTheMenuAndWorldFiles)
     EXPECT_EQ(mProgression->getUnlockScore(0, 11), 11);
     EXPECT_EQ(mProgression->getUnlockScore(0, 2), 0);
     EXPECT_EQ(mProgression->getUnlockScore(0, 5), 70);
-    EXPECT_NE(log.all().find("Unlock score 70 of level 5 in "), std::string::npos) << log.all();
+    EXPECT_NE(log.text().find("Unlock score 70 of level 5 in "), std::string::npos) << log.text();
     // Worlds without a file have no buttons.
     EXPECT_EQ(gLevelsInWorld[1], 0);
     EXPECT_EQ(mHud->worldBoxes[1].selections.getCount(), 0);
 
     // Every missing background is named; the ones present are not.
-    EXPECT_NE(log.all().find("Couldn't find menu image " + mData.file("data/gfx/cleared.png")), std::string::npos);
-    EXPECT_NE(log.all().find("Couldn't find menu image " + mData.file("data/worlds/2/menu.png")),
+    EXPECT_NE(log.text().find("Couldn't find menu image " + mData.file("data/gfx/cleared.png")), std::string::npos);
+    EXPECT_NE(log.text().find("Couldn't find menu image " + mData.file("data/worlds/2/menu.png")),
               std::string::npos);
-    EXPECT_EQ(log.all().find("Couldn't find menu image " + mData.file("data/gfx/menubg.jpg")), std::string::npos);
+    EXPECT_EQ(log.text().find("Couldn't find menu image " + mData.file("data/gfx/menubg.jpg")), std::string::npos);
 
     // Half sizes, the more page square from the x extent, placements.
     EXPECT_FLOAT_EQ(mHud->mainBox.halfSize.y, gWorldMaxY);

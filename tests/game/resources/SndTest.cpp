@@ -279,11 +279,14 @@ TEST_F(SndTest, LoadSoundMessages)
     };
     for (Case const& c : cases)
     {
+        // A sound the game cannot use is said on the error stream alone.
         LogCapture log;
+        support::ErrorCapture errors;
         int before = mSnd.audio.getBufferCount();
         VuAudioBuffer* buffer = loadSound(c.path.c_str());
         EXPECT_EQ(buffer != nullptr, c.loads) << c.path;
-        EXPECT_EQ(log.all(), c.message) << c.path;
+        EXPECT_EQ(errors.text(), c.message) << c.path;
+        EXPECT_EQ(log.all(), "") << c.path;
         EXPECT_EQ(mSnd.audio.getBufferCount(), before + (c.loads ? 1 : 0)) << c.path;
         if (buffer)
         {

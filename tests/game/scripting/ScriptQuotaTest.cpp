@@ -2,6 +2,7 @@
 
 #include "game/fluid/Rock.h"
 #include "game/world/World.h"
+#include "support/BrokenFiles.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
     {
         gWorld->clear();
         LogCapture log;
+        support::ErrorCapture errors;
         run(text);
         applyPhysicsChanges();
         int textures = 0;
@@ -59,8 +61,6 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
             "Script texture past its quota refused, in scratch/test.lua\n",
             "Script sound past its quota refused, in scratch/test.lua\n",
             "Script rock past its quota refused, in scratch/test.lua\n",
-            "Script resource name or path that is not a string of at most 255 bytes refused\n",
-            "Script resource name or path that is not a string of at most 255 bytes refused\n",
         };
         // A rock in a level without materials says so; the script's own are
         // the lines about it.
@@ -71,6 +71,11 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
                 lines.push_back(line);
         }
         EXPECT_EQ(lines, expected) << log.all();
+        // A name the game cannot use is a file refused: the error stream.
+        EXPECT_EQ(errors.text(), "Script resource name or path that is not a string of at most 255 bytes refused, in "
+                                 "scratch/test.lua\n"
+                                 "Script resource name or path that is not a string of at most 255 bytes refused, in "
+                                 "scratch/test.lua\n");
     }
 }
 
@@ -185,12 +190,27 @@ TEST_F(ScriptQuotaTest, RefusalsAndPrintsOfAScriptStayWithinItsLogBudget)
     for (int load = 0; load < 2; load++)
     {
         LogCapture log;
+        support::ErrorCapture errors;
         run(text);
         for (int frame = 0; frame < 40; frame++)
             mHost->tick();
+        // The refusals go to the error stream, the prints stay on the print
+        // stream, and both draw on the one budget: one suppressed line in
+        // all, after which neither stream gets more.
         ASSERT_GT(log.mLines.size(), 10u);
-        EXPECT_EQ(log.mLines.back(), "further output of scratch/test.lua suppressed\n");
-        EXPECT_EQ(log.mLines.front(), "Script resource outside the data folder refused: /nowhere/1\n");
-        EXPECT_LE(bytesOf(log), size_t(VuScriptLog::BUDGET) + 100);
+        std::string const refused = "Script resource outside the data folder refused: /nowhere/";
+        EXPECT_EQ(errors.text().rfind(refused + "1\n", 0), 0u) << errors.text().substr(0, 200);
+        EXPECT_EQ(log.all().find(refused), std::string::npos);
+        std::string const suppressed = "further output of scratch/test.lua suppressed\n";
+        std::string const both = log.all() + errors.text();
+        size_t at = both.find(suppressed);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(both.find(suppressed, at + 1), std::string::npos);
+        bool lastOnPrint = log.mLines.back() == suppressed;
+        bool lastOnError = errors.text().size() >= suppressed.size() &&
+                           errors.text().compare(errors.text().size() - suppressed.size(), suppressed.size(),
+                                                 suppressed) == 0;
+        EXPECT_TRUE(lastOnPrint || lastOnError);
+        EXPECT_LE(both.size(), size_t(VuScriptLog::BUDGET) + 100);
     }
 }

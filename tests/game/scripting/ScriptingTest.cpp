@@ -247,13 +247,14 @@ TEST_F(ScriptingTest, ResourcesLoadOnceAndStayInsideTheDataFolder)
     // The same name, type and path again adds nothing.
     EXPECT_EQ(mHost->resources.getCount(), 2);
 
-    LogCapture log;
+    support::ErrorCapture errors;
     exec("loadTexture('a', '/etc/passwd', false)\n"
          "loadSound('b', 'data/../../secret.ogg')\n"
          "loadTexture('c', '..', false)");
     EXPECT_EQ(mHost->resources.getCount(), 2);
-    ASSERT_EQ(log.mLines.size(), 3u) << log.all();
-    EXPECT_EQ(log.mLines[0], "Script resource outside the data folder refused: /etc/passwd\n");
+    EXPECT_EQ(errors.text(), "Script resource outside the data folder refused: /etc/passwd\n"
+                             "Script resource outside the data folder refused: data/../../secret.ogg\n"
+                             "Script resource outside the data folder refused: ..\n");
 
     // Another path under a name already used is a new entry; look-ups find
     // the first.
@@ -375,10 +376,10 @@ TEST_F(ScriptingTest, AResourceBehindALinkOutOfTheDataFolderIsRefused)
     mDir.write("level/here.txt", "");
     ASSERT_EQ(symlink(outside.path().c_str(), mDir.file("level/out").c_str()), 0);
     run("function init() end");
-    LogCapture log;
+    support::ErrorCapture errors;
     exec("loadTexture('drop', 'scratch/level/out/drop.png', false)");
     EXPECT_EQ(mHost->resources.getCount(), 0);
-    EXPECT_EQ(log.all(), "Script resource outside the data folder refused: scratch/level/out/drop.png\n");
+    EXPECT_EQ(errors.text(), "Script resource outside the data folder refused: scratch/level/out/drop.png\n");
 }
 
 // A script's resource names are strings naming files under the data folder,
@@ -403,6 +404,8 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
     mDevice.root = mDir.file("root");
     run("function init() end");
 
+    char const* const kNotAName =
+        "Script resource name or path that is not a string of at most 255 bytes refused, in scratch/test.lua";
     struct Case
     {
         char const* name; // as the script writes it
@@ -413,33 +416,36 @@ TEST_F(ScriptingTest, AScriptsResourceNamesStayUnderTheDataFolder)
         {"'notdata/x.png'", true, "Script resource outside the data folder refused: notdata/x.png"},
         {"'.git'", true, "Script resource outside the data folder refused: .git"},
         {"'.git/HEAD'", true, "Script resource outside the data folder refused: .git/HEAD"},
-        {"0.5", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
-        {"{}", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
-        {"nil", true, "Script resource name or path that is not a string of at most 255 bytes refused"},
+        {"0.5", true, kNotAName},
+        {"{}", true, kNotAName},
+        {"nil", true, kNotAName},
         {"''", true, "Script resource outside the data folder refused: "},
         {"'data'", true, "Script resource outside the data folder refused: data"},
         {"'data/'", true, "Script resource outside the data folder refused: data/"},
         {"'data/../x.png'", true, "Script resource outside the data folder refused: data/../x.png"},
         {"'data/in.png\\0/../../outside.png'", true,
-         "Script resource name or path that is not a string of at most 255 bytes refused"},
+         kNotAName},
     };
     for (Case const& c : cases)
     {
+        // A name refused is a file the game cannot use: one line each on
+        // the error stream, none on the print stream.
         LogCapture log;
+        support::ErrorCapture errors;
         std::string name = c.name;
         int made = mHost->resources.getCount();
         exec("loadTexture('t', " + name + ", false)" + (c.sound ? " loadSound('s', " + name + ")" : ""));
         EXPECT_EQ(mHost->resources.getCount(), made) << c.name;
-        EXPECT_EQ(log.mLines.size(), c.sound ? 2u : 1u) << c.name << ": " << log.all();
-        for (std::string const& line : log.mLines)
-            EXPECT_EQ(line, std::string(c.line) + "\n") << c.name;
+        std::string line = std::string(c.line) + "\n";
+        EXPECT_EQ(errors.text(), c.sound ? line + line : line) << c.name;
+        EXPECT_EQ(log.all(), "") << c.name;
     }
 
     // Inside the data folder, present or missing, a name is a resource, and
     // so is one that the data tree's own links lead elsewhere.
-    LogCapture log;
+    support::ErrorCapture errors;
     exec("loadTexture('in', 'data/in.png', false) loadTexture('missing', 'data/sub/missing.png', false)"
          " loadTexture('link', 'data/link.png', false) loadTexture('out', 'data/out/secret.png', false)");
     EXPECT_EQ(mHost->resources.getCount(), 4);
-    EXPECT_EQ(log.all().find("Script resource"), std::string::npos) << log.all();
+    EXPECT_EQ(errors.text().find("Script resource"), std::string::npos) << errors.text();
 }

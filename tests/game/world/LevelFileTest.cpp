@@ -535,10 +535,11 @@ TEST_F(LevelFileTest, ALevelPastABoundAsAWholeIsRefusedWithTheBoundNamed)
             load(text);
             if (copies == c.most)
             {
-                // The game draws at most sixteen huts and drops the rest.
-                int loaded = strcmp(c.what, "huts") == 0 ? int(Hut::MAX_HUTS) : copies + c.extra;
-                EXPECT_EQ(c.count(), loaded) << c.what;
-                        EXPECT_EQ(errors.text().find("Level file"), std::string::npos) << c.what << ": " << errors.text();
+                // Every element a level within the bounds holds is kept:
+                // none is dropped, and nothing is said.
+                EXPECT_EQ(c.count(), copies + c.extra) << c.what;
+                EXPECT_EQ(errors.text().find("Level file"), std::string::npos) << c.what << ": " << errors.text();
+                EXPECT_EQ(errors.text().find("dropped"), std::string::npos) << c.what << ": " << errors.text();
                 continue;
             }
             EXPECT_EQ(gWorld->bodies.getCount() + gWorld->materials.getCount() + gWorld->joints.getCount() +
