@@ -5,6 +5,7 @@
 #include "game/fluid/Fluid.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/World.h"
 #include "gfx/VuIndexBuffer.h"
 #include "gfx/VuRenderState.h"
@@ -128,8 +129,9 @@ void Liana::render(VuRenderer* renderer)
     {
         if (liana->count < 2)
             continue;
-        // The buffers hold a fixed number of ropes; later ones are left out
-        // whole rather than drawn with missing pieces.
+        // The buffers hold a fixed number of ropes, as many as a level may
+        // have; were there more, they would be left out whole rather than
+        // drawn with missing pieces.
         if (drawn == MAX_LIANAS || base + 2 * liana->count > sVb.getCapacity() ||
             sIb.getCount() + 6 * (liana->count - 1) > sIb.getCapacity())
             break;
@@ -177,3 +179,6 @@ void World::destroyLiana(Liana* liana)
 {
     discard(lianas, liana);
 }
+
+// A level within its bounds has every rope drawn.
+static_assert(LevelBounds::ROPES <= Liana::MAX_LIANAS, "a level may hold more ropes than the game draws");

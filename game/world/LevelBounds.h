@@ -21,7 +21,7 @@ const int HANDLES = 128;           // [3]
 const int FIRES = 64;              // fire targets [4]
 const int DUDES = 32;              // [2]
 const int HUTS = 16;               // all the game keeps and draws [2]
-const int ROPES = 24;              // lianas; only the first 12 are drawn [2]
+const int ROPES = 12;              // lianas: all the game draws [2]
 // "<" and "=" in the text, which bound the parser's nodes (elements, end
 // tags, attributes) before it builds them [about 400].
 const int MARKUP = 32768;
