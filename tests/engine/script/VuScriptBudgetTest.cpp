@@ -23,6 +23,21 @@ protected:
         EXPECT_NE(std::string(error.getCString()).find("instruction budget"), std::string::npos)
             << name << ": " << error.getCString();
     }
+
+    // Calls a global function under a fence of 100 ms on a clock that moves
+    // a millisecond at each reading; false when it was stopped. The
+    // readings it took come back in readings.
+    bool callUnderFakeFence(char const* name, VuString& error, int& readings)
+    {
+        script.setTimeFence(0.1);
+        sandboxtest::FakeClock::step = 0.001;
+        int before = sandboxtest::FakeClock::readings;
+        bool ran = script.call(name, error);
+        readings = sandboxtest::FakeClock::readings - before;
+        sandboxtest::FakeClock::step = 0.0;
+        script.setTimeFence(1.0);
+        return ran;
+    }
 };
 } // namespace
 
@@ -240,17 +255,12 @@ TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
         script.registerFunction("quiet", [](VuScript*, VuScriptArgs const&, VuScriptRet&) {});
         ASSERT_TRUE(run(c.setup)) << c.what;
         ASSERT_TRUE(run(std::string("function spin() while true do ") + c.body + " end end")) << c.what;
-        script.setTimeFence(0.1);
-        sandboxtest::FakeClock::step = 0.001;
-        int before = sandboxtest::FakeClock::readings;
         VuString error;
-        EXPECT_FALSE(script.call("spin", error)) << c.what;
-        sandboxtest::FakeClock::step = 0.0;
-        script.setTimeFence(1.0);
+        int readings = 0;
+        EXPECT_FALSE(callUnderFakeFence("spin", error, readings)) << c.what;
         EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
             << c.what << ": " << error.getCString();
         // The entry's start, a hundred readings, and its end.
-        int readings = sandboxtest::FakeClock::readings - before;
         EXPECT_GE(readings, 100) << c.what;
         EXPECT_LE(readings, 103) << c.what;
         EXPECT_LE(script.getInstructionsUsed(), long(readings) * c.most) << c.what;
@@ -291,17 +301,12 @@ TEST_F(VuScriptBudgetTest, WorkThatCCodeRunsIsHeldByTheFence)
                         "shown = {} for i = 1, 4000 do shown[i] = setmetatable({}, named) end\n"))
             << c.what << ": " << all();
         ASSERT_TRUE(run(std::string("function once() ") + c.call + " end")) << c.what;
-        script.setTimeFence(0.1);
-        sandboxtest::FakeClock::step = 0.001;
-        int before = sandboxtest::FakeClock::readings;
         VuString error;
-        EXPECT_FALSE(script.call("once", error)) << c.what;
-        sandboxtest::FakeClock::step = 0.0;
-        script.setTimeFence(1.0);
+        int readings = 0;
+        EXPECT_FALSE(callUnderFakeFence("once", error, readings)) << c.what;
         // Stopped at the hundredth reading; under pcall the fence's error
         // is caught and the next instruction stops the entry.
         EXPECT_TRUE(script.ranOutOfInstructions()) << c.what << ": " << error.getCString();
-        int readings = sandboxtest::FakeClock::readings - before;
         EXPECT_GE(readings, 100) << c.what;
         EXPECT_LE(readings, 103) << c.what;
     }

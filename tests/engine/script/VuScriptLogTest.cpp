@@ -90,13 +90,17 @@ TEST_F(VuScriptLogTest, RefusedFilesGoToTheErrorStreamWithinTheSameBudget)
     {
         said += line == suppressed;
         if (line != suppressed)
+        {
             EXPECT_EQ(line, errors.lines[0]);
+        }
     }
     for (std::string const& line : capture.lines)
     {
         said += line == suppressed;
         if (line != suppressed)
+        {
             EXPECT_EQ(line, std::string(1000, 'x') + "\n");
+        }
     }
     EXPECT_EQ(said, 1u);
     EXPECT_TRUE(capture.lines.back() == suppressed || errors.lines.back() == suppressed);
