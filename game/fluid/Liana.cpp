@@ -14,6 +14,8 @@
 #include "gfx/VuVertexBuffer.h"
 #include "gfx/VuVertexFormat.h"
 
+#include <cmath>
+
 // Gravity of a rope point per step.
 static const float GRAVITY = 0.005f;
 // Largest sideways nudge per step.
@@ -97,6 +99,26 @@ void Liana::update()
             float f = sum > 0.0f ? rest2 / sum - 0.5f : 0.0f;
             points[j] -= d * f;
             points[j + 1] += d * f;
+        }
+    }
+
+    // Those passes pull back only part of the stretch, so under its own
+    // weight the rope would hang a tenth of a unit longer than it is and its
+    // top would slip off the anchor. Hung from the anchor down, no segment
+    // stays longer than its rest length: the rope hangs at most 11/12 of its
+    // size, as the level laid it out. A point pulled up keeps its velocity
+    // (its previous position moves with it); taken as a kick, the pull
+    // would set the rope swinging wildly.
+    points[0] = anchor;
+    for (int j = 0; j + 1 < count; j++)
+    {
+        VuVec2 d = points[j + 1] - points[j];
+        float len2 = d.lengthSquared();
+        if (len2 > rest2)
+        {
+            VuVec2 held = points[j] + d * sqrtf(rest2 / len2);
+            prevPoints[j + 1] += held - points[j + 1];
+            points[j + 1] = held;
         }
     }
 

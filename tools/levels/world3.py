@@ -399,7 +399,7 @@ def level05():
     lv.box(0.7, FLOOR, 0.85, -0.6, material="wood", burnable=1, name="logs")
     lv.target(0.77, -0.58)
     lv.dude(1.2, 0.2)
-    lv.liana(0.5, -0.52, 0.25, 5)
+    lv.liana(0.5, -0.52, 0.16, 5)
     plan = Plan().boom(0.0).aim(-0.27).spray(200)
     script = lua("""The gate swings on its hinge: shut for a while, then open, again
               and again, turned towards the angle it should have now. A label

@@ -99,23 +99,19 @@ TEST_F(LianaTest, SettledRopeHangsElevenTwelfthsOfItsSize)
     Liana* liana = make("0.3 0.8", "1.2");
     EXPECT_EQ(liana->count, 12);
     EXPECT_FLOAT_EQ(liana->segment, 0.1f);
-    // The last correction moves the top point a little off the anchor, and
-    // gravity stretches the rope past its rest length of 1.1 (the two
-    // correction passes only pull half the stretch back each time); the
-    // upper segments, which carry more of the rope, stretch most.
-    EXPECT_NEAR(liana->points[0].x, 0.3f, 1e-3f);
-    EXPECT_NEAR(liana->points[0].y, 0.8f, 0.03f);
+    // Its top stays on the anchor and it hangs its rest length of 1.1,
+    // stretched by its own weight in no segment.
+    EXPECT_FLOAT_EQ(liana->points[0].x, 0.3f);
+    EXPECT_FLOAT_EQ(liana->points[0].y, 0.8f);
     VuVec2 tip = liana->points[11];
-    EXPECT_GT(0.8f - tip.y, 1.1f);
-    EXPECT_LT(0.8f - tip.y, 1.25f);
+    EXPECT_NEAR(0.8f - tip.y, 1.1f, 1e-3f);
     EXPECT_NEAR(tip.x, 0.3f, 0.03f);
     for (int i = 0; i + 1 < liana->count; i++)
     {
         float len = (liana->points[i + 1] - liana->points[i]).length();
-        EXPECT_GT(len, 0.099f) << i;
-        EXPECT_LT(len, 0.125f) << i;
+        EXPECT_GT(len, 0.0999f) << i;
+        EXPECT_LT(len, 0.1001f) << i;
     }
-    EXPECT_GT((liana->points[2] - liana->points[1]).length(), (liana->points[11] - liana->points[10]).length());
     // The normals lie across a rope that hangs straight down.
     for (int i = 0; i < liana->count; i++)
     {
