@@ -4,6 +4,7 @@
 #include "base/VuQuat.h"
 #include "base/VuRnd.h"
 #include "base/VuVec3.h"
+#include "game/CameraMove.h"
 #include "game/FixedStep.h"
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
@@ -20,7 +21,9 @@
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 SceneHooks gSceneHooks = { nullptr, nullptr, nullptr, nullptr, nullptr };
 
@@ -29,11 +32,32 @@ static float mainMenuAlpha()
     return gSceneHooks.mainMenuAlpha ? gSceneHooks.mainMenuAlpha() : 0.0f;
 }
 
+// How far inside the art's edge a moved view keeps, world units: about a
+// pixel and a half of the tablet's screen.
+static const float VIEW_EDGE_MARGIN = 0.004f;
+
 // The zoom's quarter sine rises over b from 0 to 0.3.
 static_assert(VU_HALF_PI / 0.3f == 5.2359877f, "the zoom's rate its recorded frames were drawn with");
 
+// Applies one move to the viewport as the effects are made of it: shift,
+// turn, then scale, each only when it changes something.
+static void applyCameraMove(VuViewport& viewport, CameraMove const& move)
+{
+    if (move.shift.x != 0.0f || move.shift.y != 0.0f)
+        viewport.translate(VuVec3(move.shift.x, move.shift.y, 0.0f));
+    if (move.turn != 0.0f)
+    {
+        VuQuat q;
+        q.setAxisAngle(VuVec3::Z, move.turn);
+        viewport.rotate(q);
+    }
+    if (move.scale != 1.0f)
+        viewport.scale(VuVec3(move.scale, move.scale, move.scale));
+}
+
 void applyCameraEffects(VuViewport& viewport)
 {
+    CameraMove zoom;
     if (gCamZoom)
     {
         // 1.6 s in all: a quarter sine in over the first 0.48 s, hold, and a
@@ -43,13 +67,13 @@ void applyCameraEffects(VuViewport& viewport)
         float a = b < 0.3f ? sinf(b * (VU_HALF_PI / 0.3f)) : 1.0f;
         if (b > 0.8f)
             a = (1.0f - b) * 5.0f;
-        viewport.translate(VuVec3(-gCamPoi.x * a, -gCamPoi.y * a, 0.0f));
-        float s = 1.0f + a * gCamZoomAmount;
-        viewport.scale(VuVec3(s, s, s));
+        zoom.shift = VuVec2(-gCamPoi.x * a, -gCamPoi.y * a);
+        zoom.scale = 1.0f + a * gCamZoomAmount;
         if (b > 1.0f)
             gCamZoom = false;
     }
 
+    CameraMove shake;
     if (gShakeTimer > 0.0f)
     {
         // Strength fades with the time left; the sines keep it shaking even
@@ -59,13 +83,35 @@ void applyCameraEffects(VuViewport& viewport)
         float ry = VuRnd(-0.5f, 0.5f);
         float dx = (rx + sinf(gTime * 100.0f)) * e;
         float dy = (ry + sinf(gTime * 63.0f)) * e;
-        viewport.translate(VuVec3(dx, dy, 0.0f));
-        VuQuat q;
-        q.setAxisAngle(VuVec3::Z, -0.5f * dx);
-        viewport.rotate(q);
-        viewport.scale(VuVec3(1.0f + e, 1.0f + e, 1.0f + e));
+        shake.shift = VuVec2(dx, dy);
+        shake.turn = -0.5f * dx;
+        shake.scale = 1.0f + e;
         gShakeTimer -= FIXED_STEP;
     }
+
+    // A script's zoom or shake that would shrink the world to a point or
+    // past any number is left out: the view stays still instead.
+    CameraMove move;
+    for (CameraMove const* effect : { &zoom, &shake })
+    {
+        if (move.then(*effect).drawable())
+        {
+            applyCameraMove(viewport, *effect);
+            move = move.then(*effect);
+        }
+    }
+
+    // Wherever the effects took the view, it shows the level's art (its
+    // background's rectangle) and nothing past it: the screen shows x
+    // across the play area and y in [-gCropY, gCropY]. A moved view keeps
+    // a pixel or so inside the art's edge, which the vertex stage's
+    // rounding would otherwise let show through along a slanted edge; the
+    // margin fades with the move, so the view settles back without a jump.
+    float margin = std::min(VIEW_EDGE_MARGIN, move.departure());
+    VuVec2 inset(margin, margin);
+    CameraMove fit = move.fitTo(VuVec2(gWorldMinX, -gCropY), VuVec2(gWorldMaxX, gCropY),
+                                VuVec2(gWorldMinX, gWorldMinY) + inset, VuVec2(gWorldMaxX, gWorldMaxY) - inset);
+    applyCameraMove(viewport, fit);
 }
 
 // The water shows the level's background image through itself, not what is
