@@ -89,8 +89,9 @@ void applyCameraEffects(VuViewport& viewport)
         gShakeTimer -= FIXED_STEP;
     }
 
-    // A script's zoom or shake that would shrink the world to a point or
-    // past any number is left out: the view stays still instead.
+    // A zoom or shake that makes no picture (a script's numbers beyond any
+    // float, or the world shrunk to a point) is left out: the view stays
+    // as it was without it.
     CameraMove move;
     for (CameraMove const* effect : { &zoom, &shake })
     {

@@ -161,6 +161,7 @@ TEST_F(SceneViewTest, NoFrameShowsPastTheArt)
         { "K", {}, { 1.0f } },
         { "Z and K", { { 1.0f, VuVec2(0.5f, 0.0f) } }, { 1.0f } },
         { "a script's zoom out", { { -0.6f, VuVec2(0.3f, 0.2f) } }, {} },
+        { "a script's zoom to a point", { { -1.0f, VuVec2(0.2f, 0.1f) } }, { 0.5f } },
         { "a script's hard shake", {}, { 6.0f } },
     };
     for (Effects const& e : levelEffects())
@@ -199,6 +200,6 @@ TEST_F(SceneViewTest, NoFrameShowsPastTheArt)
         }
     }
     // The levels' scripts were read: 3-12's zoom and 4-12's are there.
-    EXPECT_GE(cases.size(), 6u + 4u);
+    EXPECT_GE(cases.size(), 7u + 4u);
     EXPECT_EQ(checked, int(cases.size()) * 9);
 }
