@@ -34,7 +34,7 @@ using gametest::ScratchDir;
 
 namespace
 {
-// The background's colour, and what the frame holds before it is drawn.
+// The background's colour; the frame starts magenta, which no art holds.
 const unsigned char kArt[3] = { 40, 160, 90 };
 
 struct Zoom
