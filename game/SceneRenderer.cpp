@@ -10,10 +10,12 @@
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
 #include "game/fluid/Fluid.h"
+#include "game/fluid/FluidLook.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Liana.h"
 #include "game/fluid/Smoke.h"
 #include "game/fluid/Truck.h"
+#include "game/fluid/WaterCover.h"
 #include "game/threads/DrawThread.h"
 #include "game/world/Body.h"
 #include "game/world/Handle.h"
@@ -115,17 +117,26 @@ void applyCameraEffects(VuViewport& viewport)
     applyCameraMove(viewport, fit);
 }
 
+// Where this frame's water was drawn.
+static WaterCover sWaterCover;
+
 // The water shows the level's background image through itself, not what is
 // already on screen, so the play drawn between the background and the water
 // (huts, bodies, handles) would vanish under it while the scenery shows.
 // Drawn once more over the water at part strength, the play shows through it
-// as the background does; where no water lies each draws over its own
-// picture and looks as before.
+// as the background does. Where no water lies the play would only draw over
+// its own picture, so it is drawn again only where the water's quads (its
+// bubbles among them) were drawn.
 static void renderPlayThroughWater(VuRenderer* r)
 {
-    Hut::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
-    Body::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
-    Handle::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA);
+    sWaterCover.reset(VuVec2(gWorldMinX, gWorldMinY), VuVec2(gWorldMaxX, gWorldMaxY));
+    if (!gFluid || !gFluid->look)
+        return;
+    for (ParticleRenderer const& batch : gFluid->look->renderers)
+        sWaterCover.add(batch);
+    Hut::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA, sWaterCover);
+    Body::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA, sWaterCover);
+    Handle::renderThroughWater(r, PLAY_THROUGH_WATER_ALPHA, sWaterCover);
 }
 
 void renderScene()

@@ -6,6 +6,7 @@
 #include "game/Globals.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
+#include "game/fluid/WaterCover.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
@@ -212,14 +213,14 @@ void Hut::render(VuRenderer* renderer)
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 
-void Hut::renderThroughWater(VuRenderer* renderer, float alpha)
+void Hut::renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water)
 {
-    if (!renderer || !gResourceManager || sIb.getCount() == 0)
+    if (!renderer || !gResourceManager || sIb.getCount() == 0 || water.isEmpty())
         return;
     VuRenderState state = VuRenderState::blended(&gResourceManager->shader2dTex, &sHutTexture);
     state.setColor(1.0f, 1.0f, 1.0f, alpha);
     renderer->setState(state);
-    renderer->drawTriangles(&sVb, &sIb, -1, 0);
+    water.drawQuadsUnder(renderer, sVb, sIb);
 }
 
 // A level within its bounds loses no hut.

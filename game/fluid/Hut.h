@@ -5,6 +5,7 @@
 
 class Body;
 class VuRenderer;
+class WaterCover;
 
 // A small house standing on a body of the level. Flames near it wear its
 // health down; below 0.2 it burns down on its own, and burning down while the
@@ -38,8 +39,9 @@ public:
     // call.
     static void render(VuRenderer* renderer);
     // Draws the huts of this frame's render again, at alpha and without
-    // their danger signs, for the scene's pass over the water.
-    static void renderThroughWater(VuRenderer* renderer, float alpha);
+    // their danger signs, where the water lies over them, for the scene's
+    // pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water);
 
     PropertyBag properties;
     VuVec2 pos;   // in body's frame; world coordinates without a body

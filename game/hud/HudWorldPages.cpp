@@ -139,16 +139,18 @@ void Hud::renderWorldPages(VuRenderer* renderer, float m)
             float cx = (min.x + max.x) * 0.5f;
             float top = (min.y + max.y) * 0.5f + 0.12f;
 
+            bool open = progress.isLevelAvailable(i, j);
+            region.enabled = open;
+            // A locked level shows its padlock and the score it asks for,
+            // even when it holds drops from a game started by its path: the
+            // padlock over them would leave only their tips showing.
             int s = progress.getLevelScore(i, j);
-            if (s > 0)
+            if (open && s > 0)
             {
                 setTextured(renderer, &dropTexture, m, BLEND_ALPHA);
                 renderer->drawRect(VuVec2(cx - 0.0255f * s, top - 0.03f), VuVec2(cx + 0.0255f * s, top + 0.03f),
                                    VuVec2(0.0f, 0.0f), VuVec2(float(s), 1.0f));
             }
-
-            bool open = progress.isLevelAvailable(i, j);
-            region.enabled = open;
             if (open)
                 continue;
             setTextured(renderer, &lockedTexture, m, BLEND_ALPHA);

@@ -15,6 +15,7 @@ class b2Body;
 class Material;
 class Rock;
 class VuRenderer;
+class WaterCover;
 
 // One rigid piece of a level: a body-local outline (concave parts allowed),
 // a material, a property bag, one physics body, one render mesh and one
@@ -62,9 +63,11 @@ public:
     // plays the contact sounds gathered since the last call.
     static void render(VuRenderer* renderer);
     // Draws the visible bodies again at alpha, each only where it was seen
-    // (its own depth passes, whatever lay in front still hides it), for the
-    // scene's pass over the water.
-    static void renderThroughWater(VuRenderer* renderer, float alpha);
+    // (its own depth passes, whatever lay in front still hides it) and only
+    // where the water lies over it, for the scene's pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water);
+    // A box in the world that holds all of the body as drawn.
+    void getDrawnBounds(VuVec2& min, VuVec2& max) const;
 
     VuVec2 pos;
     float angle;

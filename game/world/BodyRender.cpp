@@ -5,6 +5,7 @@
 #include "game/GameLog.h"
 #include "game/Globals.h"
 #include "game/resources/ResourceManager.h"
+#include "game/fluid/WaterCover.h"
 #include "game/world/ContactSounds.h"
 #include "game/world/GenerateMesh.h"
 #include "game/world/Material.h"
@@ -13,6 +14,9 @@
 #include "gfx/VuShader.h"
 
 #include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cmath>
 
 // Visible bodies: the material texture, lit.
 static VuShader sShader;
@@ -97,18 +101,20 @@ void Body::updateMesh()
     indexBuffer.makeIbo();
 }
 
+static void drawBody(VuRenderer* renderer, VuRenderState& state, Body const* body)
+{
+    state.textures[0] = body->material ? &body->material->texture
+                                       : (gResourceManager ? &gResourceManager->defaultTexture : nullptr);
+    renderer->setState(state);
+    VuMatrix4 object(VuTransform2(body->pos, body->angle));
+    renderer->drawTriangles(object, &body->vertexBuffer, &body->indexBuffer, -1, 0);
+}
+
 static void drawBodies(VuRenderer* renderer, VuRenderState& state, bool hiddenPass)
 {
     for (Body* body : gWorld->bodies)
-    {
-        if (body->hidden != hiddenPass || body->indexBuffer.getCount() == 0)
-            continue;
-        state.textures[0] = body->material ? &body->material->texture
-                                           : (gResourceManager ? &gResourceManager->defaultTexture : nullptr);
-        renderer->setState(state);
-        VuMatrix4 object(VuTransform2(body->pos, body->angle));
-        renderer->drawTriangles(object, &body->vertexBuffer, &body->indexBuffer, -1, 0);
-    }
+        if (body->hidden == hiddenPass && body->indexBuffer.getCount() > 0)
+            drawBody(renderer, state, body);
 }
 
 void Body::render(VuRenderer* renderer)
@@ -132,13 +138,46 @@ void Body::render(VuRenderer* renderer)
     ContactSounds::update();
 }
 
-void Body::renderThroughWater(VuRenderer* renderer, float alpha)
+// The mesh's bevel ends a little outside the outline; the margin holds it
+// with room to spare at sharp corners.
+static const float DRAWN_OUTSIDE_OUTLINE = 0.05f;
+
+void Body::getDrawnBounds(VuVec2& min, VuVec2& max) const
 {
-    if (!renderer || !gWorld)
+    float c = cosf(angle), s = sinf(angle);
+    min = VuVec2(INFINITY, INFINITY);
+    max = VuVec2(-INFINITY, -INFINITY);
+    if (outline.getCount() == 0)
+        min = max = pos;
+    for (int i = 0; i < outline.getCount(); i++)
+    {
+        VuVec2 const& p = outline[i];
+        VuVec2 w(pos.x + c * p.x - s * p.y, pos.y + s * p.x + c * p.y);
+        min = VuVec2(std::min(min.x, w.x), std::min(min.y, w.y));
+        max = VuVec2(std::max(max.x, w.x), std::max(max.y, w.y));
+    }
+    min -= VuVec2(DRAWN_OUTSIDE_OUTLINE, DRAWN_OUTSIDE_OUTLINE);
+    max += VuVec2(DRAWN_OUTSIDE_OUTLINE, DRAWN_OUTSIDE_OUTLINE);
+}
+
+void Body::renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water)
+{
+    if (!renderer || !gWorld || water.isEmpty())
         return;
     VuRenderState state = VuRenderState::blendedInDepth(&sShader, nullptr);
     state.depthEqualPasses = true;
     state.cullFace = true;
     state.setColor(1.0f, 1.0f, 1.0f, alpha);
-    drawBodies(renderer, state, false);
+    for (Body* body : gWorld->bodies)
+    {
+        if (body->hidden || body->indexBuffer.getCount() == 0)
+            continue;
+        VuVec2 min, max;
+        body->getDrawnBounds(min, max);
+        if (!water.clipToWater(min, max))
+            continue;
+        renderer->setClip(min, max);
+        drawBody(renderer, state, body);
+    }
+    renderer->clearClip();
 }

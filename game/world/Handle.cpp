@@ -1,6 +1,7 @@
 #include "game/world/Handle.h"
 
 #include "game/Globals.h"
+#include "game/fluid/WaterCover.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/world/Body.h"
@@ -83,13 +84,13 @@ void Handle::render(VuRenderer* renderer)
     renderer->drawTriangles(&sVb, &sIb, -1, 0);
 }
 
-void Handle::renderThroughWater(VuRenderer* renderer, float alpha)
+void Handle::renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water)
 {
-    if (!renderer || sIb.getCount() == 0)
+    if (!renderer || sIb.getCount() == 0 || water.isEmpty())
         return;
     VuRenderState state = markerState(alpha);
     renderer->setState(state);
-    renderer->drawTriangles(&sVb, &sIb, -1, 0);
+    water.drawQuadsUnder(renderer, sVb, sIb);
 }
 
 Handle* World::createHandle()

@@ -8,6 +8,7 @@ class VuRenderer;
 class VuTexture;
 class VuVertexBuffer;
 class VuVertexFormat;
+class WaterCover;
 
 // A grab point on a body: touches move bodies only through handles. Drawn as
 // small markers, the left half of the image when idle, the right half while
@@ -25,9 +26,9 @@ public:
 
     // Draws the markers of gWorld's first 16 handles.
     static void render(VuRenderer* renderer);
-    // Draws the markers of this frame's render again at alpha, for the
-    // scene's pass over the water.
-    static void renderThroughWater(VuRenderer* renderer, float alpha);
+    // Draws the markers of this frame's render again at alpha where the
+    // water lies over them, for the scene's pass over the water.
+    static void renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water);
 
     // Most markers drawn in one frame.
     enum { MAX_DRAWN = 16 };

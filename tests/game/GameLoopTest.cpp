@@ -840,6 +840,42 @@ TEST_F(GameLoopTest, EveryPageKeyDoesWhatThePageItselfDoes)
         }
 }
 
+// Two page keys in one frame: the first that the page answers acts alone,
+// against the page shown when the frame began. P that pauses does not also
+// restart under the pause page it opened, and P that resumes does not restart
+// the level it resumes; Escape after P does not leave the page P opened.
+TEST_F(GameLoopTest, TwoPageKeysInOneFrameActOnce)
+{
+    struct Case
+    {
+        Page page;
+        int second;
+        char const* what;
+        int state; // after the frame
+    } const cases[] = {
+        { ON_PLAY, KEY_D, "P and D in play", STATE_PAUSE },
+        { ON_PAUSE, KEY_D, "P and D on the pause page", STATE_PLAY },
+        { ON_PLAY, KEY_ESCAPE, "P and Escape in play", STATE_PAUSE },
+        { ON_PAUSE, KEY_ESCAPE, "P and Escape on the pause page", STATE_PLAY },
+    };
+    for (Case const& c : cases)
+    {
+        GameLoopHarness game(1);
+        openPage(game, c.page);
+        int used = gFluid->totalEmitted;
+        ASSERT_GT(used, 0) << c.what;
+
+        game.tapKey(KEY_P);
+        game.tapKey(c.second);
+        game.frame();
+        EXPECT_EQ(gState, c.state) << c.what;
+        EXPECT_EQ(gFluid->totalEmitted, used) << c.what << ": the level was not restarted";
+        game.frames(2);
+        EXPECT_EQ(gState, c.state) << c.what << ", two frames on";
+        game.shutdown();
+    }
+}
+
 // Water over the play (a hut, a body, a handle) shows it through the water, as
 // the water shows the scenery behind: the picture there is not the one the
 // water shows with that thing gone. The body is a thin bar, which the water's

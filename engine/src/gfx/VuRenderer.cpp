@@ -8,12 +8,13 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 VuRenderer::VuRenderer()
-    : mGlCallCount(0)
+    : mGlCallCount(0), mWindow{ 0, 0, 0, 0 }, mClipped(false)
 {
     mQuadFormat.resetToTextured2d();
     mQuadVb.init(mQuadFormat, 4);
@@ -39,6 +40,8 @@ void VuRenderer::resetState()
     setCapability(GL_BLEND, false);
     setCapability(GL_CULL_FACE, false);
     setCapability(GL_DEPTH_TEST, false);
+    setCapability(GL_SCISSOR_TEST, false);
+    mClipped = false;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
@@ -133,8 +136,53 @@ void VuRenderer::setViewport(VuViewport const& viewport)
     viewport.getBounds(x0, y0, x1, y1);
     glViewport(x0, y0, x1 - x0, y1 - y0);
     mGlCallCount++;
+    mWindow[0] = x0;
+    mWindow[1] = y0;
+    mWindow[2] = x1 - x0;
+    mWindow[3] = y1 - y0;
     mProjection = viewport.getProjection();
     mModelview = viewport.getModelview();
+}
+
+void VuRenderer::setClip(VuVec2 const& min, VuVec2 const& max)
+{
+    // The window box of the rectangle's four corners: under a turned view
+    // (the landscape turn, the camera's shake) it holds the whole rectangle.
+    VuMatrix4 toClip = mProjection * mModelview;
+    float lo[2] = { INFINITY, INFINITY }, hi[2] = { -INFINITY, -INFINITY };
+    VuVec2 const corners[4] = { min, VuVec2(max.x, min.y), max, VuVec2(min.x, max.y) };
+    for (VuVec2 const& c : corners)
+    {
+        VuVec3 ndc = toClip.transformPoint(VuVec3(c.x, c.y, 0.0f));
+        float const at[2] = { float(mWindow[0]) + float(mWindow[2]) * 0.5f * (ndc.x + 1.0f),
+                              float(mWindow[1]) + float(mWindow[3]) * 0.5f * (ndc.y + 1.0f) };
+        for (int k = 0; k < 2; k++)
+        {
+            lo[k] = std::min(lo[k], at[k]);
+            hi[k] = std::max(hi[k], at[k]);
+        }
+    }
+    // Kept to the viewport: the box of a rectangle far off the screen gives
+    // an empty clip, never a wrapped integer.
+    int box[4];
+    for (int k = 0; k < 2; k++)
+    {
+        float first = float(mWindow[k]), last = float(mWindow[k] + mWindow[k + 2]);
+        box[k] = int(std::floor(std::min(std::max(lo[k], first), last)));
+        box[k + 2] = int(std::ceil(std::min(std::max(hi[k], first), last))) - box[k];
+    }
+    if (!mClipped)
+        setCapability(GL_SCISSOR_TEST, true);
+    mClipped = true;
+    glScissor(box[0], box[1], box[2], box[3]);
+    mGlCallCount++;
+}
+
+void VuRenderer::clearClip()
+{
+    if (mClipped)
+        setCapability(GL_SCISSOR_TEST, false);
+    mClipped = false;
 }
 
 void VuRenderer::clear(bool color, bool depth)

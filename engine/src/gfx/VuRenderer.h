@@ -25,6 +25,12 @@ public:
     void setState(VuRenderState& state);
     void setViewport(VuViewport const& viewport);
     void clear(bool color, bool depth);
+    // Keeps drawing to the window pixels that the world rectangle min..max
+    // covers under the matrices of the last setViewport, rounded outward,
+    // until clearClip or resetState: a pass that matters over part of the
+    // screen alone then pays for no more of it. Clears are clipped too.
+    void setClip(VuVec2 const& min, VuVec2 const& max);
+    void clearClip();
 
     // count -1 draws all of ib's indices; count 0 draws nothing and touches
     // no GL state. Without a shader (or with one that did not load) nothing
@@ -71,4 +77,7 @@ private:
     VuIndexBuffer mQuadIb;
     VuRenderState mCache;
     int mGlCallCount;
+    // The window rectangle of the last setViewport, x0, y0, width, height.
+    int mWindow[4];
+    bool mClipped;
 };

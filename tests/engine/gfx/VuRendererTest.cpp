@@ -1,5 +1,7 @@
 #include "GfxTestSupport.h"
 
+#include "base/VuQuat.h"
+#include "base/VuVec3.h"
 #include "gfx/VuGlExtensions.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuShader.h"
@@ -385,4 +387,51 @@ TEST_F(RendererTest, ObjectMatrixAppliesToOneDrawOnly)
     std::vector<unsigned char> fb = gfxtest::readFramebuffer();
     EXPECT_EQ(pixelAt(fb, 16, 16).r, 255);
     EXPECT_EQ(pixelAt(fb, 48, 48).r, 0);
+}
+
+// A clip keeps drawing, and clears, to the window pixels of a world
+// rectangle under the view as it stands, a quarter turn among it, rounded
+// outward; clearClip and resetState give the whole screen back.
+TEST_F(RendererTest, AClipKeepsDrawingToTheWindowBoxOfAWorldRectangle)
+{
+    VuQuat turn;
+    turn.setAxisAngle(VuVec3::Z, 1.5707963f);
+    mViewport.rotate(turn);
+    mRenderer.setViewport(mViewport);
+    VuRenderState white = flatState(1.0f, 1.0f, 1.0f, 1.0f, BLEND_NONE);
+    // World x from 0.1 to 0.5 and y from -0.5 to 0 turned a quarter: window
+    // x from 0 to 0.5 of the screen and y from 0.1 to 0.5 (in ortho units
+    // -1..1 across 64 pixels: columns 32 to 47, rows 35 to 47).
+    mRenderer.setClip(VuVec2(0.1f, -0.5f), VuVec2(0.5f, 0.0f));
+    mRenderer.setState(white);
+    mRenderer.drawRect(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+    std::vector<unsigned char> fb = gfxtest::readFramebuffer();
+    int lit = 0;
+    for (int y = 0; y < gfxtest::FB_SIZE; y++)
+        for (int x = 0; x < gfxtest::FB_SIZE; x++)
+        {
+            bool inside = x >= 32 && x < 48 && y >= 35 && y < 48;
+            bool on = pixelAt(fb, x, y).r > 128;
+            lit += on;
+            if (on != inside)
+            {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << (on ? "drawn" : "not drawn");
+                return;
+            }
+        }
+    EXPECT_EQ(lit, 16 * 13);
+
+    // A rectangle far off the screen clips everything away, a clear too.
+    mRenderer.setClip(VuVec2(40.0f, 40.0f), VuVec2(50.0f, 50.0f));
+    mRenderer.clear(true, false);
+    EXPECT_EQ(pixelAt(gfxtest::readFramebuffer(), 40, 40).r, 255);
+
+    mRenderer.clearClip();
+    mRenderer.clear(true, false);
+    EXPECT_EQ(pixelAt(gfxtest::readFramebuffer(), 40, 40).r, 0);
+    mRenderer.setClip(VuVec2(0.1f, -0.5f), VuVec2(0.5f, 0.0f));
+    mRenderer.resetState();
+    mRenderer.setState(white);
+    mRenderer.drawRect(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+    EXPECT_EQ(pixelAt(gfxtest::readFramebuffer(), 2, 2).r, 255) << "the reset lifts the clip";
 }

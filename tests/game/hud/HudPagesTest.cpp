@@ -519,3 +519,58 @@ TEST_F(HudTest, APadlockHidesTheNumberOfTheLevelUnderIt)
     EXPECT_GT(compared, 500);
     EXPECT_EQ(differing, 0) << "levels 5 and 11 differ under their padlocks";
 }
+
+// A level holds a score in a world still locked when it was played by its
+// path: its button shows the padlock and the score it asks for, and nothing
+// of the drops the level holds peeks out round the padlock. An open level
+// shows its drops. The page is drawn twice on one frame, the level holding
+// no drops and then three.
+TEST_F(HudTest, ALockedLevelShowsNoneOfItsDrops)
+{
+    struct Case
+    {
+        int world;
+        bool open;
+    } const cases[] = { { 0, true }, { 1, false } };
+    for (Case const& c : cases)
+    {
+        initMenu();
+        mProgression->worldAvailable[1] = false;
+        mProgression->world = c.world;
+        mHud->scroll = -float(c.world) * pageWidth();
+        mProgression->setUnlockScore(c.world, 0, c.open ? 0 : 7);
+        ASSERT_EQ(mProgression->isLevelAvailable(c.world, 0), c.open);
+        frame();
+        auto drawn = [&](int drops) {
+            mProgression->score[c.world][0] = drops;
+            redraw();
+            return readScreen();
+        };
+        std::vector<unsigned char> none = drawn(0), three = drawn(3), noneAgain = drawn(0);
+        savePng(three, c.open ? "drops_open" : "drops_locked");
+
+        VuVec2 min, max;
+        mHud->worldBoxes[c.world].getSelectBounds(0, min, max);
+        VuVec2 centre = (min + max) * 0.5f;
+        // The band the drops take over the button's top, and a margin.
+        auto differing = [&](std::vector<unsigned char> const& a, std::vector<unsigned char> const& b) {
+            int n = 0;
+            for (float y = 0.05f; y <= 0.19f; y += 0.004f)
+                for (float x = -0.12f; x <= 0.12f; x += 0.004f)
+                {
+                    Rgba p = pixelAt(a, centre + VuVec2(x, y)), q = pixelAt(b, centre + VuVec2(x, y));
+                    n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+                }
+            return n;
+        };
+        ASSERT_EQ(differing(none, noneAgain), 0) << "the band is drawn the same each time";
+        if (c.open)
+        {
+            EXPECT_GT(differing(none, three), 40) << "an open level shows its drops";
+        }
+        else
+        {
+            EXPECT_EQ(differing(none, three), 0) << "a locked level shows nothing of its drops";
+        }
+    }
+}

@@ -134,13 +134,19 @@ protected:
     {
         touch(what, at);
         mHud->update();
+        redraw();
+        gTime += 0.016f;
+    }
+
+    // The render alone, on a cleared screen: what the frame shows drawn again.
+    void redraw()
+    {
         mScreen->bind();
         glViewport(0, 0, SCREEN_W, SCREEN_H);
         support::startRenderer(mRenderer, mViewport);
         glClearColor(mBehind.r / 255.0f, mBehind.g / 255.0f, mBehind.b / 255.0f, mBehind.a / 255.0f);
         mRenderer.clear(true, false);
         mHud->render(&mRenderer);
-        gTime += 0.016f;
     }
 
     void frames(int n)

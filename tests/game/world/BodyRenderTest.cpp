@@ -1,6 +1,7 @@
 #include "game/world/Body.h"
 
 #include "engine/audio/AudioTestSupport.h"
+#include "game/fluid/WaterCover.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
@@ -11,6 +12,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -180,4 +182,66 @@ TEST_F(BodyRenderTest, MeshFormatsAndDepthShift)
     // A hidden body is the front face alone: two triangles for a square.
     EXPECT_EQ(hidden->indexBuffer.getCount(), 6);
     EXPECT_GT(visible->indexBuffer.getCount(), 6);
+}
+
+// The pass over the water draws a body again only where water lies over it:
+// the picture is the one a pass over every body would give, and a body the
+// water misses is not drawn again at all. The water here is a flat blue band
+// over the right body's left part, as the water hides what it covers.
+TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsOnlyWhereTheWaterLies)
+{
+    paint(gWorld->materials[0], 4, { 200, 100, 50, 255 }, { 200, 100, 50, 255 });
+    makeBox(-0.9f, -0.5f, -0.4f, 0.5f);
+    makeBox(0.2f, -0.5f, 0.9f, 0.5f);
+    VuVec2 const waterMin(0.0f, -0.3f), waterMax(0.5f, 0.3f);
+
+    enum Cover
+    {
+        ALL,
+        WATER,
+        NOTHING_DRAWN
+    };
+    auto drawWith = [&](Cover cover, int* calls) {
+        // As a frame starts: the last pass left the depth mask off.
+        mRenderer.resetState();
+        mRenderer.clear(true, true);
+        Body::render(&mRenderer);
+        VuRenderState water = VuRenderState::blended(&gResourceManager->shader2d, nullptr, BLEND_NONE);
+        water.setColor(0.0f, 0.0f, 1.0f, 1.0f);
+        mRenderer.setState(water);
+        mRenderer.drawRect(waterMin, waterMax);
+
+        WaterCover under;
+        under.reset(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+        if (cover == ALL)
+            under.addBox(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+        else if (cover == WATER)
+            under.addBox(waterMin, waterMax);
+        else
+            under.addBox(VuVec2(-0.2f, 0.7f), VuVec2(0.0f, 0.9f));
+        int before = mRenderer.getGlCallCount();
+        Body::renderThroughWater(&mRenderer, 0.6f, under);
+        *calls = mRenderer.getGlCallCount() - before;
+        return gfxtest::readFramebuffer();
+    };
+    int allCalls = 0, waterCalls = 0, noCalls = 0;
+    std::vector<unsigned char> all = drawWith(ALL, &allCalls);
+    std::vector<unsigned char> water = drawWith(WATER, &waterCalls);
+    drawWith(NOTHING_DRAWN, &noCalls);
+
+    int differing = 0;
+    for (int y = 0; y < gfxtest::FB_SIZE; y++)
+        for (int x = 0; x < gfxtest::FB_SIZE; x++)
+        {
+            gfxtest::Rgba p = gfxtest::pixelAt(water, x, y), q = gfxtest::pixelAt(all, x, y);
+            differing += std::abs(p.r - q.r) > 3 || std::abs(p.g - q.g) > 3 || std::abs(p.b - q.b) > 3;
+        }
+    // The colour the screen shows; what a pass over a body leaves in the
+    // target's alpha is nobody's to see.
+    EXPECT_EQ(differing, 0) << "the picture is the one every body drawn again gives";
+    // The right body shows through the band (pixel 44, 32 lies under both).
+    EXPECT_GT(gfxtest::pixelAt(water, 44, 32).r, 60);
+    EXPECT_LT(waterCalls, allCalls) << "the left body, which no water reaches, is not drawn again";
+    EXPECT_GT(waterCalls, 0);
+    EXPECT_EQ(noCalls, 0) << "water over no body draws none again";
 }
