@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,6 +40,19 @@ protected:
     {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The names in the folder that a temporary file of a replacement of p
+    // could have.
+    int temporaries(std::string const& p) const
+    {
+        std::string prefix = p.substr(p.rfind('/') + 1) + ".tmp";
+        int count = 0;
+        DIR* dir = opendir(mDir.c_str());
+        while (dirent* entry = dir ? readdir(dir) : nullptr)
+            count += std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0;
+        if (dir)
+            closedir(dir);
+        return count;
     }
     static bool replace(std::string const& p, std::string const& text, VuWriteFunction write = nullptr)
     {
@@ -174,7 +188,7 @@ TEST_F(VuFileTest, ReplaceCreatesOrReplacesTheFileWhole)
     EXPECT_EQ(readText(p), "3rd"); // nothing of the longer text is left
     ASSERT_TRUE(replace(p, ""));
     EXPECT_EQ(readText(p), "");
-    EXPECT_FALSE(exists(p + ".tmp"));
+    EXPECT_EQ(temporaries(p), 0);
 
     // Short writes and interrupted calls are carried on until every byte is in.
     sCalls = 0;
@@ -183,7 +197,7 @@ TEST_F(VuFileTest, ReplaceCreatesOrReplacesTheFileWhole)
     sCalls = 0;
     ASSERT_TRUE(replace(p, "after a signal", interruptedOnce));
     EXPECT_EQ(readText(p), "after a signal");
-    EXPECT_FALSE(exists(p + ".tmp"));
+    EXPECT_EQ(temporaries(p), 0);
 }
 
 TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
@@ -208,22 +222,60 @@ TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
         EXPECT_FALSE(replace(p, "new progress that never arrives", k.write)) << k.name;
         EXPECT_EQ(errno, k.why) << k.name << ": " << strerror(errno);
         EXPECT_EQ(readText(p), old) << k.name;
-        EXPECT_FALSE(exists(p + ".tmp")) << k.name;
+        EXPECT_EQ(temporaries(p), 0) << k.name;
     }
 }
 
-TEST_F(VuFileTest, ALeftoverOfAReplacementCutShortIsRemovedAndNothingElse)
+TEST_F(VuFileTest, LeftoversOfReplacementsCutShortAreRemovedAndNothingElse)
 {
     std::string p = path("save.bin");
     ASSERT_TRUE(replace(p, "whole"));
-    std::ofstream(p + ".tmp") << "half of the n";
-    VuRemoveReplaceLeftover(p.c_str());
-    EXPECT_FALSE(exists(p + ".tmp"));
+    char const* const leftovers[] = {".tmp", ".tmp.4711.0", ".tmp.1.12345"};
+    char const* const others[] = {".tmpx", ".tmp.", ".tmp.12", ".tmp.12.", ".tmp.a.1", ".tmp.1.2.3", ".damaged", ".lock"};
+    for (char const* tail : leftovers)
+        std::ofstream(p + tail) << "half of the n";
+    for (char const* tail : others)
+        std::ofstream(p + tail) << "kept";
+    std::ofstream(path("other.bin.tmp.1.2")) << "another file's";
+    VuRemoveReplaceLeftovers(p.c_str());
+    for (char const* tail : leftovers)
+        EXPECT_FALSE(exists(p + tail)) << tail;
+    for (char const* tail : others)
+        EXPECT_EQ(readText(p + tail), "kept") << tail;
+    EXPECT_TRUE(exists(path("other.bin.tmp.1.2")));
     EXPECT_EQ(readText(p), "whole");
-    VuRemoveReplaceLeftover(p.c_str()); // none left: nothing happens
+    VuRemoveReplaceLeftovers(p.c_str()); // none left: nothing happens
     EXPECT_EQ(readText(p), "whole");
-    VuRemoveReplaceLeftover(nullptr);
-    VuRemoveReplaceLeftover("");
+    VuRemoveReplaceLeftovers(nullptr);
+    VuRemoveReplaceLeftovers("");
+}
+
+// Each replacement writes a temporary file of its own: one that starts
+// while another is writing (here from inside its write) leaves the other's
+// bytes alone, and both go through, the later rename last.
+std::string sNestedPath;
+bool sNestedDone = false;
+long replaceWhileWriting(int fd, void const* data, unsigned long size)
+{
+    if (!sNestedDone)
+    {
+        sNestedDone = true;
+        std::string inner = "the inner replacement";
+        if (!VuReplaceFile(sNestedPath.c_str(), inner.data(), (unsigned long)inner.size()))
+            return -1;
+    }
+    return long(write(fd, data, size));
+}
+
+TEST_F(VuFileTest, AReplacementStartedWhileAnotherWritesLeavesItsFileAlone)
+{
+    sNestedPath = path("save.bin");
+    sNestedDone = false;
+    ASSERT_TRUE(replace(sNestedPath, "old"));
+    EXPECT_TRUE(replace(sNestedPath, "the outer replacement", replaceWhileWriting)) << strerror(errno);
+    EXPECT_TRUE(sNestedDone);
+    EXPECT_EQ(readText(sNestedPath), "the outer replacement");
+    EXPECT_EQ(temporaries(sNestedPath), 0);
 }
 
 TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
@@ -234,12 +286,15 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists(lost));
 
-    // The temporary name is taken by a folder: the old file stays.
+    // A folder where earlier versions put their temporary file is no
+    // replacement's: it stays, and the replacement goes through.
     std::string p = path("save.bin");
     ASSERT_TRUE(replace(p, "old"));
     ASSERT_EQ(mkdir((p + ".tmp").c_str(), 0755), 0);
-    EXPECT_FALSE(replace(p, "new"));
-    EXPECT_EQ(readText(p), "old");
+    EXPECT_TRUE(replace(p, "new"));
+    EXPECT_EQ(readText(p), "new");
+    VuRemoveReplaceLeftovers(p.c_str());
+    EXPECT_TRUE(exists(p + ".tmp"));
 
     // The target is a folder: the rename fails and the temporary file goes.
     std::string folder = path("folder");
@@ -247,7 +302,7 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
     ASSERT_EQ(mkdir((folder + "/inside").c_str(), 0755), 0);
     EXPECT_FALSE(replace(folder, "text"));
     EXPECT_TRUE(exists(folder + "/inside"));
-    EXPECT_FALSE(exists(folder + ".tmp"));
+    EXPECT_EQ(temporaries(folder), 0);
 
     EXPECT_FALSE(VuReplaceFile(nullptr, "x", 1));
     EXPECT_FALSE(VuReplaceFile("", "x", 1));
