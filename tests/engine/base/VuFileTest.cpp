@@ -1,5 +1,6 @@
 #include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
+#include "base/VuFileLock.h"
 #include "base/VuFileOutputStream.h"
 #include "base/VuMoveWithoutReplacing.h"
 #include "base/VuPath.h"
@@ -9,13 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -57,6 +62,30 @@ protected:
     static bool replace(std::string const& p, std::string const& text, VuWriteFunction write = nullptr)
     {
         return VuReplaceFile(p.c_str(), text.data(), (unsigned long)text.size(), write);
+    }
+    // The file whose lock the lock tests take.
+    std::string lockedPath() const { return path("save.bin"); }
+    // True when a byte arrives on fd within ms milliseconds.
+    static bool byteArrives(int fd, int ms)
+    {
+        pollfd wait = {fd, POLLIN, 0};
+        char c = 0;
+        return poll(&wait, 1, ms) == 1 && read(fd, &c, 1) == 1;
+    }
+    // A process that takes the lock of lockedPath(), says so on fd, and
+    // then holds it until it is killed (holdForGood) or ends at once.
+    pid_t lockHolder(int fd, bool holdForGood)
+    {
+        pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        VuFileLock lock(lockedPath().c_str());
+        char mark = 'h';
+        if (!lock.isHeld() || write(fd, &mark, 1) != 1)
+            _exit(1);
+        while (holdForGood)
+            pause();
+        _exit(0);
     }
     std::string mDir;
 };
@@ -434,4 +463,69 @@ TEST_F(VuFileTest, OnlyARegularFileWithinItsBoundOpensAndNothingBlocks)
     ASSERT_TRUE(support::makeBroken(p, Broken::HUGE, 5LL << 30));
     EXPECT_FALSE(in.open(p.c_str(), 8LL << 30));
     EXPECT_STREQ(in.getRefusal(), "larger than the 2147483647 bytes allowed");
+}
+
+// One process holds the lock at a time; the next waits until the holder
+// ends, even by a kill, and the lock file stays for the next.
+TEST_F(VuFileTest, OneProcessHoldsTheLockAtATimeAndAKilledHolderLetsItGo)
+{
+    int first[2], second[2];
+    ASSERT_EQ(pipe(first), 0);
+    ASSERT_EQ(pipe(second), 0);
+    pid_t a = lockHolder(first[1], true);
+    ASSERT_TRUE(byteArrives(first[0], 60000)) << "the first process never held the lock";
+
+    // The system shows the first one holding the whole lock file.
+    int fd = open((lockedPath() + VuFileLock::SUFFIX).c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock probe;
+    memset(&probe, 0, sizeof probe);
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_GETLK, &probe), 0);
+    EXPECT_EQ(probe.l_type, F_WRLCK);
+    EXPECT_EQ(probe.l_pid, a);
+    close(fd);
+
+    pid_t b = lockHolder(second[1], false);
+    EXPECT_FALSE(byteArrives(second[0], 200)) << "the second process took the lock the first holds";
+    kill(a, SIGKILL);
+    EXPECT_TRUE(byteArrives(second[0], 60000)) << "the lock stayed with the killed process";
+    int status = 0;
+    EXPECT_EQ(waitpid(b, &status, 0), b);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    waitpid(a, &status, 0);
+
+    struct stat st;
+    EXPECT_EQ(stat((lockedPath() + VuFileLock::SUFFIX).c_str(), &st), 0) << "the lock file was removed";
+    VuFileLock again(lockedPath().c_str());
+    EXPECT_TRUE(again.isHeld());
+    for (int end : {first[0], first[1], second[0], second[1]})
+        close(end);
+}
+
+// What is not a file where the lock file goes is no lock, and does not
+// hold the game: the reason is given.
+TEST_F(VuFileTest, ALockThatCannotBeTakenSaysWhy)
+{
+    std::string lockFile = lockedPath() + VuFileLock::SUFFIX;
+    ASSERT_EQ(mkfifo(lockFile.c_str(), 0644), 0);
+    {
+        VuFileLock pipeLock(lockedPath().c_str());
+        EXPECT_FALSE(pipeLock.isHeld());
+        EXPECT_EQ(pipeLock.getError(), EINVAL);
+    }
+    ASSERT_EQ(unlink(lockFile.c_str()), 0);
+    ASSERT_EQ(mkdir(lockFile.c_str(), 0755), 0);
+    VuFileLock folderLock(lockedPath().c_str());
+    EXPECT_FALSE(folderLock.isHeld());
+    EXPECT_EQ(folderLock.getError(), EISDIR);
+
+    VuFileLock lost((mDir + "/missing/save.bin").c_str());
+    EXPECT_FALSE(lost.isHeld());
+    EXPECT_EQ(lost.getError(), ENOENT);
+    VuFileLock none(nullptr);
+    EXPECT_EQ(none.getError(), EINVAL);
+    VuFileLock empty("");
+    EXPECT_EQ(empty.getError(), EINVAL);
 }
