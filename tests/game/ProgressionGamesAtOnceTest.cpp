@@ -50,10 +50,10 @@ long writeHalfAndHold(int fd, void const* data, unsigned long size)
     return half;
 }
 
-struct Pipe
+struct GamePipe
 {
-    Pipe() { mOk = pipe(fd) == 0; }
-    ~Pipe()
+    GamePipe() { mOk = pipe(fd) == 0; }
+    ~GamePipe()
     {
         closeRead();
         closeWrite();
@@ -124,7 +124,7 @@ int endOf(pid_t game)
 
 // The best of every save the games told of: the higher score, the fewest
 // particles.
-struct Best
+struct BestTold
 {
     int score[WORLD_COUNT][LEVELS_PER_WORLD] = {};
     int particles[WORLD_COUNT][LEVELS_PER_WORLD] = {};
@@ -165,7 +165,7 @@ TEST_F(ProgressionGamesTest, ManyGamesSavingAtOnceWithOneKilledMidSaveLoseNothin
         VICTIM = GAMES,
         LATECOMER = GAMES + 1
     };
-    Pipe reports, held, go;
+    GamePipe reports, held, go;
     ASSERT_TRUE(reports.mOk && held.mOk && go.mOk);
     sReportFd = reports.fd[1];
     sHeldFd = held.fd[1];
@@ -200,6 +200,7 @@ TEST_F(ProgressionGamesTest, ManyGamesSavingAtOnceWithOneKilledMidSaveLoseNothin
     pid_t latecomer = startGame([](Progression& game, gametest::LogCapture const& log) {
         clearAndTell(game, log, roundOf(LATECOMER, 0));
     });
+    usleep(100000); // time for it to reach the lock; if it does not, it starts after the kill
     kill(victim, SIGKILL);
     EXPECT_EQ(endOf(victim), 100 + SIGKILL);
     EXPECT_EQ(endOf(latecomer), 0);
@@ -207,7 +208,7 @@ TEST_F(ProgressionGamesTest, ManyGamesSavingAtOnceWithOneKilledMidSaveLoseNothin
         EXPECT_EQ(endOf(game), 0) << "a save failed, or a file was set aside";
 
     reports.closeWrite();
-    Best best;
+    BestTold best;
     best.readAll(reports.fd[0]);
     EXPECT_EQ(best.saves, GAMES * ROUNDS + 3 + 1);
 
@@ -231,7 +232,7 @@ TEST_F(ProgressionGamesTest, ManyGamesSavingAtOnceWithOneKilledMidSaveLoseNothin
 // file once that save is done, and the save goes through.
 TEST_F(ProgressionGamesTest, AGameStartingWhileAnotherSavesReadsTheFinishedSave)
 {
-    Pipe held, go;
+    GamePipe held, go;
     ASSERT_TRUE(held.mOk && go.mOk);
     sHeldFd = held.fd[1];
     sGoFd = go.fd[0];
@@ -270,7 +271,7 @@ TEST_F(ProgressionGamesTest, GamesKilledAtAnyPointLeaveEverySaveWholeAndTheOther
         LEAST_SAVES = 20,
         MOST_SAVES = 400
     };
-    Pipe reports, stop;
+    GamePipe reports, stop;
     ASSERT_TRUE(reports.mOk && stop.mOk);
     sReportFd = reports.fd[1];
     int stopFd = stop.fd[0];
@@ -309,7 +310,7 @@ TEST_F(ProgressionGamesTest, GamesKilledAtAnyPointLeaveEverySaveWholeAndTheOther
     EXPECT_EQ(endOf(survivor), 0) << "a save of the game that lives failed, or a file was set aside";
 
     reports.closeWrite();
-    Best best;
+    BestTold best;
     best.readAll(reports.fd[0]);
     Progression later;
     later.load();
