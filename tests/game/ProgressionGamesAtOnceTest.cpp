@@ -21,8 +21,10 @@ namespace
 {
 using ProgressionGamesTest = progressiontest::ProgressionFixture;
 
-// What a game tells of each save that went through: the level and the
-// record it saved. One write each, whole (it is far below PIPE_BUF).
+// What a game tells of each level it cleared without a line in its log (a
+// save that went through, or none needed, its record being no better than
+// what it had): the level and the record. One write each, whole (it is far
+// below PIPE_BUF).
 struct Saved
 {
     int world, level, score, particles;
@@ -74,8 +76,7 @@ struct GamePipe
     bool mOk;
 };
 
-// Saves a cleared level and tells of it when the save went through: when
-// the game logged nothing.
+// Clears a level and tells of it when the game logged nothing meanwhile.
 void clearAndTell(Progression& game, gametest::LogCapture const& log, Saved const& s)
 {
     size_t before = log.mLines.size();
