@@ -2,6 +2,7 @@
 
 #include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
+#include "base/VuFileLock.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
 #include "base/VuMoveWithoutReplacing.h"
@@ -54,7 +55,22 @@ static VuString number(int n)
     return VuString("") + n;
 }
 
-Progression::Progression() : world(0), level(0), mKeepDamagedFile(false)
+// Keeps in score and particles the better of that record and another: the
+// higher score and, on its own, the fewer particles, where 0 is no count at
+// all. True when the other improves on the record: a higher score, fewer
+// particles, or a record that has no count yet.
+static bool keepBetterRecord(int& score, int& particles, int otherScore, int otherParticles)
+{
+    bool fewer = otherParticles > 0 && (particles == 0 || otherParticles < particles);
+    bool improves = otherScore > score || particles == 0 || fewer;
+    if (otherScore > score)
+        score = otherScore;
+    if (fewer)
+        particles = otherParticles;
+    return improves;
+}
+
+Progression::Progression() : world(0), level(0), mKeepDamagedFile(false), mSavePending(false), mMusicChosen(false)
 {
     memset(score, 0, sizeof(score));
     memset(particles, 0, sizeof(particles));
@@ -128,20 +144,21 @@ void Progression::registerScore(int w, int l, int newScore, int newParticles)
     bool unlisted = unlistedLevel.getLength() > 0 && strcmp(unlistedLevel.getCString(), gCurrentLevel.getCString()) == 0;
     if (!inRange(w, l) || unlisted)
         return;
-    int oldScore = score[w][l];
-    int oldParticles = particles[w][l];
-    bool improves = newScore > oldScore || oldParticles == 0 || newParticles < oldParticles;
-    if (!improves)
-        return;
-    score[w][l] = newScore > oldScore ? newScore : oldScore;
-    if (oldParticles == 0)
-        particles[w][l] = newParticles;
-    else
-        particles[w][l] = newParticles < oldParticles ? newParticles : oldParticles;
+    // A save that failed is tried again with the next cleared level, even
+    // one that improves on nothing.
+    if (keepBetterRecord(score[w][l], particles[w][l], newScore, newParticles) || mSavePending)
+        save();
+}
+
+void Progression::chooseMusic(bool on)
+{
+    if (gSnd)
+        gSnd->enableMusic(on);
+    mMusicChosen = true;
     save();
 }
 
-VuString Progression::buildDocument() const
+VuString Progression::buildDocument(int music) const
 {
     VuXmlWriter writer;
     writer.enter("dribbo");
@@ -172,7 +189,8 @@ VuString Progression::buildDocument() const
     writer.setAttribute("level", number(level));
     writer.leave();
     writer.enter("options");
-    bool music = gSnd ? gSnd->musicEnabled : true;
+    if (music < 0)
+        music = gSnd && !gSnd->musicEnabled ? 0 : 1;
     writer.setAttribute("music", music ? "on" : "off");
     writer.leave();
     writer.leave();
@@ -219,9 +237,20 @@ void Progression::setAside(VuString const& path, char const* why, char const* th
         if (errno != EEXIST)
             break;
     }
+    keepDamaged(path, why);
+}
+
+void Progression::keepDamaged(VuString const& path, char const* why)
+{
     mKeepDamagedFile = true;
     VuDebug::errorLine(VuString("Progress file ") + path + " is damaged (" + why +
             ") and couldn't be set aside: progress is not saved while the game runs, so that the file stays");
+}
+
+void Progression::saveFailed(VuString const& path, int why)
+{
+    mSavePending = true;
+    VuDebug::errorLine(VuString("Couldn't save progress ") + path + ": " + strerror(why));
 }
 
 void Progression::save()
@@ -237,10 +266,20 @@ void Progression::save()
         VuDebug::errorLine(VuString("Progress not saved: the damaged file ") + path + " is kept");
         return;
     }
-    // Another game may have saved since this one loaded: what the file
-    // holds now is kept where it is better than our own, so that neither
-    // game's results are lost. A file damaged since is set aside like one
-    // found at start, and our own progress is saved in its place.
+    // Other games may save to this folder at once. Each holds the lock from
+    // reading the file to replacing it, so what it keeps of the file is
+    // what the file holds when it is replaced, and what it sets aside or
+    // removes is nobody's save under way.
+    VuFileLock lock(path.getCString());
+    if (!lock.isHeld())
+    {
+        saveFailed(path, lock.getError());
+        return;
+    }
+    VuRemoveReplaceLeftovers(path.getCString());
+    // What the file holds is kept where it is better than our own, so that
+    // no game's results are lost. A file damaged since is set aside like
+    // one found at start, and our own progress is saved in its place.
     Progression stored;
     char const* why = "";
     int music = -1;
@@ -253,16 +292,20 @@ void Progression::save()
         if (mKeepDamagedFile)
             return;
     }
-    VuString document = buildDocument();
+    // The music option is the one last chosen, in whichever game: a save
+    // for a score carries the file's own.
+    VuString document = buildDocument(mMusicChosen ? -1 : music);
     int n = document.getLength();
     unsigned char* bytes = static_cast<unsigned char*>(VuAlloc(n > 0 ? n : 1, "Progression::save"));
     memcpy(bytes, document.getCString(), n);
     scramble(bytes, n);
-    if (!VuReplaceFile(path.getCString(), bytes, (unsigned long)n, sWriteFunction))
+    if (VuReplaceFile(path.getCString(), bytes, (unsigned long)n, sWriteFunction))
     {
-        int why = errno; // before the line's own allocations
-        VuDebug::errorLine(VuString("Couldn't save progress ") + path + ": " + strerror(why));
+        mSavePending = false;
+        mMusicChosen = false;
     }
+    else
+        saveFailed(path, errno);
     VuFree(bytes);
 }
 
@@ -348,12 +391,7 @@ void Progression::keepBestOf(Progression const& other)
         worldAvailable[w] = worldAvailable[w] || other.worldAvailable[w];
         for (int l = 0; l < LEVELS_PER_WORLD; ++l)
         {
-            if (other.score[w][l] > score[w][l])
-                score[w][l] = other.score[w][l];
-            // 0 is "no record", never the fewest.
-            int theirs = other.particles[w][l];
-            if (theirs > 0 && (particles[w][l] == 0 || theirs < particles[w][l]))
-                particles[w][l] = theirs;
+            keepBetterRecord(score[w][l], particles[w][l], other.score[w][l], other.particles[w][l]);
         }
     }
 }
@@ -364,15 +402,24 @@ void Progression::load()
     VuString path = getFilePath();
     if (path.getLength() == 0)
         return;
-    // A save cut short by a kill leaves its temporary file beside a whole
-    // progress file; nothing else removes it.
-    VuRemoveReplaceLeftover(path.getCString());
+    // Read under the lock every save holds: another game's save has then
+    // either replaced the file or not begun, and a file found damaged is
+    // still the one read when it is set aside. A save cut short by a kill
+    // leaves its temporary file beside a whole progress file, which no
+    // game is writing now. Without the lock (a folder the game cannot
+    // write in) the file is only read.
+    VuFileLock lock(path.getCString());
+    if (lock.isHeld())
+        VuRemoveReplaceLeftovers(path.getCString());
     char const* why = "";
     int music = -1;
     FileState state = readFile(path, *this, why, music, true);
     if (state == FILE_DAMAGED)
     {
-        setAside(path, why, "progress starts afresh");
+        if (lock.isHeld())
+            setAside(path, why, "progress starts afresh");
+        else
+            keepDamaged(path, why);
         return;
     }
     if (state != FILE_READ)

@@ -31,19 +31,24 @@ public:
     int getVisibleWorldCount() const;
     bool isLevelAvailable(int w, int l) const;
 
-    // Records a cleared level; saves when it improves on the record. A
-    // level that no world lists keeps no score (unlistedLevel).
+    // Records a cleared level; saves when it improves on the record, or
+    // when the last save failed. A level that no world lists keeps no
+    // score (unlistedLevel).
     void registerScore(int w, int l, int newScore, int newParticles);
+    // The player's music option: turned on or off at once and saved.
+    void chooseMusic(bool on);
 
     // Keeps the best of the file as it stands and of this game's own
     // progress (higher scores, fewer particles, every open world), so that
-    // a second game saving beside this one loses nothing; the music option
-    // and the active level are this game's. A save that fails is logged
-    // with the system's reason; the old file stays as it was.
+    // other games saving beside this one lose nothing; the active level is
+    // this game's, the music option the one last chosen in any game. The
+    // file's lock (VuFileLock) is held from the read to the replacement.
+    // A save that fails is logged once with the system's reason; the old
+    // file stays as it was, and the progress stays for the next save.
     void save();
     // A file that is there but cannot be read is logged and set aside
     // beside itself (see DAMAGED_SUFFIX) before anything is saved, so that
-    // no save replaces what the player had. What a save cut short left
+    // no save replaces what the player had. What saves cut short left
     // beside the file is removed.
     void load();
 
@@ -55,8 +60,9 @@ public:
         MAX_DAMAGED_COPIES = 99
     };
 
-    // The progress document before scrambling.
-    VuString buildDocument() const;
+    // The progress document before scrambling; music is the option it
+    // holds (1 on, 0 off, -1 that of gSnd).
+    VuString buildDocument(int music = -1) const;
     // Scrambles or unscrambles n bytes in place.
     static void scramble(unsigned char* bytes, int n);
     static void unscramble(unsigned char* bytes, int n);
@@ -97,8 +103,17 @@ private:
     // Moves a damaged file out of the way; then is what the line that
     // tells of it says follows.
     void setAside(VuString const& path, char const* why, char const* then);
+    // Keeps a damaged file that is not moved: this run saves nothing.
+    void keepDamaged(VuString const& path, char const* why);
+    // Tells of a save that failed for why (an errno), once, and keeps the
+    // progress for the next.
+    void saveFailed(VuString const& path, int why);
 
     // A damaged file that could not be set aside: saving would replace it,
     // so this run saves nothing.
     bool mKeepDamagedFile;
+    // The last save failed: the next cleared level saves, improving or not.
+    bool mSavePending;
+    // The player chose the music option since the last save.
+    bool mMusicChosen;
 };

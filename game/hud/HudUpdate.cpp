@@ -5,7 +5,6 @@
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
 #include "game/Progression.h"
-#include "game/resources/Snd.h"
 
 #include <cstring>
 
@@ -169,16 +168,12 @@ void Hud::update()
         VuString option = optionsBox.getSelection();
         if (is(option, "musicon"))
         {
-            if (gSnd)
-                gSnd->enableMusic(true);
-            progress.save();
+            progress.chooseMusic(true);
             gState = STATE_MENU;
         }
         if (is(option, "musicoff"))
         {
-            if (gSnd)
-                gSnd->enableMusic(false);
-            progress.save();
+            progress.chooseMusic(false);
             gState = STATE_MENU;
             next = STEP_WORLD_ADVANCE;
         }

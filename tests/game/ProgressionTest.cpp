@@ -1,7 +1,6 @@
 #include "game/Progression.h"
 
-#include "game/GameTestSupport.h"
-#include "game/resources/Snd.h"
+#include "game/ProgressionTestSupport.h"
 #include "support/BrokenFiles.h"
 
 #include <cerrno>
@@ -15,6 +14,7 @@ using gametest::FolderDevice;
 using gametest::GlobalsGuard;
 using gametest::LogCapture;
 using gametest::ScratchDir;
+using progressiontest::scrambled;
 
 namespace
 {
@@ -30,46 +30,7 @@ const char* const kExampleDocument =
     "    <options music=\"off\" />\n"
     "</dribbo>\n";
 
-std::vector<unsigned char> scrambled(std::string const& text)
-{
-    std::vector<unsigned char> bytes(text.begin(), text.end());
-    int n = int(bytes.size());
-    for (int i = 0; i < n; ++i)
-        bytes[i] = (unsigned char)((bytes[i] + n % 256 + (unsigned char)Progression::PROGRESS_KEY[i % 14]) & 255);
-    return bytes;
-}
-
-class ProgressionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        gDevice = &mDevice;
-        gSnd = &mSnd;
-    }
-    void TearDown() override { Progression::sWriteFunction = mWrite; }
-
-    std::string file() const { return mDir.file("dribbo-data.bin"); }
-    bool fileExists() const { return access(file().c_str(), F_OK) == 0; }
-    void removeFile() const { unlink(file().c_str()); }
-    std::vector<unsigned char> fileBytes() const { return mDir.read("dribbo-data.bin"); }
-
-    void makeExample(Progression& p)
-    {
-        p.score[0][0] = 5;
-        p.particles[0][0] = 2875;
-        p.score[0][1] = 3;
-        p.particles[0][1] = 4100;
-        p.level = 1;
-        mSnd.enableMusic(false);
-    }
-
-    GlobalsGuard mGuard;
-    ScratchDir mDir;
-    FolderDevice mDevice{mDir.path(), mDir.path()};
-    Snd mSnd; // not initialised: only its music option is used
-    Progression::WriteFunction mWrite = Progression::sWriteFunction;
-};
+using ProgressionTest = progressiontest::ProgressionFixture;
 } // namespace
 
 TEST_F(ProgressionTest, FreshStart)
@@ -193,8 +154,8 @@ TEST_F(ProgressionTest, SavedFileIsTheScrambledDocument)
     for (size_t i = 0; i < prefix; ++i)
         same += longer[i] == first[i];
     EXPECT_EQ(same, 0u);
-    // Only the file itself is left in the folder.
-    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0);
+    // Only the file itself (and its lock) is left in the folder.
+    EXPECT_TRUE(othersInFolder().empty());
 }
 
 TEST_F(ProgressionTest, LoadGivesBackWhatWasSaved)
@@ -441,7 +402,7 @@ TEST_F(ProgressionTest, FailedSaveIsLoggedAndKeepsTheOldFile)
     p.registerScore(3, 0, 5, 10);
     EXPECT_EQ(log.all(), "Couldn't save progress " + file() + ": " + strerror(ENOSPC) + "\n");
     EXPECT_EQ(fileBytes(), old);
-    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0);
+    EXPECT_TRUE(othersInFolder().empty());
 
     // A home folder that does not exist: logged, nothing written.
     Progression::sWriteFunction = mWrite;
@@ -501,10 +462,10 @@ TEST_F(ProgressionTest, SaveInterruptedMidWriteKeepsTheOldProgress)
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
     EXPECT_EQ(fileBytes(), old);
-    EXPECT_EQ(access((file() + ".tmp").c_str(), F_OK), 0) << "the cut-short save left its temporary file";
+    EXPECT_EQ(othersInFolder().size(), 1u) << "the cut-short save left its temporary file";
     Progression loaded;
     loaded.load();
-    EXPECT_NE(access((file() + ".tmp").c_str(), F_OK), 0) << "the next start removes it";
+    EXPECT_TRUE(othersInFolder().empty()) << "the next start removes it";
     EXPECT_EQ(loaded.getLevelScore(0, 0), 5);
     EXPECT_EQ(loaded.particles[0][1], 4100);
     EXPECT_EQ(loaded.getLevelScore(2, 5), 0);
@@ -584,7 +545,7 @@ TEST_F(ProgressionTest, ASecondGameSavingBesideTheFirstLosesNothingOfIt)
     a.registerScore(0, 2, 2, 5000);
     a.makeWorldAvailable(2);
     a.save();
-    mSnd.enableMusic(false); // B's option is the latest
+    b.chooseMusic(false); // B's option is the latest
     b.registerScore(0, 0, 5, 2875);
     b.registerScore(0, 2, 4, 6000); // a higher score, more particles
 
@@ -628,4 +589,106 @@ TEST_F(ProgressionTest, AFileDamagedSinceTheStartIsSetAsideAndTheGamesProgressSa
     later.load();
     EXPECT_EQ(later.getLevelScore(0, 3), 4);
     EXPECT_EQ(later.particles[0][3], 900);
+}
+
+// A save keeps the better of the file's record and the game's, each half on
+// its own: the higher score, and the fewest particles, wherever each is;
+// a count of 0 is no count and never the fewest.
+TEST_F(ProgressionTest, TheMergeKeepsTheHigherScoreAndTheFewestParticlesWhereverEachIs)
+{
+    struct Case
+    {
+        int fileScore, fileParticles; // fileScore 0: the file holds no record of the level
+        int gameScore, gameParticles;
+        int wantScore, wantParticles;
+    } const cases[] = {
+        {3, 500, 3, 800, 3, 500},  // the file's fewer particles
+        {3, 800, 3, 500, 3, 500},  // the game's fewer particles
+        {5, 900, 2, 400, 5, 400},  // the file's score, the game's particles
+        {2, 400, 5, 900, 5, 400},  // the game's score, the file's particles
+        {4, 0, 1, 300, 4, 300},    // the file has no count
+        {1, 300, 4, 0, 4, 300},    // the game has no count
+        {0, 0, 2, 700, 2, 700},    // the file has no record
+        {2, 700, 0, 0, 2, 700},    // the game has no record
+    };
+    for (Case const& c : cases)
+    {
+        std::string document = "<dribbo version=\"1.0\">\n";
+        if (c.fileScore > 0)
+            document += "    <score world=\"2\" level=\"7\" score=\"" + std::to_string(c.fileScore) + "\" particles=\"" +
+                        std::to_string(c.fileParticles) + "\" />\n";
+        mDir.write("dribbo-data.bin", scrambled(document + "</dribbo>\n"));
+        Progression game; // in memory only, as a game that loaded before the file changed
+        game.score[2][7] = c.gameScore;
+        game.particles[2][7] = c.gameParticles;
+        game.save();
+        Progression later;
+        later.load();
+        EXPECT_EQ(later.score[2][7], c.wantScore) << c.fileScore << "/" << c.fileParticles << " and " << c.gameScore
+                                                  << "/" << c.gameParticles;
+        EXPECT_EQ(later.particles[2][7], c.wantParticles) << c.fileScore << "/" << c.fileParticles << " and "
+                                                          << c.gameScore << "/" << c.gameParticles;
+    }
+}
+
+// The music option in the file is the one the player last chose, in any
+// game: a game saving a score carries the file's option, not its own.
+TEST_F(ProgressionTest, TheMusicOptionSavedIsTheOneLastChosenInAnyGame)
+{
+    Snd soundOfA, soundOfB;
+    auto as = [&](Snd& sound) { gSnd = &sound; };
+    Progression a, b;
+    as(soundOfA);
+    a.load();
+    as(soundOfB);
+    b.load();
+
+    as(soundOfA);
+    a.chooseMusic(false);
+    as(soundOfB);
+    b.registerScore(0, 0, 4, 800);
+    EXPECT_TRUE(soundOfB.musicEnabled) << "B's own music plays on";
+    Progression later;
+    later.load(); // with B's sound: the file's option turns it off
+    EXPECT_FALSE(soundOfB.musicEnabled) << "the save for B's score kept A's choice";
+    EXPECT_EQ(later.getLevelScore(0, 0), 4);
+
+    // A choice in B, even of what B had, is the latest.
+    soundOfB.enableMusic(true);
+    b.chooseMusic(true);
+    as(soundOfA);
+    a.registerScore(0, 1, 3, 900);
+    EXPECT_FALSE(soundOfA.musicEnabled);
+    later.load();
+    EXPECT_TRUE(soundOfA.musicEnabled);
+}
+
+// A save that fails keeps the progress: the next cleared level saves it,
+// though it improves on nothing, and each failed save says so once.
+TEST_F(ProgressionTest, AFailedSaveIsWrittenWithTheNextClearedLevel)
+{
+    Progression p;
+    Progression::sWriteFunction = [](int, void const*, unsigned long) -> long {
+        errno = EIO;
+        return -1;
+    };
+    LogCapture log;
+    p.registerScore(1, 4, 5, 300);
+    p.registerScore(1, 4, 2, 900); // improves on nothing, but the file lacks the record
+    EXPECT_EQ(log.all(), "Couldn't save progress " + file() + ": " + strerror(EIO) + "\n" + "Couldn't save progress " +
+                             file() + ": " + strerror(EIO) + "\n");
+    EXPECT_FALSE(fileExists());
+
+    Progression::sWriteFunction = mWrite;
+    p.registerScore(1, 4, 2, 900);
+    Progression later;
+    later.load();
+    EXPECT_EQ(later.getLevelScore(1, 4), 5);
+    EXPECT_EQ(later.particles[1][4], 300);
+    EXPECT_EQ(log.mLines.size(), 2u);
+
+    // Saved, the next result that improves on nothing saves nothing again.
+    removeFile();
+    p.registerScore(1, 4, 2, 900);
+    EXPECT_FALSE(fileExists());
 }

@@ -1,5 +1,6 @@
 #include "base/VuFile.h"
 #include "base/VuFileInputStream.h"
+#include "base/VuFileLock.h"
 #include "base/VuFileOutputStream.h"
 #include "base/VuMoveWithoutReplacing.h"
 #include "base/VuPath.h"
@@ -9,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -40,9 +46,46 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The names in the folder that a temporary file of a replacement of p
+    // could have.
+    int temporaries(std::string const& p) const
+    {
+        std::string prefix = p.substr(p.rfind('/') + 1) + ".tmp";
+        int count = 0;
+        DIR* dir = opendir(mDir.c_str());
+        while (dirent* entry = dir ? readdir(dir) : nullptr)
+            count += std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0;
+        if (dir)
+            closedir(dir);
+        return count;
+    }
     static bool replace(std::string const& p, std::string const& text, VuWriteFunction write = nullptr)
     {
         return VuReplaceFile(p.c_str(), text.data(), (unsigned long)text.size(), write);
+    }
+    // The file whose lock the lock tests take.
+    std::string lockedPath() const { return path("save.bin"); }
+    // True when a byte arrives on fd within ms milliseconds.
+    static bool byteArrives(int fd, int ms)
+    {
+        pollfd wait = {fd, POLLIN, 0};
+        char c = 0;
+        return poll(&wait, 1, ms) == 1 && read(fd, &c, 1) == 1;
+    }
+    // A process that takes the lock of lockedPath(), says so on fd, and
+    // then holds it until it is killed (holdForGood) or ends at once.
+    pid_t lockHolder(int fd, bool holdForGood)
+    {
+        pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        VuFileLock lock(lockedPath().c_str());
+        char mark = 'h';
+        if (!lock.isHeld() || write(fd, &mark, 1) != 1)
+            _exit(1);
+        while (holdForGood)
+            pause();
+        _exit(0);
     }
     std::string mDir;
 };
@@ -174,7 +217,7 @@ TEST_F(VuFileTest, ReplaceCreatesOrReplacesTheFileWhole)
     EXPECT_EQ(readText(p), "3rd"); // nothing of the longer text is left
     ASSERT_TRUE(replace(p, ""));
     EXPECT_EQ(readText(p), "");
-    EXPECT_FALSE(exists(p + ".tmp"));
+    EXPECT_EQ(temporaries(p), 0);
 
     // Short writes and interrupted calls are carried on until every byte is in.
     sCalls = 0;
@@ -183,7 +226,7 @@ TEST_F(VuFileTest, ReplaceCreatesOrReplacesTheFileWhole)
     sCalls = 0;
     ASSERT_TRUE(replace(p, "after a signal", interruptedOnce));
     EXPECT_EQ(readText(p), "after a signal");
-    EXPECT_FALSE(exists(p + ".tmp"));
+    EXPECT_EQ(temporaries(p), 0);
 }
 
 TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
@@ -208,22 +251,60 @@ TEST_F(VuFileTest, ReplaceWithAWriteThatFailsLeavesTheOldFileWhole)
         EXPECT_FALSE(replace(p, "new progress that never arrives", k.write)) << k.name;
         EXPECT_EQ(errno, k.why) << k.name << ": " << strerror(errno);
         EXPECT_EQ(readText(p), old) << k.name;
-        EXPECT_FALSE(exists(p + ".tmp")) << k.name;
+        EXPECT_EQ(temporaries(p), 0) << k.name;
     }
 }
 
-TEST_F(VuFileTest, ALeftoverOfAReplacementCutShortIsRemovedAndNothingElse)
+TEST_F(VuFileTest, LeftoversOfReplacementsCutShortAreRemovedAndNothingElse)
 {
     std::string p = path("save.bin");
     ASSERT_TRUE(replace(p, "whole"));
-    std::ofstream(p + ".tmp") << "half of the n";
-    VuRemoveReplaceLeftover(p.c_str());
-    EXPECT_FALSE(exists(p + ".tmp"));
+    char const* const leftovers[] = {".tmp", ".tmp.4711.0", ".tmp.1.12345"};
+    char const* const others[] = {".tmpx", ".tmp.", ".tmp.12", ".tmp.12.", ".tmp.a.1", ".tmp.1.2.3", ".damaged", ".lock"};
+    for (char const* tail : leftovers)
+        std::ofstream(p + tail) << "half of the n";
+    for (char const* tail : others)
+        std::ofstream(p + tail) << "kept";
+    std::ofstream(path("other.bin.tmp.1.2")) << "another file's";
+    VuRemoveReplaceLeftovers(p.c_str());
+    for (char const* tail : leftovers)
+        EXPECT_FALSE(exists(p + tail)) << tail;
+    for (char const* tail : others)
+        EXPECT_EQ(readText(p + tail), "kept") << tail;
+    EXPECT_TRUE(exists(path("other.bin.tmp.1.2")));
     EXPECT_EQ(readText(p), "whole");
-    VuRemoveReplaceLeftover(p.c_str()); // none left: nothing happens
+    VuRemoveReplaceLeftovers(p.c_str()); // none left: nothing happens
     EXPECT_EQ(readText(p), "whole");
-    VuRemoveReplaceLeftover(nullptr);
-    VuRemoveReplaceLeftover("");
+    VuRemoveReplaceLeftovers(nullptr);
+    VuRemoveReplaceLeftovers("");
+}
+
+// Each replacement writes a temporary file of its own: one that starts
+// while another is writing (here from inside its write) leaves the other's
+// bytes alone, and both go through, the later rename last.
+std::string sNestedPath;
+bool sNestedDone = false;
+long replaceWhileWriting(int fd, void const* data, unsigned long size)
+{
+    if (!sNestedDone)
+    {
+        sNestedDone = true;
+        std::string inner = "the inner replacement";
+        if (!VuReplaceFile(sNestedPath.c_str(), inner.data(), (unsigned long)inner.size()))
+            return -1;
+    }
+    return long(write(fd, data, size));
+}
+
+TEST_F(VuFileTest, AReplacementStartedWhileAnotherWritesLeavesItsFileAlone)
+{
+    sNestedPath = path("save.bin");
+    sNestedDone = false;
+    ASSERT_TRUE(replace(sNestedPath, "old"));
+    EXPECT_TRUE(replace(sNestedPath, "the outer replacement", replaceWhileWriting)) << strerror(errno);
+    EXPECT_TRUE(sNestedDone);
+    EXPECT_EQ(readText(sNestedPath), "the outer replacement");
+    EXPECT_EQ(temporaries(sNestedPath), 0);
 }
 
 TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
@@ -234,12 +315,15 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists(lost));
 
-    // The temporary name is taken by a folder: the old file stays.
+    // A folder where earlier versions put their temporary file is no
+    // replacement's: it stays, and the replacement goes through.
     std::string p = path("save.bin");
     ASSERT_TRUE(replace(p, "old"));
     ASSERT_EQ(mkdir((p + ".tmp").c_str(), 0755), 0);
-    EXPECT_FALSE(replace(p, "new"));
-    EXPECT_EQ(readText(p), "old");
+    EXPECT_TRUE(replace(p, "new"));
+    EXPECT_EQ(readText(p), "new");
+    VuRemoveReplaceLeftovers(p.c_str());
+    EXPECT_TRUE(exists(p + ".tmp"));
 
     // The target is a folder: the rename fails and the temporary file goes.
     std::string folder = path("folder");
@@ -247,7 +331,7 @@ TEST_F(VuFileTest, ReplaceOfAFileThatCannotBeWrittenIsReportedAndTouchesNothing)
     ASSERT_EQ(mkdir((folder + "/inside").c_str(), 0755), 0);
     EXPECT_FALSE(replace(folder, "text"));
     EXPECT_TRUE(exists(folder + "/inside"));
-    EXPECT_FALSE(exists(folder + ".tmp"));
+    EXPECT_EQ(temporaries(folder), 0);
 
     EXPECT_FALSE(VuReplaceFile(nullptr, "x", 1));
     EXPECT_FALSE(VuReplaceFile("", "x", 1));
@@ -379,4 +463,69 @@ TEST_F(VuFileTest, OnlyARegularFileWithinItsBoundOpensAndNothingBlocks)
     ASSERT_TRUE(support::makeBroken(p, Broken::HUGE, 5LL << 30));
     EXPECT_FALSE(in.open(p.c_str(), 8LL << 30));
     EXPECT_STREQ(in.getRefusal(), "larger than the 2147483647 bytes allowed");
+}
+
+// One process holds the lock at a time; the next waits until the holder
+// ends, even by a kill, and the lock file stays for the next.
+TEST_F(VuFileTest, OneProcessHoldsTheLockAtATimeAndAKilledHolderLetsItGo)
+{
+    int first[2], second[2];
+    ASSERT_EQ(pipe(first), 0);
+    ASSERT_EQ(pipe(second), 0);
+    pid_t a = lockHolder(first[1], true);
+    ASSERT_TRUE(byteArrives(first[0], 60000)) << "the first process never held the lock";
+
+    // The system shows the first one holding the whole lock file.
+    int fd = open((lockedPath() + VuFileLock::SUFFIX).c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock probe;
+    memset(&probe, 0, sizeof probe);
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_GETLK, &probe), 0);
+    EXPECT_EQ(probe.l_type, F_WRLCK);
+    EXPECT_EQ(probe.l_pid, a);
+    close(fd);
+
+    pid_t b = lockHolder(second[1], false);
+    EXPECT_FALSE(byteArrives(second[0], 200)) << "the second process took the lock the first holds";
+    kill(a, SIGKILL);
+    EXPECT_TRUE(byteArrives(second[0], 60000)) << "the lock stayed with the killed process";
+    int status = 0;
+    EXPECT_EQ(waitpid(b, &status, 0), b);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    waitpid(a, &status, 0);
+
+    struct stat st;
+    EXPECT_EQ(stat((lockedPath() + VuFileLock::SUFFIX).c_str(), &st), 0) << "the lock file was removed";
+    VuFileLock again(lockedPath().c_str());
+    EXPECT_TRUE(again.isHeld());
+    for (int end : {first[0], first[1], second[0], second[1]})
+        close(end);
+}
+
+// What is not a file where the lock file goes is no lock, and does not
+// hold the game: the reason is given.
+TEST_F(VuFileTest, ALockThatCannotBeTakenSaysWhy)
+{
+    std::string lockFile = lockedPath() + VuFileLock::SUFFIX;
+    ASSERT_EQ(mkfifo(lockFile.c_str(), 0644), 0);
+    {
+        VuFileLock pipeLock(lockedPath().c_str());
+        EXPECT_FALSE(pipeLock.isHeld());
+        EXPECT_EQ(pipeLock.getError(), EINVAL);
+    }
+    ASSERT_EQ(unlink(lockFile.c_str()), 0);
+    ASSERT_EQ(mkdir(lockFile.c_str(), 0755), 0);
+    VuFileLock folderLock(lockedPath().c_str());
+    EXPECT_FALSE(folderLock.isHeld());
+    EXPECT_EQ(folderLock.getError(), EISDIR);
+
+    VuFileLock lost((mDir + "/missing/save.bin").c_str());
+    EXPECT_FALSE(lost.isHeld());
+    EXPECT_EQ(lost.getError(), ENOENT);
+    VuFileLock none(nullptr);
+    EXPECT_EQ(none.getError(), EINVAL);
+    VuFileLock empty("");
+    EXPECT_EQ(empty.getError(), EINVAL);
 }
