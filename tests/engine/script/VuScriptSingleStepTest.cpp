@@ -43,6 +43,14 @@ int stepNow(lua_State* L)
     lua_pushinteger(L, lua_gethookcount(L));
     return 1;
 }
+
+// Makes a string of 900 KB of zero bytes in one step.
+int grow(lua_State* L)
+{
+    std::string zeros(900000, '\0');
+    lua_pushlstring(L, zeros.data(), zeros.size());
+    return 1;
+}
 } // namespace
 
 // The compiler runs no instruction and calls no guard: a chunk whose one
@@ -162,20 +170,22 @@ TEST_F(VuScriptSingleStepTest, NothingTheStateHoldsIsLongerThanABlock)
 // allows now: one instruction between reports once it holds a megabyte.
 TEST_F(VuScriptSingleStepTest, EveryThreadsStepFollowsTheState)
 {
-    char const* const growths[] = {"byLibrary", "byInstructions"};
+    // The state grows by a megabyte in a few instructions, fewer than a
+    // step: through a library call, or through one instruction that makes a
+    // string (here a C function outside every guard stands for it).
+    char const* const growths[] = {"a = string.rep('\\0', 6e5) b = string.rep('\\0', 6e5 - 1) .. '\\1'",
+                                   "a = grow()"};
     for (char const* growth : growths)
     {
         ASSERT_TRUE(script.init());
         lua_register(script.getState(), "stepNow", stepNow);
+        lua_register(script.getState(), "grow", grow);
         ASSERT_TRUE(run("created = coroutine.create(function() while true do coroutine.yield(stepNow()) end end)\n"
                         "wrapped = coroutine.wrap(function() while true do coroutine.yield(stepNow()) end end)\n"
-                        "local _, a = coroutine.resume(created) local b = wrapped() small = math.min(a, b)\n"
-                        "function byLibrary() a = string.rep('\\0', 6e5) b = string.rep('\\0', 6e5 - 1) .. '\\1' end\n"
-                        "function byInstructions() local s = '\\0' for i = 1, 19 do s = s .. s end\n"
-                        "  a = s .. string.rep('\\0', 1e5) b = s .. '\\1' end\n"));
+                        "local _, a = coroutine.resume(created) local b = wrapped() small = math.min(a, b)"));
         ASSERT_GT(number("small"), 1.0);
         ASSERT_TRUE(run(std::string("local before = stepNow() ") + growth +
-                        "() running = stepNow() assert(before > running)"))
+                        " running = stepNow() assert(before > running)"))
             << growth << ": " << all();
         EXPECT_EQ(number("running"), 1.0) << growth;
         ASSERT_TRUE(run("local _, s = coroutine.resume(created) resumed = s wrappedStep = wrapped()")) << all();
