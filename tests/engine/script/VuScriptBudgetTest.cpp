@@ -506,9 +506,11 @@ TEST_F(VuScriptBudgetTest, EachCallPaysForTheWorkItsArgumentsDoNotShow)
     {
         char const* what;
         char const* statement;
-        long least;
+        long least; // units; 0: two a comparison
     } const cases[] = {
-        {"string.format's padding", "local s = string.format(('%99s'):rep(200), unpack(empties))", 200 * 99 / 16},
+        // What it writes at 16 bytes a unit, and keeps at 64.
+        {"string.format's padding", "local s = string.format(('%99s'):rep(200), unpack(empties))",
+         200 * 99 / 16 + 200 * 99 / 64},
         {"gsub's match at the end", "local s = string.gsub('', '', long)", 1000000 / 16},
         {"print's join", "print(long)", 1000000 / 64},
         {"an order function's steps", "table.sort(numbers, before)", 0},
