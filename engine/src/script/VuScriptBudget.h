@@ -23,7 +23,9 @@ typedef double (*VuScriptClock)();
 // calls (an order function of table.sort, a metamethod a library function
 // runs, print's tostring) runs no VM instruction and so no count hook, but
 // every C function a script can reach runs behind a guard, so the work C
-// code does between two calls is held by the fence at the next one. Every
+// code does between two calls is held by the fence at the next one. The
+// compiler, which runs no instruction either, reads the clock before each
+// piece of text it is handed (admitCompile). Every
 // entry's time, the host's own calls and the collections they make
 // included, adds up in stateSeconds for the host's share of the frame. The
 // budget is the state's allocator user data, so every C function of the
