@@ -50,8 +50,9 @@ void* VuScriptBudget::allocate(void* ud, void* block, size_t oldSize, size_t new
 {
     VuScriptBudget* budget = static_cast<VuScriptBudget*>(ud);
     unsigned long held = block ? (unsigned long)oldSize : 0;
-    // A thread's block is its lua_State.
-    if (newSize == 0 && block == budget->mRunning)
+    // A thread's lua_State lies in its block.
+    char const* running = reinterpret_cast<char const*>(budget->mRunning);
+    if (newSize == 0 && running >= static_cast<char const*>(block) && running < static_cast<char const*>(block) + held)
         budget->mRunning = nullptr;
     if (newSize > (size_t)MAX_BLOCK)
     {

@@ -196,7 +196,8 @@ TEST_F(VuScriptSingleStepTest, EveryThreadsStepFollowsTheState)
     // __index.
     ASSERT_TRUE(script.init());
     lua_register(script.getState(), "stepNow", stepNow);
-    ASSERT_TRUE(run("lookup = coroutine.wrap(function() while true do rawset(_G, 'seen', stepNow()) coroutine.yield() end end)\n"
+    ASSERT_TRUE(run("lookup = coroutine.wrap(function()\n"
+                    "  while true do rawset(_G, 'seen', stepNow()) coroutine.yield() end end)\n"
                     "lookup() rawset(_G, 'seen', nil)\n"
                     "a = string.rep('\\0', 6e5) b = string.rep('\\0', 6e5 - 1) .. '\\1'\n"
                     "setmetatable(_G, {__index = function(t, k) return lookup() end})"));
