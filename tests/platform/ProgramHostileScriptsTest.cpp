@@ -48,6 +48,10 @@ Hostile const sHostile[] = {
     {"fromc", "Script error in init of hostile/fromc.lua: "},
     {"pausedfromc", "Script error in draw of hostile/pausedfromc.lua: "},
     {"refusal", nullptr},
+    {"instruction", "Script error in frame of hostile/instruction.lua: "},
+    // Written by the test: a chunk whose one expression chains 100,000
+    // "or", which the compiler took seconds over.
+    {"compile", "too costly to compile"},
 };
 
 class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>
@@ -72,6 +76,13 @@ protected:
         ASSERT_EQ(symlink((source + "/data").c_str(), (root + "/data").c_str()), 0);
         ASSERT_EQ(symlink((dir.path + "/outside").c_str(), (hostile + "/outside").c_str()), 0);
         std::ofstream(dir.path + "/outside/passwd") << "secret\n";
+        {
+            std::ofstream chain(hostile + "/compile.lua");
+            chain << "x = a";
+            for (int i = 0; i < 100000; i++)
+                chain << " or a";
+            chain << "\nfunction frame() end\n";
+        }
         std::string name = sHostile[GetParam()].script;
         std::ofstream(hostile + "/" + name + ".xml")
             << "<level script=\"hostile/" << name << ".lua\" amountloose=\"5000\">\n"
@@ -96,7 +107,7 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
     std::string name = hostile.script;
     // These take the way out through the pause page, whose draw the last
     // holds as well.
-    bool lockout = name == "lockout" || name == "fromc" || name == "pausedfromc";
+    bool lockout = name == "lockout" || name == "fromc" || name == "pausedfromc" || name == "instruction";
     std::string touches = dir.path + "/touches.txt";
     {
         std::ofstream script(touches);

@@ -134,6 +134,37 @@ namespace
         return size == 0 || data[0] != LUA_SIGNATURE[0];
     }
 
+    // The compiler runs no instruction and calls no guard, and its work
+    // grows faster than its text along several routes (a chain of "or"
+    // patches a longer jump list at each term, a name is looked for
+    // through every enclosing scope, constants of one hash share a chain):
+    // it is handed the text a piece at a time, and each piece is admitted
+    // by the budget as a call is, so that the fence holds the compile
+    // whatever construct the text is made of.
+    struct ChunkText
+    {
+        char const* next;
+        size_t left;
+    };
+
+    char const* readChunkPiece(lua_State* L, void* data, size_t* size)
+    {
+        ChunkText* text = static_cast<ChunkText*>(data);
+        VuScriptBudget::of(L)->admitCompile(L);
+        *size = text->left < size_t(VuScriptBudget::COMPILE_PIECE) ? text->left : size_t(VuScriptBudget::COMPILE_PIECE);
+        char const* piece = text->next;
+        text->next += *size;
+        text->left -= *size;
+        return *size > 0 ? piece : nullptr;
+    }
+
+    // luaL_loadbuffer, within the running entry's fence and units.
+    int compileChunk(lua_State* L, char const* data, size_t size, char const* name)
+    {
+        ChunkText text = {data, size};
+        return lua_load(L, readChunkPiece, &text, name);
+    }
+
     // The bodies below run under lua_cpcall: a metamethod on the globals
     // table that raises, or running out of memory, becomes an error code
     // instead of a panic that would end the process.
@@ -270,7 +301,7 @@ bool VuScript::loadChunk(VuString const& name, void const* data, int size, VuStr
     if (name.getLength() > 0)
         setLogName(name);
     Entry entry(mImpl);
-    if (luaL_loadbuffer(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
+    if (compileChunk(L, static_cast<char const*>(data), size_t(size), name.getCString()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
     {
         if (!error)
@@ -330,7 +361,7 @@ bool VuScript::execute(VuString const& text)
     }
     int top = lua_gettop(L);
     Entry entry(mImpl);
-    if (luaL_loadstring(L, chunk) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    if (compileChunk(L, chunk, strlen(chunk), chunk) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
     {
         logError(mImpl);
         return false;

@@ -19,9 +19,10 @@ typedef void (*VuScriptFunction)(VuScript* script, VuScriptArgs const& args, VuS
 // program goes on. A script is outside input: it gets only the libraries
 // that cannot reach files or programs, each behind a guard that charges its
 // cost, loads only as text, and each entry runs under one budget that all
-// its coroutines and calls share (VuScriptBudget), while the state's memory
-// is capped and what it writes to the log is limited; running out of any is
-// a script error like any other.
+// its coroutines and calls share (VuScriptBudget), the compile of its text
+// included, while the state's memory and the longest block it holds (its
+// longest string) are capped and what it writes to the log is limited;
+// running out of any is a script error like any other.
 class VuScript
 {
 public:

@@ -212,9 +212,24 @@ double costCreate(lua_State*)
     return 1.0 + double(VuScriptBudget::COARSE_STEP);
 }
 
-// The function coroutine.wrap hands out resumes its thread: it is guarded
-// as coroutine.resume is.
-VuScriptRule const sWrappedRule = {"wrapped coroutine", argCount, nullptr, nullptr};
+// A resumed thread runs with the step the state's size allows now, not the
+// one it had when it last ran: a coroutine made while the state was small
+// would otherwise count down a thousand instructions on long strings.
+double costResume(lua_State* L)
+{
+    VuScriptBudget::of(L)->resumes(lua_tothread(L, 1));
+    return argCount(L);
+}
+
+// The function coroutine.wrap hands out resumes its thread, its own first
+// upvalue: it is guarded as coroutine.resume is.
+double costWrapped(lua_State* L)
+{
+    VuScriptBudget::of(L)->resumes(lua_tothread(L, lua_upvalueindex(1)));
+    return argCount(L);
+}
+
+VuScriptRule const sWrappedRule = {"wrapped coroutine", costWrapped, nullptr, nullptr};
 
 int guardedWrap(lua_State* L)
 {
@@ -253,7 +268,7 @@ size_t const gVuScriptBaseRuleCount = sizeof(gVuScriptBaseRules) / sizeof(gVuScr
 
 VuScriptRule const gVuScriptCoroutineRules[] = {
     {"create", costCreate, nullptr, nullptr},
-    {"resume", argCount, nullptr, nullptr},
+    {"resume", costResume, nullptr, nullptr},
     {"running", nullptr, nullptr, nullptr},
     {"status", nullptr, nullptr, nullptr},
     {"wrap", costCreate, guardedWrap, nullptr},

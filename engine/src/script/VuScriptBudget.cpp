@@ -16,7 +16,7 @@ VuScriptBudget::VuScriptBudget()
     : mLeft(UNITS), mSinceClock(0.0), mMemoryUsed(0), mMemoryCap(MEMORY), mUncharged(0), mRanOut(false),
       mOverdrawn(false), mStarved(false), mInNative(false), mClock(VuTimer::getMonotonicSeconds), mStart(0.0),
       mTimeFence(TIME_FENCE), mAllowance(TIME_FENCE), mWindowOpen(false), mWindowSpent(0.0), mStateSeconds(0.0),
-      mScratch(nullptr)
+      mScratch(nullptr), mRunning(nullptr)
 {
 }
 
@@ -50,6 +50,15 @@ void* VuScriptBudget::allocate(void* ud, void* block, size_t oldSize, size_t new
 {
     VuScriptBudget* budget = static_cast<VuScriptBudget*>(ud);
     unsigned long held = block ? (unsigned long)oldSize : 0;
+    // A thread's lua_State lies in its block.
+    char const* running = reinterpret_cast<char const*>(budget->mRunning);
+    if (newSize == 0 && running >= static_cast<char const*>(block) && running < static_cast<char const*>(block) + held)
+        budget->mRunning = nullptr;
+    if (newSize > (size_t)MAX_BLOCK)
+    {
+        budget->mStarved = true;
+        return nullptr;
+    }
     if (newSize > held)
     {
         unsigned long growth = (unsigned long)newSize - held;
@@ -70,6 +79,10 @@ void* VuScriptBudget::allocate(void* ud, void* block, size_t oldSize, size_t new
     void* result = luaVuFRealloc(nullptr, block, held, (unsigned long)newSize);
     if (result || newSize == 0)
         budget->mMemoryUsed = budget->mMemoryUsed - held + (unsigned long)newSize;
+    // Only setting the running thread's hook count: safe inside any
+    // allocation, which may come in the middle of an instruction.
+    if (result && newSize > held && budget->mRunning)
+        budget->keepStep(budget->mRunning);
     return result;
 }
 
@@ -77,14 +90,37 @@ void VuScriptBudget::forgetMemory()
 {
     mMemoryUsed = 0;
     mStarved = false;
+    mRunning = nullptr;
 }
 
 int VuScriptBudget::step() const
 {
-    unsigned long steps = (unsigned long)REPORT_BYTES / (mMemoryUsed > 0 ? mMemoryUsed : 1);
-    if (steps < (unsigned long)FINE_STEP)
-        return int(FINE_STEP);
-    return steps < (unsigned long)COARSE_STEP ? int(steps) : int(COARSE_STEP);
+    unsigned long read = mMemoryUsed / 2 < (unsigned long)MAX_BLOCK ? mMemoryUsed / 2 : (unsigned long)MAX_BLOCK;
+    unsigned long steps = (unsigned long)REPORT_BYTES / (read > 0 ? read : 1);
+    if (steps >= (unsigned long)COARSE_STEP)
+        return int(COARSE_STEP);
+    int power = int(FINE_STEP);
+    while ((unsigned long)power * 2 <= steps)
+        power *= 2;
+    return power;
+}
+
+void VuScriptBudget::keepStep(lua_State* L)
+{
+    int given = lua_gethookcount(L);
+    int wanted = step();
+    if (given <= wanted)
+        return;
+    lua_sethook(L, hook, LUA_MASKCOUNT, wanted);
+    tick(double(given));
+}
+
+void VuScriptBudget::resumes(lua_State* co)
+{
+    if (!co)
+        return;
+    mRunning = co;
+    keepStep(co);
 }
 
 void VuScriptBudget::arm(lua_State* L)
@@ -97,6 +133,7 @@ void VuScriptBudget::arm(lua_State* L)
     mRanOut = false;
     mOverdrawn = false;
     mInNative = false;
+    mRunning = L;
     mStart = mClock();
     mAllowance = mTimeFence;
     if (mWindowOpen)
@@ -114,6 +151,7 @@ void VuScriptBudget::arm(lua_State* L)
 
 void VuScriptBudget::finish()
 {
+    mRunning = nullptr;
     double spent = mClock() - mStart;
     // A clock that went back counts nothing.
     if (spent > 0.0)
@@ -151,6 +189,7 @@ void VuScriptBudget::stop(lua_State* L, bool wasLate)
 void VuScriptBudget::hook(lua_State* L, lua_Debug*)
 {
     VuScriptBudget* budget = of(L);
+    budget->mRunning = L;
     int count = lua_gethookcount(L);
     budget->mLeft -= count;
     if (budget->mRanOut || budget->mLeft <= 0)
@@ -174,10 +213,28 @@ void VuScriptBudget::tick(double cost)
 
 void VuScriptBudget::admit(lua_State* L)
 {
+    mRunning = L;
     if (mRanOut)
         stop(L, false);
     if (late())
         stop(L, true);
+}
+
+void VuScriptBudget::admitCompile(lua_State* L)
+{
+    bool spent = mRanOut || mLeft <= 0;
+    bool wasLate = !spent && late();
+    if (!spent && !wasLate)
+        return;
+    mRanOut = true;
+    // The compiler raises its own errors from here too (running out of
+    // memory): the message needs a slot.
+    luaL_checkstack(L, 1, "compiling");
+    if (wasLate)
+        lua_pushfstring(L, "script too costly to compile, over %d ms", int(mTimeFence * 1000.0));
+    else
+        lua_pushfstring(L, "script too costly to compile, instruction budget of %d spent", int(UNITS));
+    lua_error(L);
 }
 
 void VuScriptBudget::check(lua_State* L)

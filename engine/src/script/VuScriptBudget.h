@@ -23,7 +23,9 @@ typedef double (*VuScriptClock)();
 // calls (an order function of table.sort, a metamethod a library function
 // runs, print's tostring) runs no VM instruction and so no count hook, but
 // every C function a script can reach runs behind a guard, so the work C
-// code does between two calls is held by the fence at the next one. Every
+// code does between two calls is held by the fence at the next one. The
+// compiler, which runs no instruction either, reads the clock before each
+// piece of text it is handed (admitCompile). Every
 // entry's time, the host's own calls and the collections they make
 // included, adds up in stateSeconds for the host's share of the frame. The
 // budget is the state's allocator user data, so every C function of the
@@ -39,15 +41,31 @@ public:
         MEMORY = 16 << 20,
         // Bytes allocated, or copied by a library call, per unit.
         BYTES_PER_UNIT = 64,
+        // The largest block the state may hold: the longest string a script
+        // can make, and the largest part of a table. One instruction reads
+        // no more than that: comparing two strings of zero bytes calls the
+        // C library once a byte (some 25 ms a megabyte on a busy machine),
+        // and a table whose keys all share one hash is filled again key by
+        // key at each step of its growth, one chain walk per key (16,384 of
+        // them at most, some tens of ms).
+        MAX_BLOCK = 1 << 20,
         // Instructions between two reports of a thread to the budget's hook:
-        // fewer the more the state holds. The slowest instruction reads no
-        // more than that (comparing two long strings, interning a string
-        // among others of its hash), so that between two reports they read
-        // at most REPORT_BYTES, a few milliseconds' work, and each report
-        // with fewer than COARSE_STEP looks at the clock.
+        // fewer the more the state holds. The slowest instruction reads
+        // half of what the state holds at most (comparing two strings of
+        // zero bytes, interning a string among others of its hash), and no
+        // more than the longest string, so that between two reports they
+        // read at most REPORT_BYTES, a few milliseconds' work, and each
+        // report with fewer than COARSE_STEP looks at the clock. The steps
+        // are powers of two below COARSE_STEP, so that a growing state
+        // lowers a thread's step a few times, not at every allocation.
         COARSE_STEP = 1000,
-        FINE_STEP = 16,
-        REPORT_BYTES = 16 << 20,
+        FINE_STEP = 1,
+        REPORT_BYTES = 512 << 10,
+        // The compiler reads a chunk's text in pieces of so many bytes and
+        // the clock before each: its work on one piece is bounded by what
+        // it compiled before (a chain of "or" grows the work per term), and
+        // that by the fence.
+        COMPILE_PIECE = 1 << 10,
         // What each error a script catches costs, on top of the work done
         // before it was raised: raising and catching one takes as long as
         // a hundred instructions or so. A refused call retried under pcall
@@ -120,6 +138,20 @@ public:
     // than a whole budget. An estimate gives up past it.
     double affordable() const;
 
+    // Before the compiler reads the next piece of a chunk's text: stops
+    // the compile (a Lua error) once the entry is past the fence or has
+    // spent its units, as admit stops a call.
+    void admitCompile(lua_State* L);
+
+    // Thread L runs from now on (an entry began on it, a call or a report
+    // of its came, a call that caught an error returned to it): what the
+    // state grows by lowers its step.
+    void running(lua_State* L) { mRunning = L; }
+    // Thread co is about to be resumed: it runs from now on, with a step
+    // no larger than the state's size allows. A thread keeps the step it
+    // was given when it last ran, or that the thread that made it had.
+    void resumes(lua_State* co);
+
     // Natives run with NATIVE_RESERVE bytes of room past the cap.
     void enterNative() { mInNative = true; }
     void leaveNative() { mInNative = false; }
@@ -161,6 +193,10 @@ private:
     };
 
     int step() const;
+    // Lowers the running thread's step when the state has grown past it.
+    // Its countdown starts again: what it ran since its last report, at
+    // most the old step, is paid as a whole one.
+    void keepStep(lua_State* L);
     // Stops an entry already stopped, or past the fence once CLOCK_EVERY
     // units have passed since the clock was last read.
     void check(lua_State* L);
@@ -188,4 +224,5 @@ private:
     double mWindowSpent; // wall time the window's entries took
     double mStateSeconds;
     char* mScratch;
+    lua_State* mRunning; // null outside entries, or once that thread is freed
 };

@@ -22,7 +22,12 @@ int guardedCall(lua_State* L)
     budget->charge(L, cost, rule->name);
     // In the guard's own frame: errors, positions and yields read as the
     // library's, and the function finds its upvalues where it left them.
-    return run(L);
+    int results = run(L);
+    // Back on this thread: a resume returned to it, or a call that caught
+    // an error. (A yield's thread is suspended by now, and its resumer's
+    // guard says so in turn.)
+    budget->running(L);
+    return results;
 }
 
 // The library functions have at most three upvalues (gmatch's iterator).

@@ -283,7 +283,7 @@ int repeat(lua_State* L)
         return 1;
     }
     double total = double(length) * double(count);
-    if (total > double(VuScriptBudget::MEMORY))
+    if (total >= double(VuScriptBudget::MAX_BLOCK))
         return luaL_error(L, "string.rep result too long");
     char* block = VuScriptBudget::of(L)->scratch(size_t(total));
     if (!block)

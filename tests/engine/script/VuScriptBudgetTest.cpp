@@ -1,5 +1,6 @@
 #include "engine/script/SandboxTestSupport.h"
 #include "script/VuScriptArgs.h"
+#include "script/VuScriptRet.h"
 
 #include <chrono>
 #include <string>
@@ -78,17 +79,17 @@ TEST_F(VuScriptBudgetTest, EachLibraryCallPaysForItsWorkBeforeItRuns)
         char const* call;
         int times;
     } const cases[] = {
-        {"sorting numbers", "t = {} for i = 1, 100000 do t[i] = (i * 7919) % 100000 end", "table.sort(t)", 3},
+        {"sorting numbers", "t = {} for i = 1, 60000 do t[i] = (i * 7919) % 60000 end", "table.sort(t)", 3},
         {"sorting one long string", "s = string.rep('x', 1e6) t = {} for i = 1, 200 do t[i] = s end",
          "table.sort(t)", 2},
-        {"repeating", "", "local s = string.rep('x', 4e6)", 30},
-        {"collecting", "t = {} for i = 1, 100000 do t[i] = {} end", "collectgarbage('collect')", 20},
-        {"stepping the collector", "t = {} for i = 1, 100000 do t[i] = {} end", "collectgarbage('step', 1e6)", 20},
-        {"changing case", "s = string.rep('x', 2e6)", "local u = s:upper()", 80},
-        {"formatting", "s = string.rep('x', 4e6)", "local u = string.format('%s', s)", 40},
+        {"repeating", "", "local s = string.rep('x', 1e6)", 100},
+        {"collecting", "t = {} for i = 1, 60000 do t[i] = {} end", "collectgarbage('collect')", 40},
+        {"stepping the collector", "t = {} for i = 1, 60000 do t[i] = {} end", "collectgarbage('step', 1e6)", 40},
+        {"changing case", "s = string.rep('x', 1e6)", "local u = s:upper()", 80},
+        {"formatting", "s = string.rep('x', 1e6)", "local u = string.format('%s', s)", 80},
         {"joining", "t = {} for i = 1, 1000 do t[i] = string.rep('x', 1000) end", "local u = table.concat(t, ',')",
          100},
-        {"moving elements", "t = {} for i = 1, 100000 do t[i] = i end", "table.insert(t, 1, 0) table.remove(t, 1)", 20},
+        {"moving elements", "t = {} for i = 1, 60000 do t[i] = i end", "table.insert(t, 1, 0) table.remove(t, 1)", 40},
         {"unpacking", "t = {} for i = 1, 7000 do t[i] = i end", "local a = select('#', unpack(t))", 500},
     };
     script.setTimeFence(600.0);
@@ -146,7 +147,9 @@ TEST_F(VuScriptBudgetTest, EveryRefusalPaysForDecidingIt)
         // before any walk, each try pays the error it raises.
         {"more starts than can be paid", "s = string.rep('a', 990000)", "string.find(s, '(a*)b')",
          long(VuScriptBudget::CAUGHT_ERROR)},
-        {"a call too costly by its arguments", "s = string.rep('x', 8e6)", "string.format('%s%s', s, s)",
+        {"a call too costly by its arguments",
+         "s = string.rep('x', 1e6) f = ('%s'):rep(20) t = {} for i = 1, 20 do t[i] = s end",
+         "string.format(f, unpack(t))",
          long(VuScriptBudget::CAUGHT_ERROR)},
     };
     for (Case const& c : cases)
@@ -240,8 +243,10 @@ TEST_F(VuScriptBudgetTest, TheFenceIsReadOftenEnoughThatNoStepOutrunsIt)
         long most; // units of work between two readings
     } const cases[] = {
         {"instructions", "", "local x = 0", 1000},
-        {"slow instructions", "a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'", "local z = a < b",
-         long(VuScriptBudget::FINE_STEP)},
+        // Each instruction is a report now; the fence's message is a unit
+        // more.
+        {"slow instructions", "a = string.rep('x', 1e6) b = string.rep('x', 1e6 - 1) .. 'y'", "local z = a < b",
+         long(VuScriptBudget::FINE_STEP) + 1},
         // Strings of a quarter megabyte: a thousand comparisons took tens
         // of milliseconds between two readings.
         {"slower instructions", "a = string.rep('x', 128e3) b = string.rep('x', 128e3 - 1) .. 'y'",
@@ -390,9 +395,10 @@ TEST_F(VuScriptBudgetTest, TheEntriesOfAFenceWindowShareOneFence)
 // process for it.
 TEST_F(VuScriptBudgetTest, TheHostsOwnCollectionCannotEndTheProgram)
 {
-    ASSERT_TRUE(run("names = {} function make(from) for i = from, from + 39999 do names[i] = 'name' .. i end end\n"
+    ASSERT_TRUE(run("names = {} function make(from) local t = {} names[#names + 1] = t\n"
+                    "  for i = from, from + 29999 do t[#t + 1] = 'name' .. i end end\n"
                     "function fine() return 1 end"));
-    for (int from = 1; from < 160000; from += 40000)
+    for (int from = 1; from < 90000; from += 30000)
         ASSERT_TRUE(run("make(" + std::to_string(from) + ")")) << all();
     // The names die; the string table halves once per collection, so it
     // stays far larger than what it holds.
@@ -434,10 +440,10 @@ TEST_F(VuScriptBudgetTest, NativesPayForTheirCallsAndStopTheEntryWhenTheyCannot)
     script.registerFunction("costly", costly);
     script.registerFunction("dear", costly, 200000);
     script.registerFunction("plain", plain);
-    ASSERT_TRUE(run("s = string.rep('x', 8e6) calls = 0\n"
+    ASSERT_TRUE(run("s = string.rep('x', 1e6) many = {} for i = 1, 16 do many[i] = s end calls = 0\n"
                     "function spending() while true do pcall(costly) calls = calls + 1 end end\n"
                     "function costlier() while true do pcall(dear) calls = calls + 1 end end\n"
-                    "function strings() while true do pcall(plain, s, s) calls = calls + 1 end end"));
+                    "function strings() while true do pcall(plain, unpack(many)) calls = calls + 1 end end"));
     struct Case
     {
         char const* entry;
@@ -447,7 +453,7 @@ TEST_F(VuScriptBudgetTest, NativesPayForTheirCallsAndStopTheEntryWhenTheyCannot)
     } const cases[] = {
         {"spending", 3, 2, true},
         {"costlier", 2, 1, true},
-        // Two strings of 8 MB cost 262,144 units to hand over.
+        // Sixteen strings of 1 MB cost 250,000 units to hand over.
         {"strings", 3, 3, false},
     };
     for (Case const& c : cases)
@@ -464,4 +470,75 @@ TEST_F(VuScriptBudgetTest, NativesPayForTheirCallsAndStopTheEntryWhenTheyCannot)
         }
         EXPECT_EQ(number("calls"), double(c.returned)) << c.entry;
     }
+}
+
+namespace
+{
+int sOrderCalls = 0;
+
+void before(VuScript*, VuScriptArgs const& args, VuScriptRet& ret)
+{
+    sOrderCalls++;
+    ret.addBool(args.asFloat(0) < args.asFloat(1));
+}
+
+// Time that passes in C code no reading saw (a library call's own work
+// after its charge, say): warp(ms), outside every guard.
+int warp(lua_State* L)
+{
+    sandboxtest::FakeClock::now += lua_tonumber(L, 1) / 1000.0;
+    return 0;
+}
+} // namespace
+
+// Each charge a call pays for what it does beyond its arguments' length:
+// the padding string.format writes, the replacement gsub copies at its
+// match at the end of the subject, the line print joins, the steps sorting
+// takes around each call of an order function (here a native that costs
+// nothing of its own). Without it, each of these cost a few units.
+TEST_F(VuScriptBudgetTest, EachCallPaysForTheWorkItsArgumentsDoNotShow)
+{
+    script.registerFunction("before", before, 0);
+    ASSERT_TRUE(run("empties = {} for i = 1, 200 do empties[i] = '' end\n"
+                    "long = string.rep('x', 1e6)\n"
+                    "numbers = {} for i = 1, 200 do numbers[i] = (i * 37) % 200 end"));
+    struct Case
+    {
+        char const* what;
+        char const* statement;
+        long least; // units; 0: two a comparison
+    } const cases[] = {
+        // What it writes at 16 bytes a unit, and keeps at 64.
+        {"string.format's padding", "local s = string.format(('%99s'):rep(200), unpack(empties))",
+         200 * 99 / 16 + 200 * 99 / 64},
+        {"gsub's match at the end", "local s = string.gsub('', '', long)", 1000000 / 16},
+        {"print's join", "print(long)", 1000000 / 64},
+        {"an order function's steps", "table.sort(numbers, before)", 0},
+    };
+    for (Case const& c : cases)
+    {
+        sOrderCalls = 0;
+        EXPECT_TRUE(run(c.statement)) << c.what << ": " << all();
+        long least = c.least > 0 ? c.least : 2 * long(sOrderCalls);
+        EXPECT_GE(script.getInstructionsUsed(), least) << c.what;
+    }
+    EXPECT_TRUE(run("for i = 1, 199 do assert(numbers[i] < numbers[i + 1]) end"));
+}
+
+// A native is admitted as a library call is: the clock is read before it
+// runs, so that one reached after work no reading saw does not run past
+// the fence (the reading after it would stop the entry only once the
+// native had done its work).
+TEST_F(VuScriptBudgetTest, ANativeReachedPastTheFenceDoesNotRun)
+{
+    script.registerFunction("count", plain);
+    lua_register(script.getState(), "warp", warp);
+    ASSERT_TRUE(run("function late() warp(200) count() end"));
+    script.setTimeFence(0.1);
+    sCalls = 0;
+    VuString error;
+    EXPECT_FALSE(script.call("late", error));
+    EXPECT_EQ(sCalls, 0);
+    EXPECT_NE(std::string(error.getCString()).find("script ran for over 100 ms"), std::string::npos)
+        << error.getCString();
 }

@@ -141,7 +141,8 @@ TEST_F(VuScriptGuardTest, RangesLua51CannotCountAreRefusedOrPulledIntoRange)
 
 // What scripts ordinarily do costs little and is never refused: a short
 // line matched with several quantifiers was refused as too costly, and a
-// string.rep of 7 MB, though the stated limit is 16 MB, ran out of memory.
+// string.rep of 7 MB, though the stated limit was 16 MB, ran out of memory; the
+// longest string a script may make now (a megabyte) is made at once.
 TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
 {
     struct Case
@@ -159,7 +160,7 @@ TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
         {"local s = string.rep('a,b;', 4000) assert(select(2, s:gsub('[,;]', '|')) == 8000)", 200000},
         {"assert(('(a(b)c)'):match('%b()') == '(a(b)c)' and ('THE (quick) fox'):find('%f[%a]%a+', 5) == 6)", 2000},
         {"assert(('hello hello'):match('(h%a+) %1') == 'hello')", 2000},
-        {"local s = string.rep('x', 7e6) assert(#s == 7e6)", 300000},
+        {"local s = string.rep('x', 1e6) assert(#s == 1e6)", 300000},
         {"local t = {} for i = 1, 1000 do t[i] = (i * 7) % 1000 end table.sort(t) assert(t[1] == 0 and t[1000] == 999)",
          60000},
         {"local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end)\n"
@@ -179,7 +180,7 @@ TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
 }
 
 // A walk over a table looks at every slot of it, whatever #t says: one of
-// 20,000 string keys has #t = 0, and one whose keys were all set to nil
+// 16,000 string keys has #t = 0, and one whose keys were all set to nil
 // keeps its slots. table.maxn was charged by #t, and next and table.foreach
 // a unit whatever they passed over, so that a thousand of them, called from
 // Lua or by the library itself (sort's order function, gsub's lookup, the
@@ -187,23 +188,23 @@ TEST_F(VuScriptGuardTest, OrdinaryUseIsNeitherRefusedNorCostly)
 // pays for the slots it looks at, and every loop below ends by its budget.
 TEST_F(VuScriptGuardTest, AWalkOverATablePaysForEverySlotItLooksAt)
 {
-    ASSERT_TRUE(run("big = {} for i = 1, 20000 do big['k' .. i] = i end\n"
+    ASSERT_TRUE(run("big = {} for i = 1, 16000 do big['k' .. i] = i end\n"
                     "refs = {} for i = 1, 300 do refs[i] = big end\n"
-                    "emptied = {} for i = 1, 20000 do emptied['k' .. i] = i end\n"
+                    "emptied = {} for i = 1, 16000 do emptied['k' .. i] = i end\n"
                     "for k in pairs(emptied) do emptied[k] = nil end\n"
-                    "lookup = setmetatable({}, {__index = table.maxn}) for i = 1, 20000 do lookup['k' .. i] = i end\n"
-                    "shown = setmetatable({}, {__tostring = table.maxn}) for i = 1, 20000 do shown['k' .. i] = i end\n"
+                    "lookup = setmetatable({}, {__index = table.maxn}) for i = 1, 16000 do lookup['k' .. i] = i end\n"
+                    "shown = setmetatable({}, {__tostring = table.maxn}) for i = 1, 16000 do shown['k' .. i] = i end\n"
                     "shownRefs = {} for i = 1, 300 do shownRefs[i] = shown end\n"));
     // One walk: at least a unit per key it hands on.
     ASSERT_TRUE(run("assert(#big == 0 and table.maxn(big) == 0)"));
-    EXPECT_GE(script.getInstructionsUsed(), 20000);
+    EXPECT_GE(script.getInstructionsUsed(), 16000);
     char const* const loops[] = {
         "for i = 1, 100 do table.maxn(big) end",
         "table.sort(refs, table.maxn)",
         "string.gsub(string.rep('a', 300), '.', lookup)",
         "print(unpack(shownRefs))",
-        "for i = 1, 1000 do next(emptied) end",
-        "for i = 1, 1000 do next(big, 'k1') end",
+        "for i = 1, 2000 do next(emptied) end",
+        "for i = 1, 2000 do next(big, 'k1') end",
         "for i = 1, 100 do table.foreach(emptied, print) end",
     };
     for (char const* loop : loops)
@@ -213,9 +214,9 @@ TEST_F(VuScriptGuardTest, AWalkOverATablePaysForEverySlotItLooksAt)
         EXPECT_TRUE(script.ranOutOfInstructions()) << loop << ": " << all();
     }
     // A traversal that goes on from the key it was given pays for the
-    // slots once: twenty thousand keys cost some ten units each, in all.
-    ASSERT_TRUE(run("local n = 0 for k, v in pairs(big) do n = n + 1 end assert(n == 20000)\n"
-                    "local m = 0 local k = next(big) while k do m = m + 1 k = next(big, k) end assert(m == 20000)"))
+    // slots once: sixteen thousand keys cost some ten units each, in all.
+    ASSERT_TRUE(run("local n = 0 for k, v in pairs(big) do n = n + 1 end assert(n == 16000)\n"
+                    "local m = 0 local k = next(big) while k do m = m + 1 k = next(big, k) end assert(m == 16000)"))
         << all();
     EXPECT_LT(script.getInstructionsUsed(), 400000);
 }

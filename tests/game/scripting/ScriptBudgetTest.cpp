@@ -82,7 +82,7 @@ TEST_F(ScriptBudgetTest, AFramesEntriesTogetherHoldItNoLongerThanTheFence)
 {
     sTick = 0.0;
     mHost->setClock(steppingClock);
-    run("a = string.rep('x', 4e6) b = string.rep('x', 4e6 - 1) .. 'y'\n"
+    run("a = string.rep('x', 2e4) b = string.rep('x', 2e4 - 1) .. 'y'\n"
         "local function compare(name) _G[name] = 0 while true do local z = a < b _G[name] = _G[name] + 1 end end\n"
         "function frame() compare('inFrame') end\n"
         "function draw() compare('inDraw') end\n"

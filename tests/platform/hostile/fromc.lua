@@ -1,10 +1,10 @@
 -- Hostile: library functions that C code calls, each charged a unit or so
--- while it walks a table of 120,000 keys that are not integers: the order
+-- while it walks a table of 16,000 keys that are not integers: the order
 -- function of table.sort, a comparison metamethod, the __index of gsub's
 -- replacement table, print's tostring. In the load's init and in every
 -- frame; pausedfromc.tail makes the same hold the pause page in draw.
 local keys = {}
-for i = 1, 120000 do
+for i = 1, 16000 do
     keys[i + 0.5] = true
 end
 setmetatable(keys, { __lt = table.maxn, __index = table.maxn, __tostring = table.maxn })
