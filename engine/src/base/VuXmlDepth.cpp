@@ -1,6 +1,7 @@
 #include "base/VuXmlDepth.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -65,9 +66,10 @@ struct Scan
             p++;
     }
 
-    // A start tag from its name on. TinyXML reads a quote only as the start
-    // of a value; anywhere else it is an error that ends the parse.
-    bool startTagIsEmpty()
+    // A start tag from its name on; attributes counts its "=" signs, one
+    // for each attribute TinyXML reads. TinyXML reads a quote only as the
+    // start of a value; anywhere else it is an error that ends the parse.
+    bool startTagIsEmpty(int& attributes)
     {
         while (*p)
         {
@@ -87,6 +89,7 @@ struct Scan
                 p++;
                 return false;
             }
+            attributes += *p == '=' ? 1 : 0;
             p++;
         }
         return false;
@@ -167,27 +170,49 @@ bool startsNoCase(char const* s, int length, char const* prefix)
 }
 } // namespace
 
-int VuXmlNestingDepth(char const* text, int limit)
+namespace
+{
+// What one scan of the text measured; it stops once either passes its limit.
+struct XmlMeasure
+{
+    int deepest;
+    int nodes;
+};
+
+XmlMeasure measureXml(char const* text, int depthLimit, int nodeLimit)
 {
     Scan s{text, text + strlen(text), strncmp(text, "\xef\xbb\xbf", 3) == 0};
     bool encodingKnown = s.utf8;
     int depth = 0;
-    int deepest = 0;
-    while (*s.p)
+    XmlMeasure m{0, 0};
+    // A text between tags is one node, however long.
+    bool inText = false;
+    while (*s.p && m.deepest <= depthLimit && m.nodes <= nodeLimit)
     {
         if (*s.p != '<')
         {
+            if (!inText && depth > 0 && !isspace((unsigned char)*s.p))
+            {
+                inText = true;
+                m.nodes++;
+            }
             s.step();
+            continue;
         }
-        else if (s.at("</"))
+        inText = false;
+        if (s.at("</"))
         {
             // At the top level TinyXML takes this for unknown markup.
             if (depth > 0)
                 depth--;
+            else
+                m.nodes++;
             s.p += 2;
             s.skipPastChar('>');
+            continue;
         }
-        else if (s.atNoCase("<?xml"))
+        m.nodes++;
+        if (s.atNoCase("<?xml"))
         {
             s.p += 5;
             char const* encoding = "";
@@ -215,13 +240,11 @@ int VuXmlNestingDepth(char const* text, int limit)
         else if ((unsigned char)s.p[1] >= 127 || isalpha((unsigned char)s.p[1]) || s.p[1] == '_')
         {
             s.p += 1;
-            if (!s.startTagIsEmpty())
+            if (!s.startTagIsEmpty(m.nodes))
             {
                 depth++;
-                if (depth > deepest)
-                    deepest = depth;
-                if (deepest > limit)
-                    return limit + 1;
+                if (depth > m.deepest)
+                    m.deepest = depth;
             }
         }
         else
@@ -230,5 +253,20 @@ int VuXmlNestingDepth(char const* text, int limit)
             s.skipPastChar('>');
         }
     }
-    return deepest;
+    if (m.deepest > depthLimit)
+        m.deepest = depthLimit + 1;
+    if (m.nodes > nodeLimit)
+        m.nodes = nodeLimit + 1;
+    return m;
+}
+} // namespace
+
+int VuXmlNestingDepth(char const* text, int limit)
+{
+    return measureXml(text, limit, INT_MAX - 1).deepest;
+}
+
+int VuXmlNodeCount(char const* text, int limit)
+{
+    return measureXml(text, INT_MAX - 1, limit).nodes;
 }

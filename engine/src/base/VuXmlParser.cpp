@@ -26,16 +26,6 @@ namespace
 int const kMaxDepth = 256;
 int const kMaxDocumentBytes = 16 * 1024 * 1024;
 
-// Each "<" and "=" of the text: a bound on the elements and attributes
-// TinyXML can make of it, counted until it passes limit.
-int markupCount(char const* text, int limit)
-{
-    int count = 0;
-    for (char const* c = text; *c && count <= limit; c++)
-        count += (*c == '<' || *c == '=') ? 1 : 0;
-    return count;
-}
-
 // The attribute at index in document order, or null past the last one.
 TiXmlAttribute const* attributeAt(TiXmlElement const* element, int index)
 {
@@ -80,7 +70,7 @@ bool VuXmlParser::markupRefused() const
     return mImpl->mMarkupRefused;
 }
 
-bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
+bool VuXmlParser::parse(VuInputStream& stream, int size, int maxNodes)
 {
     // The stack points into the old document, so it goes with it whatever the
     // outcome; a failed parse must not leave leave() a way back into freed nodes.
@@ -129,10 +119,10 @@ bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
         return false;
     }
 
-    if (maxMarkup > 0 && markupCount(text.getData(), maxMarkup) > maxMarkup)
+    if (maxNodes > 0 && VuXmlNodeCount(text.getData(), maxNodes) > maxNodes)
     {
         mImpl->mMarkupRefused = true;
-        mImpl->mError = VuString("XML document of more than ") + maxMarkup + " elements and attributes" + from;
+        mImpl->mError = VuString("XML document of more than ") + maxNodes + " nodes" + from;
         return false;
     }
 

@@ -15,11 +15,11 @@ public:
     VuXmlParser(VuInputStream& stream, int size);
     ~VuXmlParser();
 
-    // With maxMarkup above 0 a text of more markup than that (each "<" and
-    // each "=" counts once: elements, end tags and attributes) is refused
-    // before TinyXML builds its nodes, which take many times the bytes of
+    // With maxNodes above 0 a text of which TinyXML would build more nodes
+    // than that (elements, attributes, texts, comments: VuXmlNodeCount) is
+    // refused before it builds them, for they take many times the bytes of
     // the text; markupRefused then tells that refusal from a broken text.
-    bool parse(VuInputStream& stream, int size, int maxMarkup = 0);
+    bool parse(VuInputStream& stream, int size, int maxNodes = 0);
     bool markupRefused() const;
 
     bool isValid() const;

@@ -397,6 +397,47 @@ TEST(VuXmlParser, DeepDocumentsAreRefusedBeforeTinyXmlRecursesIntoThem)
     }
 }
 
+// The node bound counts what TinyXML builds: every element and attribute,
+// and a comment, CDATA section or text as one node whatever it holds, so
+// that markup characters where TinyXML reads none cost nothing, and
+// attributes cost as much as elements.
+TEST(VuXmlParser, TheNodeBoundCountsTheNodesTinyXmlBuilds)
+{
+    int const most = 1000;
+    auto attributes = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; i++)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text;
+    };
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        bool parses;
+    } const cases[] = {
+        {"a comment of signs", "<r><!--" + repeat("<=", 5000) + "--></r>", true},
+        {"CDATA of signs", "<r><![CDATA[" + repeat("<=", 5000) + "]]></r>", true},
+        {"an attribute value of signs", "<r v=\"" + repeat("=", 5000) + "\"/>", true},
+        {"text of signs", "<r>" + repeat("=&lt;", 5000) + "</r>", true},
+        {"just within, elements and attributes", "<r" + attributes(499) + ">" + repeat("<e/>", 500) + "</r>", true},
+        {"one attribute past", "<r" + attributes(500) + ">" + repeat("<e/>", 500) + "</r>", false},
+        {"attributes alone past", "<r" + attributes(most) + "/>", false},
+        {"elements alone past", "<r>" + repeat("<e/>", most) + "</r>", false},
+        {"comments past", "<r>" + repeat("<!---->", most) + "</r>", false},
+        {"texts past", "<r>" + repeat("<e/>x", most / 2) + "</r>", false},
+    };
+    for (Case const& c : cases)
+    {
+        support::ErrorCapture log;
+        VuXmlParser parser;
+        TextInput input(c.text.c_str());
+        EXPECT_EQ(parser.parse(input, int(c.text.size()), most), c.parses) << c.what;
+        EXPECT_EQ(parser.markupRefused(), !c.parses) << c.what;
+        EXPECT_EQ(log.text(), "") << c.what;
+    }
+}
+
 TEST(VuXmlParser, StatedSizePastTheStreamParsesWhatTheStreamHolds)
 {
     // A file stream takes what it can of a read that fails: the parser must
