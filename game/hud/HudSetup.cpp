@@ -1,6 +1,5 @@
 #include "game/hud/Hud.h"
 
-#include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuPath.h"
 #include "base/VuXmlParser.h"
@@ -13,7 +12,6 @@
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
-#include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 
 #include <cstring>

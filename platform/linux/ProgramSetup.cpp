@@ -20,13 +20,15 @@ namespace
 {
 // The game takes 2 workers from 3 processors up, 1 from 2, none from 1.
 int const PROCESSORS_FOR_WORKERS[] = {1, 2, 3};
+
 // The level --level names, judged as the game reads it when it starts it.
 bool checkLevelStart(VuString const& level, VuString const& folder, VuString& error)
 {
     VuString name;
     if (!LevelStart::dataName(level, folder, name))
     {
-        error = VuString("the level ") + level + " is outside the data folder: give a path inside the folder that holds data/";
+        error = VuString("the level ") + level +
+                " is outside the data folder: give a path inside the folder that holds data/";
         return false;
     }
     VuXmlParser parser;

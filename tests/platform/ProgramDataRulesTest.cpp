@@ -247,14 +247,18 @@ TEST_F(ProgramDataRulesTest, AWorldFileSpellsItsLevelsAsTheLevelStartDoes)
     std::string text = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + world);
     std::string const first = "file=\"data/worlds/1/level01.xml\"";
     ASSERT_NE(text.find(first), std::string::npos);
+    // A data folder whose world 1 names its first level so.
+    auto naming = [&](TempDir const& data, std::string const& name) {
+        linkDataFolder(data.path, {world});
+        std::string spelt = text;
+        spelt.replace(spelt.find(first), first.size(), "file=\"" + name + "\"");
+        return bool(std::ofstream(data.path + "/" + world) << spelt);
+    };
     for (std::string const& spelling : {std::string("data/worlds/2/../1/level01.xml"),
                                         std::string("./data//worlds/1/./level01.xml")})
     {
         TempDir data;
-        linkDataFolder(data.path, {world});
-        std::string spelt = text;
-        spelt.replace(spelt.find(first), first.size(), "file=\"" + spelling + "\"");
-        ASSERT_TRUE(bool(std::ofstream(data.path + "/" + world) << spelt));
+        ASSERT_TRUE(naming(data, spelling));
         Program program(dir.path);
         program.setEnv("DRIBBO_ROOT=" + data.path);
         std::string trace = dir.path + "/trace.txt";
@@ -272,10 +276,7 @@ TEST_F(ProgramDataRulesTest, AWorldFileSpellsItsLevelsAsTheLevelStartDoes)
                                        std::string("..")})
     {
         TempDir data;
-        linkDataFolder(data.path, {world});
-        std::string spelt = text;
-        spelt.replace(spelt.find(first), first.size(), "file=\"" + outside + "\"");
-        ASSERT_TRUE(bool(std::ofstream(data.path + "/" + world) << spelt));
+        ASSERT_TRUE(naming(data, outside));
         Program program(dir.path);
         program.setEnv("DRIBBO_ROOT=" + data.path);
         EXPECT_EQ(program.run({"--headless", "--frames", "1", "--workers", "0"}), 1) << outside;
