@@ -43,7 +43,8 @@ bool readDocument(VuString const& path, long long maxBytes, char const* kind, Vu
         return false;
     if (!parser.parse(file, file.getSize()))
     {
-        why = "not XML (it does not parse)";
+        bool refused = parser.getRefusal().getLength() > 0;
+        why = refused ? VuString("past what it may hold: XML ") + parser.getRefusal() : VuString("not XML (it does not parse)");
         return false;
     }
     if (parser.select(rootName) && parser.enter() && (!childName || (parser.select(childName) && parser.enter())))

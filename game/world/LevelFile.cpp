@@ -367,11 +367,13 @@ LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int 
         return LEVEL_TOO_LARGE;
     if (!parser.parse(stream, size, LevelBounds::MARKUP))
     {
-        if (!parser.markupRefused())
+        if (parser.getRefusal().getLength() == 0)
             return LEVEL_UNPARSED;
-        if (bound)
+        if (bound && parser.markupRefused())
             *bound = VuString("more than the ") + LevelBounds::MARKUP +
                      " XML nodes (elements, attributes, texts, comments) a level may hold";
+        else if (bound)
+            *bound = VuString("XML ") + parser.getRefusal();
         return LEVEL_PAST_BOUND;
     }
     // A root of another name must not be read as if it were the level.

@@ -187,16 +187,21 @@ TEST_F(ProgramDataRulesTest, ALinkTheDataTreeHoldsIsFollowedForTheLevelAsForTheM
 // The markup bound counts the nodes the parser would build: a level within
 // every bound with a comment of 40,000 "=" signs and attribute values full of
 // them starts and plays, and one of few elements but more attributes than
-// the bound is refused at start, naming that bound.
+// the bound, or an element of more attributes than any file gives one (the
+// parser checks each against those before it), is refused at start, naming
+// that bound.
 TEST_F(ProgramDataRulesTest, TheStartCountsTheNodesALevelHoldsAsTheGameReadsThem)
 {
     std::string const level = "data/worlds/1/level03.xml";
     std::string const shipped = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
     size_t root = shipped.find('>', shipped.find("<level"));
     ASSERT_NE(root, std::string::npos);
-    std::string attributes;
-    for (int i = 0; i < 33000; i++)
+    // Few elements: 3300 of ten attributes each, and one of a hundred.
+    std::string elements, attributes;
+    for (int i = 0; i < 100; i++)
         attributes += " x" + std::to_string(i) + "=\"0\"";
+    for (int i = 0; i < 3300; i++)
+        elements += "<e" + attributes.substr(0, attributes.find(" x10=")) + "/>";
     struct Case
     {
         char const* what;
@@ -207,9 +212,11 @@ TEST_F(ProgramDataRulesTest, TheStartCountsTheNodesALevelHoldsAsTheGameReadsThem
          shipped.substr(0, root) + " note=\"" + std::string(20000, '=') + "\">" + "<!--" + std::string(40000, '=') +
              "-->" + shipped.substr(root + 1),
          nullptr},
-        {"attributes past the bound", shipped.substr(0, root) + attributes + shipped.substr(root),
+        {"attributes past the bound", shipped.substr(0, root + 1) + elements + shipped.substr(root + 1),
          "is past a level's bounds: it holds more than the 32768 XML nodes (elements, attributes, texts, comments) a "
          "level may hold"},
+        {"an element of many attributes", shipped.substr(0, root) + attributes + shipped.substr(root),
+         "is past a level's bounds: it holds XML with an element of more than 64 attributes"},
     };
     for (Case const& c : cases)
     {

@@ -404,10 +404,16 @@ TEST(VuXmlParser, DeepDocumentsAreRefusedBeforeTinyXmlRecursesIntoThem)
 TEST(VuXmlParser, TheNodeBoundCountsTheNodesTinyXmlBuilds)
 {
     int const most = 1000;
-    auto attributes = [](int n) {
+    // n elements of ten attributes each.
+    auto attributed = [](int n) {
         std::string text;
         for (int i = 0; i < n; i++)
-            text += " a" + std::to_string(i) + "=\"1\"";
+        {
+            text += "<e";
+            for (int k = 0; k < 10; k++)
+                text += " a" + std::to_string(k) + "=\"1\"";
+            text += "/>";
+        }
         return text;
     };
     struct Case
@@ -420,9 +426,9 @@ TEST(VuXmlParser, TheNodeBoundCountsTheNodesTinyXmlBuilds)
         {"CDATA of signs", "<r><![CDATA[" + repeat("<=", 5000) + "]]></r>", true},
         {"an attribute value of signs", "<r v=\"" + repeat("=", 5000) + "\"/>", true},
         {"text of signs", "<r>" + repeat("=&lt;", 5000) + "</r>", true},
-        {"just within, elements and attributes", "<r" + attributes(499) + ">" + repeat("<e/>", 500) + "</r>", true},
-        {"one attribute past", "<r" + attributes(500) + ">" + repeat("<e/>", 500) + "</r>", false},
-        {"attributes alone past", "<r" + attributes(most) + "/>", false},
+        {"just within, elements and attributes", "<r>" + attributed(90) + repeat("<e/>", 9) + "</r>", true},
+        {"one attribute past", "<r a=\"1\">" + attributed(90) + repeat("<e/>", 9) + "</r>", false},
+        {"attributes past", "<r>" + attributed(91) + "</r>", false},
         {"elements alone past", "<r>" + repeat("<e/>", most) + "</r>", false},
         {"comments past", "<r>" + repeat("<!---->", most) + "</r>", false},
         {"texts past", "<r>" + repeat("<e/>x", most / 2) + "</r>", false},
@@ -435,6 +441,37 @@ TEST(VuXmlParser, TheNodeBoundCountsTheNodesTinyXmlBuilds)
         EXPECT_EQ(parser.parse(input, int(c.text.size()), most), c.parses) << c.what;
         EXPECT_EQ(parser.markupRefused(), !c.parses) << c.what;
         EXPECT_EQ(log.text(), "") << c.what;
+    }
+}
+
+// TinyXML checks each attribute against every one before it in its element:
+// an element of thousands would hold the parse for seconds, so one of more
+// than any file of the game gives an element is refused before the parse,
+// with a line, wherever its attributes hide nothing.
+TEST(VuXmlParser, AnElementOfTooManyAttributesIsRefusedBeforeTheParse)
+{
+    auto element = [](int n) {
+        std::string text = "<r";
+        for (int i = 0; i < n; i++)
+            text += " a" + std::to_string(i) + "='x=\"y\" z=1'";
+        return text + "><e/></r>";
+    };
+    struct Case
+    {
+        int attributes;
+        bool parses;
+    } const cases[] = {{64, true}, {65, false}, {30000, false}};
+    for (Case const& c : cases)
+    {
+        support::ErrorCapture log;
+        VuXmlParser parser;
+        std::string text = element(c.attributes);
+        EXPECT_EQ(parseText(parser, text.c_str()), c.parses) << c.attributes;
+        EXPECT_EQ(log.text(), c.parses ? "" : "XML document with an element of more than 64 attributes, refused\n")
+            << c.attributes;
+        EXPECT_EQ(std::string(parser.getRefusal().getCString()),
+                  c.parses ? "" : "with an element of more than 64 attributes")
+            << c.attributes;
     }
 }
 

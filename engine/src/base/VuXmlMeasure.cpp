@@ -1,7 +1,6 @@
-#include "base/VuXmlDepth.h"
+#include "base/VuXmlMeasure.h"
 
 #include <cctype>
-#include <climits>
 #include <cstring>
 
 namespace
@@ -170,24 +169,15 @@ bool startsNoCase(char const* s, int length, char const* prefix)
 }
 } // namespace
 
-namespace
-{
-// What one scan of the text measured; it stops once either passes its limit.
-struct XmlMeasure
-{
-    int deepest;
-    int nodes;
-};
-
-XmlMeasure measureXml(char const* text, int depthLimit, int nodeLimit)
+VuXmlMeasure VuXmlMeasureText(char const* text, VuXmlMeasure const& limits)
 {
     Scan s{text, text + strlen(text), strncmp(text, "\xef\xbb\xbf", 3) == 0};
     bool encodingKnown = s.utf8;
     int depth = 0;
-    XmlMeasure m{0, 0};
+    VuXmlMeasure m{0, 0, 0};
     // A text between tags is one node, however long.
     bool inText = false;
-    while (*s.p && m.deepest <= depthLimit && m.nodes <= nodeLimit)
+    while (*s.p && m.depth <= limits.depth && m.nodes <= limits.nodes && m.attributes <= limits.attributes)
     {
         if (*s.p != '<')
         {
@@ -240,11 +230,16 @@ XmlMeasure measureXml(char const* text, int depthLimit, int nodeLimit)
         else if ((unsigned char)s.p[1] >= 127 || isalpha((unsigned char)s.p[1]) || s.p[1] == '_')
         {
             s.p += 1;
-            if (!s.startTagIsEmpty(m.nodes))
+            int attributes = 0;
+            bool empty = s.startTagIsEmpty(attributes);
+            m.nodes += attributes;
+            if (attributes > m.attributes)
+                m.attributes = attributes;
+            if (!empty)
             {
                 depth++;
-                if (depth > m.deepest)
-                    m.deepest = depth;
+                if (depth > m.depth)
+                    m.depth = depth;
             }
         }
         else
@@ -253,20 +248,8 @@ XmlMeasure measureXml(char const* text, int depthLimit, int nodeLimit)
             s.skipPastChar('>');
         }
     }
-    if (m.deepest > depthLimit)
-        m.deepest = depthLimit + 1;
-    if (m.nodes > nodeLimit)
-        m.nodes = nodeLimit + 1;
+    m.depth = m.depth > limits.depth ? limits.depth + 1 : m.depth;
+    m.nodes = m.nodes > limits.nodes ? limits.nodes + 1 : m.nodes;
+    m.attributes = m.attributes > limits.attributes ? limits.attributes + 1 : m.attributes;
     return m;
-}
-} // namespace
-
-int VuXmlNestingDepth(char const* text, int limit)
-{
-    return measureXml(text, limit, INT_MAX - 1).deepest;
-}
-
-int VuXmlNodeCount(char const* text, int limit)
-{
-    return measureXml(text, INT_MAX - 1, limit).nodes;
 }
