@@ -23,7 +23,7 @@ const int DUDES = 32;              // [2]
 const int HUTS = 16;               // all the game keeps and draws (Hut::MAX_HUTS) [2]
 const int ROPES = 12;              // lianas: all the game draws (Liana::MAX_LIANAS) [2]
 // The nodes the XML parser would build of the text (elements, attributes,
-// texts, comments: VuXmlNodeCount), counted before it builds them [207].
+// texts, comments: VuXmlMeasure), counted before it builds them [207].
 const int MARKUP = 32768;
 
 // The elements the loader makes something of, each named once, in
