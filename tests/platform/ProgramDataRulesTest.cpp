@@ -78,6 +78,16 @@ TEST_F(ProgramDataRulesTest, TheStartRefusesWhatTheGameWouldRefuse)
          "is not XML (it does not parse)"},
         {"data/game.xml", [](std::string const& r) { return mkfifo((r + "/data/game.xml").c_str(), 0600) == 0; },
          "is not a file"},
+        // The parser would check each attribute against all before it.
+        {"data/worlds/3/world.xml",
+         [](std::string const& r) {
+             std::ofstream out(r + "/data/worlds/3/world.xml");
+             out << "<world><level file=\"back\" region=\"0 0 1 1\"";
+             for (int i = 0; i < 65; i++)
+                 out << " a" << i << "=\"\"";
+             return bool(out << "/></world>");
+         },
+         "is past what it may hold: XML with an element of more than 64 attributes"},
     };
     for (Case const& c : cases)
     {
