@@ -1,5 +1,6 @@
 #include "game/DataFileRules.h"
 
+#include "base/VuArray.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuXmlParser.h"
 #include "script/VuScript.h"
@@ -42,7 +43,8 @@ bool readDocument(VuString const& path, long long maxBytes, char const* kind, Vu
         return false;
     if (!parser.parse(file, file.getSize()))
     {
-        why = "not XML (it does not parse)";
+        bool refused = parser.getRefusal().getLength() > 0;
+        why = refused ? VuString("past what it may hold: XML ") + parser.getRefusal() : VuString("not XML (it does not parse)");
         return false;
     }
     if (parser.select(rootName) && parser.enter() && (!childName || (parser.select(childName) && parser.enter())))
@@ -80,15 +82,57 @@ bool readLevel(VuString const& path, VuXmlParser& parser, VuString& why)
     return document == LEVEL_READ;
 }
 
-bool loadScript(VuScript& script, VuString const& name, VuString const& path, VuString& why)
+bool normalName(VuString const& given, VuString& name)
 {
-    VuFileInputStream file;
-    if (!open(file, path, SCRIPT_BYTES, "a script", why))
-        return false;
-    VuString error;
-    if (script.load(name, file, file.getSize(), error))
+    struct Step
+    {
+        int start, length;
+    };
+    char const* s = given.getCString();
+    VuArray<Step> steps;
+    for (char const* p = s; *p;)
+    {
+        char const* end = strchr(p, '/');
+        Step step = {int(p - s), end ? int(end - p) : int(strlen(p))};
+        if (step.length == 2 && p[0] == '.' && p[1] == '.')
+        {
+            if (steps.getCount() == 0)
+                return false;
+            steps.remove(steps.getCount() - 1);
+        }
+        else if (step.length > 0 && !(step.length == 1 && p[0] == '.'))
+            steps.add(step);
+        p += step.length;
+        if (*p == '/')
+            p++;
+    }
+    name = "";
+    for (int i = 0; i < steps.getCount(); i++)
+        name = name + (i > 0 ? "/" : "") + given.substring(steps[i].start, steps[i].start + steps[i].length);
+    return true;
+}
+
+bool levelName(VuString const& given, VuString& name)
+{
+    // Only the data folder's files: nothing beside it (the whole checkout,
+    // when the game runs from its sources) is a level.
+    return given.getCString()[0] != '/' && normalName(given, name) && strncmp(name.getCString(), "data/", 5) == 0 &&
+           name.getCString()[5] != 0;
+}
+
+bool openScript(VuFileInputStream& file, VuString const& path, VuString& why)
+{
+    return open(file, path, SCRIPT_BYTES, "a script", why);
+}
+
+bool runScript(VuScript& script, VuFileInputStream& file, VuString const& name, VuString& error)
+{
+    // The chunk has no name of its own: Lua's messages are given the file's
+    // by scriptMessage.
+    VuString message;
+    if (script.load(VuString(""), file, file.getSize(), message))
         return true;
-    why = VuString("not a script that loads: ") + scriptMessage(name, error);
+    error = scriptMessage(name, message);
     return false;
 }
 
@@ -100,5 +144,10 @@ VuString scriptMessage(VuString const& name, VuString const& message)
     if (!end)
         return name + ": " + message;
     return name + ":" + VuString(end + 3);
+}
+
+VuString refusalNote(VuString const& why)
+{
+    return strcmp(why.getCString(), "missing") == 0 ? VuString("") : VuString(" (") + why + ")";
 }
 } // namespace DataFileRules

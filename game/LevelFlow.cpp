@@ -1,8 +1,12 @@
 #include "game/LevelFlow.h"
 
+#include "base/VuDebug.h"
 #include "base/VuVec2.h"
+#include "base/VuXmlParser.h"
+#include "game/DataFileRules.h"
 #include "game/FrameDriver.h"
 #include "game/Globals.h"
+#include "game/Progression.h"
 #include "game/WallClock.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Fire.h"
@@ -49,6 +53,29 @@ void startSequence(char const* script)
         gScripting->load(script);
 }
 } // namespace
+
+bool openLevel(VuString const& file, VuXmlParser& level)
+{
+    VuString path = getPath(file);
+    VuString why;
+    if (DataFileRules::readLevel(path, level, why))
+        return true;
+    // The level in play, or the page, stays as it was rather than start an
+    // empty level that never clears.
+    VuDebug::errorLine(VuString("Couldn't load level ") + path + DataFileRules::refusalNote(why));
+    return false;
+}
+
+void playLevel(VuString const& file, VuXmlParser& level)
+{
+    gCurrentLevel = file;
+    if (gWorld)
+        gWorld->loadLevel(level);
+    resetLevel();
+    gState = STATE_PLAY;
+    if (gSnd && gProgression)
+        gSnd->setWorldMusic(getPath(VuString("data/worlds/") + (gProgression->world + 1) + "/music.ogg"));
+}
 
 // The singletons are checked one by one: a game that is only partly set up
 // (a tool, a test of one part) restarts what it has.

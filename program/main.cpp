@@ -31,9 +31,9 @@ int main(int argc, char** argv)
         return 1;
     }
     FrameTrace trace;
-    if (options.trace.getLength() && !trace.open(options.trace.getCString()))
+    if (options.trace.getLength() && !trace.open(options.trace.getCString(), error))
     {
-        reportProgramError((VuString("cannot write the trace ") + options.trace).getCString());
+        reportProgramError((VuString("cannot write the trace ") + options.trace + ": " + error).getCString());
         return 1;
     }
     LevelStart levelStart;

@@ -10,7 +10,6 @@
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
-#include "game/world/LevelBounds.h"
 #include "game/world/Body.h"
 #include "game/world/ClosestPoint.h"
 #include "game/world/World.h"
@@ -223,8 +222,6 @@ void Hut::renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const
     water.drawQuadsUnder(renderer, sVb, sIb);
 }
 
-// A level within its bounds loses no hut.
-static_assert(LevelBounds::HUTS <= Hut::MAX_HUTS, "a level may hold more huts than the game keeps");
 
 Hut* World::createHut()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuVec2.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/PropertyBag.h"
 
 class Body;
@@ -18,7 +19,7 @@ public:
     enum
     {
         // The shared buffers hold this many huts; further ones are not drawn.
-        MAX_HUTS = 16
+        MAX_HUTS = LevelBounds::HUTS
     };
 
     Hut();

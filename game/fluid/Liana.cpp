@@ -5,7 +5,6 @@
 #include "game/fluid/Fluid.h"
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
-#include "game/world/LevelBounds.h"
 #include "game/world/World.h"
 #include "gfx/VuIndexBuffer.h"
 #include "gfx/VuRenderState.h"
@@ -202,5 +201,3 @@ void World::destroyLiana(Liana* liana)
     discard(lianas, liana);
 }
 
-// A level within its bounds has every rope drawn.
-static_assert(LevelBounds::ROPES <= Liana::MAX_LIANAS, "a level may hold more ropes than the game draws");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/VuVec2.h"
+#include "game/world/LevelBounds.h"
 #include "game/world/PropertyBag.h"
 
 class VuRenderer;
@@ -17,7 +18,7 @@ public:
         MAX_POINTS = 20,
         POINT_COUNT = 12,
         // The shared buffers hold this many ropes; further ones are not drawn.
-        MAX_LIANAS = 12
+        MAX_LIANAS = LevelBounds::ROPES
     };
 
     Liana();

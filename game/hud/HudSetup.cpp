@@ -1,6 +1,5 @@
 #include "game/hud/Hud.h"
 
-#include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuPath.h"
 #include "base/VuXmlParser.h"
@@ -13,7 +12,6 @@
 #include "game/resources/LoadTexture.h"
 #include "game/resources/ResourceManager.h"
 #include "game/resources/Snd.h"
-#include "game/world/World.h"
 #include "gfx/VuRenderer.h"
 
 #include <cstring>
@@ -33,6 +31,20 @@ const MenuBoxName kMenuBoxes[] = {
     { "main", &Hud::mainBox },       { "play", &Hud::pauseMenu },   { "cleared", &Hud::clearedBox },
     { "failed", &Hud::failedBox },   { "options", &Hud::optionsBox }, { "more", &Hud::moreBox },
 };
+
+// A world file's level as the page's button names it: "back", or the level's
+// name as DataFileRules::levelName spells it, which the start checked; ""
+// (a button that loads nothing) for a name that leads out of the data
+// folder, said.
+VuString worldLevelName(VuString const& given, VuString const& worldFile)
+{
+    VuString name;
+    if (strcmp(given.getCString(), "back") == 0 || DataFileRules::levelName(given, name))
+        return name.getLength() ? name : given;
+    VuDebug::errorLine(VuString("World file ") + worldFile + " names a level \"" + given +
+                       "\" that is not a file of the data folder");
+    return VuString("");
+}
 
 // "x0 y0 x1 y1" in pixels, y down; missing words read as 0.
 void readRegion(VuString const& text, VuVec2& min, VuVec2& max)
@@ -199,7 +211,7 @@ void Hud::loadWorld(VuString const& folder, int index)
             continue;
         VuVec2 min, max;
         readRegion(parser.getAttribute("region"), min, max);
-        VuString levelFile = parser.getAttribute("file");
+        VuString levelFile = worldLevelName(parser.getAttribute("file"), file);
         page.addSelection(min, max, levelFile);
         if (strcmp(levelFile.getCString(), "back") != 0 && k < LEVELS_PER_WORLD)
         {
@@ -235,24 +247,12 @@ void Hud::loadLevel(int world, int level)
         gameLog("The back entry of a world page is not a level");
         return;
     }
-    VuString path = getPath(file);
-    VuFileInputStream stream;
-    if (file.getLength() == 0 || !stream.open(path.getCString(), VuFileLimits::TEXT))
-    {
-        // Leave the level in play as it was rather than start an empty one.
-        VuDebug::errorLine(VuString("Couldn't find level ") + path + stream.getRefusalNote());
+    VuXmlParser parser;
+    if (!openLevel(file, parser))
         return;
-    }
     if (gProgression)
         gProgression->level = level;
-    gCurrentLevel = file;
-    if (gWorld)
-        gWorld->loadLevel(stream, stream.getSize());
-    stream.close();
-    resetLevel();
-    gState = STATE_PLAY;
-    if (gSnd && gProgression)
-        gSnd->setWorldMusic(getPath(VuString("data/worlds/") + (gProgression->world + 1) + "/music.ogg"));
+    playLevel(file, parser);
 }
 
 void Hud::setTextured(VuRenderer* renderer, VuTexture* texture, float alpha, int blendMode)

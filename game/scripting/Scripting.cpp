@@ -78,18 +78,19 @@ bool Scripting::load(VuString const& path)
         return true;
     setLogName(path);
 
-    // A script of more than a few MB is no level's: it is refused before it
-    // is read, and the level plays without it.
+    // Read by the rules the start check reads the sequences' scripts by: a
+    // file past a script's bound is refused before it is read, and the
+    // level plays without it.
     VuFileInputStream file;
-    if (!file.open(getPath(path).getCString(), VuFileLimits::TEXT))
+    VuString why;
+    if (!DataFileRules::openScript(file, getPath(path), why))
     {
-        VuDebug::errorLine(VuString("Could not load script: ") + path + file.getRefusalNote());
+        VuDebug::errorLine(VuString("Could not load script: ") + path + DataFileRules::refusalNote(why));
         return false;
     }
-    VuString error;
-    if (!VuScript::load(VuString(""), file, file.getSize(), error))
+    if (!DataFileRules::runScript(*this, file, path, why))
     {
-        VuDebug::errorLine(VuString("Error compiling script: ") + DataFileRules::scriptMessage(path, error));
+        VuDebug::errorLine(VuString("Error compiling script: ") + why);
         return false;
     }
     if (mRegistrar)

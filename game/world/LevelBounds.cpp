@@ -6,21 +6,21 @@
 
 namespace
 {
-struct Kind
+struct KindBound
 {
     char const* element;
     char const* what;
     int most;
 };
 
-// The elements the loader makes something of, each with its bound.
-const Kind sKinds[] = {
-    { "body", "bodies", LevelBounds::BODIES },        { "material", "materials", LevelBounds::MATERIALS },
-    { "joint", "joints", LevelBounds::JOINTS },       { "handle", "handles", LevelBounds::HANDLES },
-    { "target", "fires", LevelBounds::FIRES },        { "dude", "dudes", LevelBounds::DUDES },
-    { "hut", "huts", LevelBounds::HUTS },             { "liana", "ropes", LevelBounds::ROPES },
+// By LevelBounds::Kind.
+const KindBound sKinds[] = {
+    { "material", "materials", LevelBounds::MATERIALS }, { "body", "bodies", LevelBounds::BODIES },
+    { "joint", "joints", LevelBounds::JOINTS },          { "handle", "handles", LevelBounds::HANDLES },
+    { "target", "fires", LevelBounds::FIRES },           { "dude", "dudes", LevelBounds::DUDES },
+    { "hut", "huts", LevelBounds::HUTS },                { "liana", "ropes", LevelBounds::ROPES },
 };
-const int KIND_COUNT = int(sizeof(sKinds) / sizeof(sKinds[0]));
+static_assert(sizeof(sKinds) / sizeof(sKinds[0]) == LevelBounds::KIND_COUNT, "one bound for each kind");
 
 bool named(VuXmlParser const& parser, char const* name)
 {
@@ -56,8 +56,21 @@ VuString past(int count, char const* what, int most)
 }
 } // namespace
 
-char const* const LevelBounds::IMAGE_ALLOWANCE =
-    "pixels one of a level's images may take (4194304 each, 8388608 together)";
+VuString LevelBounds::imageAllowanceName()
+{
+    return VuString("pixels one of a level's images may take (") + int(PIXELS_PER_IMAGE) + " each, " +
+           int(IMAGE_PIXELS) + " together)";
+}
+
+LevelBounds::Kind LevelBounds::kindOf(VuXmlParser const& parser)
+{
+    for (int k = 0; k < KIND_COUNT; k++)
+    {
+        if (named(parser, sKinds[k].element))
+            return Kind(k);
+    }
+    return NO_KIND;
+}
 
 long LevelBounds::imageAllowance(long left)
 {
@@ -67,17 +80,14 @@ long LevelBounds::imageAllowance(long left)
 
 VuString LevelBounds::pastBound(VuXmlParser& parser)
 {
-    int counts[KIND_COUNT] = {};
+    int counts[KIND_COUNT + 1] = {};
     int vertices = 0;
     parser.enter();
     while (parser.isValid())
     {
-        for (int k = 0; k < KIND_COUNT; k++)
-        {
-            if (named(parser, sKinds[k].element))
-                counts[k]++;
-        }
-        if (named(parser, "body"))
+        Kind kind = kindOf(parser);
+        counts[kind]++;
+        if (kind == BODY)
             vertices += outlineVertices(parser);
         parser.next();
     }

@@ -20,11 +20,30 @@ const int JOINTS = 128;            // [2]
 const int HANDLES = 128;           // [3]
 const int FIRES = 64;              // fire targets [4]
 const int DUDES = 32;              // [2]
-const int HUTS = 16;               // all the game keeps and draws [2]
-const int ROPES = 12;              // lianas: all the game draws [2]
-// "<" and "=" in the text, which bound the parser's nodes (elements, end
-// tags, attributes) before it builds them [about 400].
+const int HUTS = 16;               // all the game keeps and draws (Hut::MAX_HUTS) [2]
+const int ROPES = 12;              // lianas: all the game draws (Liana::MAX_LIANAS) [2]
+// The nodes the XML parser would build of the text (elements, attributes,
+// texts, comments: VuXmlMeasure), counted before it builds them [207].
 const int MARKUP = 32768;
+
+// The elements the loader makes something of, each named once, in
+// kindOf's table with its bound: the loader reads by kind and pastBound
+// counts by kind.
+enum Kind
+{
+    MATERIAL,
+    BODY,
+    JOINT,
+    HANDLE,
+    TARGET,
+    DUDE,
+    HUT,
+    LIANA,
+    KIND_COUNT,
+    NO_KIND = KIND_COUNT, // an element the loader skips
+};
+// The kind of the parser's current element.
+Kind kindOf(VuXmlParser const& parser);
 
 // Pixels of the level's images (background, foreground, material textures)
 // together, and of any one of them [about 1.6 million together; the largest
@@ -37,7 +56,7 @@ const long PIXELS_PER_IMAGE = 4L * 1024 * 1024;
 // which would mean no bound at all.
 long imageAllowance(long left);
 // How the line of a refused image names that bound.
-extern char const* const IMAGE_ALLOWANCE;
+VuString imageAllowanceName();
 
 // Counts the children of the level element, where readLevelDocument leaves
 // the parser, as the loader reads them; the cursor is back there after.

@@ -215,8 +215,8 @@ void readBody(VuXmlParser& parser, Body* body)
 
 void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers)
 {
-    VuString tag = parser.getName();
-    if (same(tag, "material"))
+    LevelBounds::Kind kind = LevelBounds::kindOf(parser);
+    if (kind == LevelBounds::MATERIAL)
     {
         Material* m = world.createMaterial();
         if (!m)
@@ -245,7 +245,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         m->friction = values[1];
         m->restitution = values[2];
     }
-    else if (same(tag, "body"))
+    else if (kind == LevelBounds::BODY)
     {
         Body* body = world.createBody();
         if (!body)
@@ -253,7 +253,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         enterNumber(numbers, parser.getAttribute("id").toInt(), body);
         readBody(parser, body);
     }
-    else if (same(tag, "joint"))
+    else if (kind == LevelBounds::JOINT)
     {
         if (!same(parser.getAttribute("type"), "revolute"))
             return;
@@ -273,7 +273,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
         if (Joint* joint = world.createJoint())
             joint->initRevolute(body0, body1, point0, point1);
     }
-    else if (same(tag, "handle"))
+    else if (kind == LevelBounds::HANDLE)
     {
         // Drawing, picking and dragging all read the handle's body, so a
         // handle on no body is of no use and is left out.
@@ -292,7 +292,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
             handle->y = pos.y;
         }
     }
-    else if (same(tag, "target"))
+    else if (kind == LevelBounds::TARGET)
     {
         if (Target* target = world.createTarget())
         {
@@ -300,13 +300,13 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
             target->init();
         }
     }
-    else if (same(tag, "dude"))
+    else if (kind == LevelBounds::DUDE)
     {
         VuVec2 pos = readPair(parser.getAttribute("pos"), "dude");
         if (Dude* dude = world.createDude())
             dude->initialPos = pos;
     }
-    else if (same(tag, "hut"))
+    else if (kind == LevelBounds::HUT)
     {
         if (Hut* hut = world.createHut())
         {
@@ -314,7 +314,7 @@ void readElement(World& world, VuXmlParser& parser, VuArray<BodyNumber>& numbers
             hut->init();
         }
     }
-    else if (same(tag, "liana"))
+    else if (kind == LevelBounds::LIANA)
     {
         if (Liana* liana = world.createLiana())
         {
@@ -367,10 +367,13 @@ LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int 
         return LEVEL_TOO_LARGE;
     if (!parser.parse(stream, size, LevelBounds::MARKUP))
     {
-        if (!parser.markupRefused())
+        if (parser.getRefusal().getLength() == 0)
             return LEVEL_UNPARSED;
-        if (bound)
-            *bound = VuString("more than the ") + LevelBounds::MARKUP + " elements and attributes a level may hold";
+        if (bound && parser.markupRefused())
+            *bound = VuString("more than the ") + LevelBounds::MARKUP +
+                     " XML nodes (elements, attributes, texts, comments) a level may hold";
+        else if (bound)
+            *bound = VuString("XML ") + parser.getRefusal();
         return LEVEL_PAST_BOUND;
     }
     // A root of another name must not be read as if it were the level.
@@ -386,39 +389,47 @@ LevelDocument readLevelDocument(VuXmlParser& parser, VuInputStream& stream, int 
 
 void World::loadLevel(VuInputStream& stream, int size)
 {
-    clear();
-    sLevelName = gCurrentLevel.getLength() > 0 ? gCurrentLevel : VuString(stream.getName());
-
     VuXmlParser parser;
     VuString bound;
     LevelDocument document = readLevelDocument(parser, stream, size, &bound);
-    if (document != LEVEL_READ)
+    if (document == LEVEL_READ)
     {
-        VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
-        if (document == LEVEL_PAST_BOUND)
-            VuDebug::errorLine(VuString("Level file") + name + " holds " + bound + ", loading an empty level");
-        else if (document == LEVEL_TOO_LARGE)
-            VuDebug::errorLine(VuString("Level file") + name + " is larger than a level can be (" + size +
-                               " bytes), loading an empty level");
-        else if (document == LEVEL_NOT_LEVEL)
-            VuDebug::errorLine(VuString("Level file") + name + " has no level element, loading an empty level");
-        else
-            VuDebug::errorLine(VuString("Couldn't parse level file") + name + ", loading an empty level");
+        loadLevel(parser, stream.getName());
+        return;
     }
+    VuString name = stream.getName()[0] ? VuString(" ") + stream.getName() : VuString("");
+    if (document == LEVEL_PAST_BOUND)
+        VuDebug::errorLine(VuString("Level file") + name + " holds " + bound + ", loading an empty level");
+    else if (document == LEVEL_TOO_LARGE)
+        VuDebug::errorLine(VuString("Level file") + name + " is larger than a level can be (" + size +
+                           " bytes), loading an empty level");
+    else if (document == LEVEL_NOT_LEVEL)
+        VuDebug::errorLine(VuString("Level file") + name + " has no level element, loading an empty level");
     else
+        VuDebug::errorLine(VuString("Couldn't parse level file") + name + ", loading an empty level");
+    // The level is empty, with its settings' defaults.
+    VuXmlParser none;
+    loadLevel(none, stream.getName());
+}
+
+void World::loadLevel(VuXmlParser& level, char const* fileName)
+{
+    clear();
+    sLevelName = gCurrentLevel.getLength() > 0 ? gCurrentLevel : VuString(fileName);
+    if (level.isValid())
     {
-        readBag(parser, properties, sNoKeys, sLevelPaths, "settings");
+        readBag(level, properties, sNoKeys, sLevelPaths, "settings");
 
         VuArray<BodyNumber> numbers;
         enterNumber(numbers, 0, nullptr);
 
-        parser.enter();
-        while (parser.isValid())
+        level.enter();
+        while (level.isValid())
         {
-            readElement(*this, parser, numbers);
-            parser.next();
+            readElement(*this, level, numbers);
+            level.next();
         }
-        parser.leave();
+        level.leave();
     }
 
     updateLevel();
@@ -430,7 +441,7 @@ void World::loadLevel(VuInputStream& stream, int size)
     {
         // A refused path was said as the file was read; it loads no file.
         loadTexture(m->texture, m->texturePath.getLength() > 0 ? getPath(m->texturePath) : VuString(""),
-                    LevelBounds::imageAllowance(pixelsLeft), LevelBounds::IMAGE_ALLOWANCE);
+                    LevelBounds::imageAllowance(pixelsLeft), LevelBounds::imageAllowanceName().getCString());
         m->texture.enableRepeat(true);
         pixelsLeft -= long(m->texture.getWidth()) * m->texture.getHeight();
     }

@@ -132,13 +132,13 @@ void World::updateLevel()
 {
     // The level's images share one allowance of pixels (LevelBounds.h).
     background.init(getPath(properties.getString("background")).getCString(), false, 8,
-                    LevelBounds::PIXELS_PER_IMAGE, LevelBounds::IMAGE_ALLOWANCE);
+                    LevelBounds::PIXELS_PER_IMAGE, LevelBounds::imageAllowanceName().getCString());
 
     VuString foregroundName = properties.getString("foreground");
     if (foregroundName.getLength() > 0)
         foreground.init(getPath(foregroundName).getCString(), true, 32,
                         LevelBounds::imageAllowance(LevelBounds::IMAGE_PIXELS - background.getPixels()),
-                        LevelBounds::IMAGE_ALLOWANCE);
+                        LevelBounds::imageAllowanceName().getCString());
 
     if (!gFluid)
     {

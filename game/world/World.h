@@ -17,6 +17,7 @@ class Hut;
 class Rock;
 class Liana;
 class VuInputStream;
+class VuXmlParser;
 class VuOutputStream;
 
 // The container of one level (gWorld). It owns every placed object, the
@@ -79,6 +80,10 @@ public:
 
     // Level file in and out.
     void loadLevel(VuInputStream& stream, int size);
+    // The level readLevelDocument read into level, its root current; with
+    // no current element, an empty level. fileName names the file in the
+    // lines about what in it was refused when no level is current.
+    void loadLevel(VuXmlParser& level, char const* fileName = "");
     void saveLevel(VuOutputStream& stream);
 
     // Applies the level settings: background and foreground images, the

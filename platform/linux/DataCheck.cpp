@@ -3,7 +3,6 @@
 #include "base/VuFileInputStream.h"
 #include "base/VuXmlParser.h"
 #include "game/DataFileRules.h"
-#include "game/Globals.h"
 #include "game/PlayTuning.h"
 #include "gfx/VuShader.h"
 #include "script/VuScript.h"
@@ -53,11 +52,12 @@ bool checkWorld(VuString const& root, int world, VuString& error)
     {
         if (strcmp(parser.getName().getCString(), "level") != 0)
             continue;
-        VuString level = parser.getAttribute("file");
-        if (strcmp(level.getCString(), "back") == 0)
+        VuString given = parser.getAttribute("file");
+        if (strcmp(given.getCString(), "back") == 0)
             continue;
-        if (!level.getLength() || !safeDataPath(level))
-            return damaged(path, VuString("names a level \"") + level + "\" that is not a file of the data folder",
+        VuString level;
+        if (!DataFileRules::levelName(given, level))
+            return damaged(path, VuString("names a level \"") + given + "\" that is not a file of the data folder",
                            error);
         VuString levelPath = root + "/" + level;
         VuXmlParser levelParser;
@@ -72,10 +72,14 @@ bool checkScript(VuString const& root, char const* name, VuString& error)
 {
     VuString path = root + "/" + name;
     VuScript script;
-    VuString why;
     if (!script.init())
         return true;
-    return DataFileRules::loadScript(script, VuString(name), path, why) || damaged(path, VuString("is ") + why, error);
+    VuFileInputStream file;
+    VuString why;
+    if (!DataFileRules::openScript(file, path, why))
+        return damaged(path, VuString("is ") + why, error);
+    return DataFileRules::runScript(script, file, VuString(name), why) ||
+           damaged(path, VuString("is not a script that loads: ") + why, error);
 }
 
 bool checkShaderFile(VuString const& root, char const* name, VuString& error)
@@ -83,7 +87,7 @@ bool checkShaderFile(VuString const& root, char const* name, VuString& error)
     VuString path = root + "/" + name;
     VuFileInputStream file;
     VuString why;
-    return DataFileRules::open(file, path, DataFileRules::SHADER_BYTES, "a shader", why) || damaged(path, VuString("is ") + why, error);
+    return DataFileRules::open(file, path, VuFileLimits::SHADER, "a shader", why) || damaged(path, VuString("is ") + why, error);
 }
 } // namespace
 

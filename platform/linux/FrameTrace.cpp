@@ -62,7 +62,7 @@ VuString FrameTrace::line(int frame)
     return text;
 }
 
-bool FrameTrace::open(char const* path)
+bool FrameTrace::open(char const* path, VuString& error)
 {
     mPath = path;
     mFile = fopen(path, "w");
@@ -71,7 +71,7 @@ bool FrameTrace::open(char const* path)
     mFrames = 0;
     mLast = std::chrono::steady_clock::now();
     if (!mFile)
-        Foundation::log((VuString("Couldn't write ") + path).getCString());
+        error = strerror(errno);
     return mFile != nullptr;
 }
 

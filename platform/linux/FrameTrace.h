@@ -23,8 +23,9 @@ public:
     FrameTrace();
     ~FrameTrace();
 
-    // False (logged) when the file cannot be created.
-    bool open(char const* path);
+    // False when the file cannot be created; error is the system's reason,
+    // for the program's one line that ends the run.
+    bool open(char const* path, VuString& error);
     // Called as each frame starts; the first one starts the clock.
     void startFrame();
     // The line of the frame just run, numbered after the one before. The

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -108,13 +109,14 @@ int HeadlessBackend::run(ProgramOptions const& options, GameHooks const& game, E
     }
     if (options.out.getLength() && !makeFolder(options.out.getCString()))
     {
-        reportProgramError((VuString("cannot make the folder ") + options.out).getCString());
+        reportProgramError((VuString("cannot make the folder ") + options.out + ": " + strerror(errno)).getCString());
         return 1;
     }
     WavCapture wav;
-    if (options.audio.getLength() && !wav.open(options.audio.getCString()))
+    VuString error;
+    if (options.audio.getLength() && !wav.open(options.audio.getCString(), error))
     {
-        reportProgramError((VuString("cannot record the sound into ") + options.audio).getCString());
+        reportProgramError((VuString("cannot record the sound into ") + options.audio + ": " + error).getCString());
         return 1;
     }
 

@@ -193,7 +193,7 @@ bool HeadlessScript::loadFile(char const* path)
     FILE* file = path ? fopen(path, "rb") : nullptr;
     if (!file)
     {
-        Foundation::log((VuString("Couldn't open touch script ") + mName + ": " + strerror(errno)).getCString());
+        mRefusal = strerror(errno);
         parseText("");
         return false;
     }
@@ -238,7 +238,7 @@ bool HeadlessScript::loadFile(char const* path)
     fclose(file);
     if (failed)
     {
-        Foundation::log((VuString("Couldn't read touch script ") + mName + ": " + strerror(error)).getCString());
+        mRefusal = strerror(error);
         parseText("");
         return false;
     }

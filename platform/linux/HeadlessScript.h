@@ -41,8 +41,8 @@ public:
     // with the file's name).
     bool loadText(char const* text);
     bool loadFile(char const* path);
-    // Why loadFile refused a script past the bounds, without a line of its
-    // own; "" otherwise.
+    // Why loadFile refused the file (the system's reason, or the bound it is
+    // past), for the program's one line that ends the run; "" otherwise.
     VuString const& getRefusal() const { return mRefusal; }
 
     // Frames come in rising order in a run; any other order works too, at

@@ -2,21 +2,19 @@
 
 #include "platform/linux/Foundation.h"
 
-#include "base/VuArray.h"
-#include "base/VuFileInputStream.h"
+#include "base/VuXmlParser.h"
+#include "game/DataFileRules.h"
 #include "game/GameState.h"
 #include "game/Globals.h"
 #include "game/LevelFlow.h"
 #include "game/PlayTuning.h"
 #include "game/Progression.h"
 #include "game/hud/Hud.h"
-#include "game/resources/Snd.h"
 #include "game/world/World.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -62,50 +60,24 @@ void fileUnderItsWorld(Progression& progress, VuString const& path)
     Foundation::log((VuString("Level ") + path + " is on no world's page: its score is not kept").getCString());
 }
 
-// The path with "." steps, doubled slashes and every ".." with the step
-// before it taken out, as written; ".." steps that lead above its start stay
-// at its front. A leading "/" stays.
-VuString lexical(VuString const& path)
-{
-    struct Step
-    {
-        int start, length;
-    };
-    char const* s = path.getCString();
-    VuArray<Step> steps;
-    int above = 0;
-    for (char const* p = s; *p;)
-    {
-        char const* end = strchr(p, '/');
-        Step step = {int(p - s), end ? int(end - p) : int(strlen(p))};
-        if (step.length == 2 && p[0] == '.' && p[1] == '.')
-        {
-            if (steps.getCount() > 0)
-                steps.remove(steps.getCount() - 1);
-            else
-                above++;
-        }
-        else if (step.length > 0 && !(step.length == 1 && p[0] == '.'))
-            steps.add(step);
-        p += step.length;
-        if (*p == '/')
-            p++;
-    }
-    VuString out = s[0] == '/' ? VuString("/") : VuString("");
-    for (int i = 0; i < above; i++)
-        out = out + "../";
-    for (int i = 0; i < steps.getCount(); i++)
-        out = out + (i > 0 ? "/" : "") + path.substring(steps[i].start, steps[i].start + steps[i].length);
-    return out;
-}
-
-// The part of path below root ("data/..."), when path leads into root.
+// The part of an absolute path below an absolute root, both spelt as a
+// level's name is (DataFileRules::normalName): true when path leads into root.
 bool underRoot(VuString const& path, VuString const& root, VuString& inside)
 {
-    VuString prefix = strcmp(root.getCString(), "/") == 0 ? root : root + "/";
-    if (strncmp(path.getCString(), prefix.getCString(), size_t(prefix.getLength())) != 0)
+    VuString steps, rootSteps;
+    if (path.getCString()[0] != '/' || root.getCString()[0] != '/' ||
+        !DataFileRules::normalName(VuString(path.getCString() + 1), steps) ||
+        !DataFileRules::normalName(VuString(root.getCString() + 1), rootSteps))
         return false;
-    inside = VuString(path.getCString() + prefix.getLength());
+    if (rootSteps.getLength() == 0)
+    {
+        inside = steps; // the root is "/"
+        return true;
+    }
+    VuString prefix = rootSteps + "/";
+    if (strncmp(steps.getCString(), prefix.getCString(), size_t(prefix.getLength())) != 0)
+        return false;
+    inside = VuString(steps.getCString() + prefix.getLength());
     return true;
 }
 } // namespace
@@ -117,44 +89,27 @@ LevelStart::LevelStart() : mPending(false)
 void LevelStart::setPath(VuString const& path)
 {
     mPath = "";
-    if (path.getLength() > 0 && !dataName(path, Foundation::getResourcePath(), mPath))
-        mPath = path;
-    mPending = path.getLength() > 0;
+    // The program refuses a path out of the data folder before the run; a
+    // refused one starts nothing.
+    mPending = path.getLength() > 0 && dataName(path, Foundation::getResourcePath(), mPath);
 }
 
 bool LevelStart::dataName(VuString const& given, VuString const& root, VuString& name)
 {
-    VuString text = given;
     char const* s = given.getCString();
-    if (s[0] == '/')
+    if (s[0] != '/')
+        return DataFileRules::levelName(given, name);
+    // An absolute path names a level of the data folder when it leads into
+    // the folder that holds data/, as written or with its links followed.
+    VuString inside;
+    if (!underRoot(given, root, inside))
     {
-        // An absolute path names a level of the data folder when it leads
-        // into the folder that holds data/, as written or with its links
-        // followed.
-        VuString inside;
-        if (!underRoot(lexical(given), lexical(root), inside))
-        {
-            char resolvedRoot[PATH_MAX], resolved[PATH_MAX];
-            if (!realpath(root.getCString(), resolvedRoot) || !realpath(s, resolved) ||
-                !underRoot(VuString(resolved), VuString(resolvedRoot), inside))
-                return false;
-        }
-        text = inside;
+        char resolvedRoot[PATH_MAX], resolved[PATH_MAX];
+        if (!realpath(root.getCString(), resolvedRoot) || !realpath(s, resolved) ||
+            !underRoot(VuString(resolved), VuString(resolvedRoot), inside))
+            return false;
     }
-    name = lexical(text);
-    char const* n = name.getCString();
-    // Steps out of the folder stay as ".." at the front.
-    return n[0] != 0 && n[0] != '/' && strcmp(n, "..") != 0 && strncmp(n, "../", 3) != 0;
-}
-
-bool LevelStart::exists(VuString const& path)
-{
-    VuString name;
-    if (!dataName(path, Foundation::getResourcePath(), name))
-        return false;
-    VuString full = Foundation::getResourcePath() + "/" + name;
-    struct stat st;
-    return stat(full.getCString(), &st) == 0 && S_ISREG(st.st_mode);
+    return DataFileRules::levelName(inside, name);
 }
 
 void LevelStart::beforeFrame()
@@ -162,23 +117,10 @@ void LevelStart::beforeFrame()
     if (!mPending || !gWorld || gFrame < FIRST_NORMAL_FRAME || (gState != STATE_MENU && gState != STATE_SCRIPTED))
         return;
     mPending = false;
-    if (!safeDataPath(mPath))
-    {
-        Foundation::log((VuString("Level path outside the data folder refused: ") + mPath).getCString());
+    VuXmlParser level;
+    if (!openLevel(mPath, level))
         return;
-    }
     if (gProgression)
         fileUnderItsWorld(*gProgression, mPath);
-    gCurrentLevel = mPath;
-    VuFileInputStream stream;
-    if (!stream.open(getPath(gCurrentLevel).getCString(), VuFileLimits::TEXT))
-    {
-        Foundation::log((VuString("Couldn't open the level ") + mPath + stream.getRefusalNote()).getCString());
-        return;
-    }
-    gWorld->loadLevel(stream, stream.getSize());
-    resetLevel();
-    gState = STATE_PLAY;
-    if (gSnd && gProgression)
-        gSnd->setWorldMusic(getPath(VuString("data/worlds/") + (gProgression->world + 1) + "/music.ogg"));
+    playLevel(mPath, level);
 }

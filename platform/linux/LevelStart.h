@@ -13,14 +13,11 @@ public:
     void setPath(VuString const& path);
     bool isPending() const { return mPending; }
 
-    // Whether the file is there to be started (checked before the run);
-    // false for a path that leaves the data folder.
-    static bool exists(VuString const& path);
-
     // The level a --level path names, as the world files name it
     // ("data/worlds/1/level01.xml"), however it is spelled: relative to
-    // root (the folder holding data/) with "." and ".." steps, or absolute
-    // into root. False for a path that leads out of root.
+    // root (the folder holding data/) as a world file names it
+    // (DataFileRules::levelName), or absolute into root. False for a path
+    // that leads out of root.
     static bool dataName(VuString const& given, VuString const& root, VuString& name);
 
     // Before every game frame: starts the level the first time the game is

@@ -7,16 +7,40 @@
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/SoundLibraryLog.h"
 
+#include "base/VuXmlParser.h"
+#include "game/DataFileRules.h"
 #include "game/Game.h"
 #include "game/Globals.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
 // The game takes 2 workers from 3 processors up, 1 from 2, none from 1.
 int const PROCESSORS_FOR_WORKERS[] = {1, 2, 3};
+
+// The level --level names, judged as the game reads it when it starts it.
+bool checkLevelStart(VuString const& level, VuString const& folder, VuString& error)
+{
+    VuString name;
+    if (!LevelStart::dataName(level, folder, name))
+    {
+        error = VuString("the level ") + level +
+                " is outside the data folder: give a path inside the folder that holds data/";
+        return false;
+    }
+    VuXmlParser parser;
+    VuString why;
+    if (DataFileRules::readLevel(folder + "/" + name, parser, why))
+        return true;
+    if (strcmp(why.getCString(), "missing") == 0)
+        error = VuString("no level file ") + level + " in " + folder;
+    else
+        error = VuString("the level ") + level + " is " + why;
+    return false;
+}
 } // namespace
 
 bool prepareProgram(ProgramOptions const& options, VuString& error)
@@ -41,19 +65,8 @@ bool prepareProgram(ProgramOptions const& options, VuString& error)
     if (options.workers >= 0)
         Foundation::setProcessorCount(PROCESSORS_FOR_WORKERS[options.workers]);
     gDeveloperKeys = options.developer;
-    VuString levelName;
-    if (options.level.getLength() &&
-        (!LevelStart::dataName(options.level, VuString(folder), levelName) || !safeDataPath(levelName)))
-    {
-        error = VuString("the level ") + options.level +
-                " is outside the data folder: give a path inside the folder that holds data/";
+    if (options.level.getLength() && !checkLevelStart(options.level, VuString(folder), error))
         return false;
-    }
-    if (options.level.getLength() && !LevelStart::exists(options.level))
-    {
-        error = VuString("no level file ") + options.level + " in " + folder;
-        return false;
-    }
     return checkDataFiles(VuString(folder), error);
 }
 

@@ -7,6 +7,7 @@
 
 #include <AL/alext.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -67,14 +68,14 @@ ALCdevice* WavCapture::openLoopback(ALCint const** contextAttributes)
     return device;
 }
 
-bool WavCapture::open(char const* path)
+bool WavCapture::open(char const* path, VuString& error)
 {
     sOpenLoopback = (LPALCLOOPBACKOPENDEVICESOFT)alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT");
     sFormatSupported = (LPALCISRENDERFORMATSUPPORTEDSOFT)alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT");
     sRenderSamples = (LPALCRENDERSAMPLESSOFT)alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
     if (!sOpenLoopback || !sFormatSupported || !sRenderSamples)
     {
-        Foundation::log("OpenAL has no loopback device (ALC_SOFT_loopback) to record the sound");
+        error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
         return false;
     }
     // Opened here, handed over when the game starts its audio, which then
@@ -82,7 +83,7 @@ bool WavCapture::open(char const* path)
     ALCdevice* device = sOpenLoopback(nullptr);
     if (!device || !sFormatSupported(device, FREQUENCY, ALC_STEREO_SOFT, ALC_SHORT_SOFT))
     {
-        Foundation::log("OpenAL's loopback device cannot render 16-bit stereo at 44100 Hz");
+        error = "OpenAL's loopback device cannot render 16-bit stereo at 44100 Hz";
         if (device)
             alcCloseDevice(device);
         return false;
@@ -90,8 +91,8 @@ bool WavCapture::open(char const* path)
     mFile = fopen(path, "wb");
     if (!mFile)
     {
+        error = strerror(errno);
         alcCloseDevice(device);
-        Foundation::log((VuString("Couldn't write ") + path).getCString());
         return false;
     }
     unsigned char bytes[44];

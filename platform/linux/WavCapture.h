@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/VuString.h"
+
 #include <AL/alc.h>
 
 #include <cstdio>
@@ -23,9 +25,9 @@ public:
     ~WavCapture();
 
     // Creates the file and makes the game's audio open the loopback device
-    // when it starts. False (logged) when the file or the loopback device
-    // cannot be had.
-    bool open(char const* path);
+    // when it starts. False when the file or the loopback device cannot be
+    // had; error says why, for the program's one line that ends the run.
+    bool open(char const* path, VuString& error);
     // After a frame drawn: its 1/60 s of the mix (silence while the game has
     // not opened its audio).
     void captureFrame();

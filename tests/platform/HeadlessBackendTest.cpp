@@ -193,7 +193,8 @@ TEST_F(HeadlessBackendTest, TheTracesFrameTimeHoldsThePresent)
 {
     std::string path = dir.path + "/trace.txt";
     FrameTrace trace;
-    ASSERT_TRUE(trace.open(path.c_str()));
+    VuString error;
+    ASSERT_TRUE(trace.open(path.c_str(), error));
     hooks = ProgramGame::hooks(nullptr, &trace, RecordingGame::hooks());
     maker = SlowPresentContext::make;
     int status = run({"--frames", "3"});

@@ -137,12 +137,14 @@ TEST_F(HeadlessScriptTest, LoadsFromAFileAndNamesAMissingOne)
     ASSERT_TRUE(script.loadFile(path.c_str()));
     EXPECT_EQ(play(script, 2), (Calls{"began 1@(1,1)", "active"}));
 
+    // The program's own line gives the reason, the only line about it.
     LogCapture log;
     Foundation::setLogStream(&log);
     std::string missing = dir.path + "/missing.txt";
     EXPECT_FALSE(script.loadFile(missing.c_str()));
     EXPECT_EQ(script.getEventCount(), 0);
-    EXPECT_TRUE(log.contains(("Couldn't open touch script " + missing).c_str()));
+    EXPECT_EQ(std::string(script.getRefusal().getCString()), "No such file or directory");
+    EXPECT_FALSE(log.contains("touch script"));
 }
 
 // Frames may come in any order in the file; each frame's lines arrive in
@@ -231,7 +233,8 @@ TEST_F(HeadlessScriptTest, AFolderOrAnUnreadableFileIsNoScript)
     Foundation::setLogStream(&log);
     EXPECT_FALSE(script.loadFile(dir.path.c_str()));
     EXPECT_EQ(script.getEventCount(), 0);
-    EXPECT_TRUE(log.contains(("Couldn't read touch script " + dir.path + ": Is a directory").c_str()));
+    EXPECT_EQ(std::string(script.getRefusal().getCString()), "Is a directory");
+    EXPECT_FALSE(log.contains("touch script"));
 }
 
 // Many lines of two frames, interleaved: each frame keeps its lines' order

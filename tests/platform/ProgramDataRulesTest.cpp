@@ -78,6 +78,16 @@ TEST_F(ProgramDataRulesTest, TheStartRefusesWhatTheGameWouldRefuse)
          "is not XML (it does not parse)"},
         {"data/game.xml", [](std::string const& r) { return mkfifo((r + "/data/game.xml").c_str(), 0600) == 0; },
          "is not a file"},
+        // The parser would check each attribute against all before it.
+        {"data/worlds/3/world.xml",
+         [](std::string const& r) {
+             std::ofstream out(r + "/data/worlds/3/world.xml");
+             out << "<world><level file=\"back\" region=\"0 0 1 1\"";
+             for (int i = 0; i < 65; i++)
+                 out << " a" << i << "=\"\"";
+             return bool(out << "/></world>");
+         },
+         "is past what it may hold: XML with an element of more than 64 attributes"},
     };
     for (Case const& c : cases)
     {
@@ -182,4 +192,132 @@ TEST_F(ProgramDataRulesTest, ALinkTheDataTreeHoldsIsFollowedForTheLevelAsForTheM
     EXPECT_EQ(all.find("outside the data folder refused: data/worlds"), std::string::npos) << all;
     for (char const* refusal : {"Bad ", "Couldn't"})
         EXPECT_EQ(all.find(refusal), std::string::npos) << all;
+}
+
+// The markup bound counts the nodes the parser would build: a level within
+// every bound with a comment of 40,000 "=" signs and attribute values full of
+// them starts and plays, and one of few elements but more attributes than
+// the bound, or an element of more attributes than any file gives one (the
+// parser checks each against those before it), is refused at start, naming
+// that bound.
+TEST_F(ProgramDataRulesTest, TheStartCountsTheNodesALevelHoldsAsTheGameReadsThem)
+{
+    std::string const level = "data/worlds/1/level03.xml";
+    std::string const shipped = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + level);
+    size_t root = shipped.find('>', shipped.find("<level"));
+    ASSERT_NE(root, std::string::npos);
+    // Few elements: 3300 of ten attributes each, and one of a hundred.
+    std::string elements, attributes;
+    for (int i = 0; i < 100; i++)
+        attributes += " x" + std::to_string(i) + "=\"0\"";
+    for (int i = 0; i < 3300; i++)
+        elements += "<e" + attributes.substr(0, attributes.find(" x10=")) + "/>";
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        char const* says; // null: the start passes it and the game plays it
+    } const cases[] = {
+        {"signs in a comment and a value",
+         shipped.substr(0, root) + " note=\"" + std::string(20000, '=') + "\">" + "<!--" + std::string(40000, '=') +
+             "-->" + shipped.substr(root + 1),
+         nullptr},
+        {"attributes past the bound", shipped.substr(0, root + 1) + elements + shipped.substr(root + 1),
+         "is past a level's bounds: it holds more than the 32768 XML nodes (elements, attributes, texts, comments) a "
+         "level may hold"},
+        {"an element of many attributes", shipped.substr(0, root) + attributes + shipped.substr(root),
+         "is past a level's bounds: it holds XML with an element of more than 64 attributes"},
+    };
+    for (Case const& c : cases)
+    {
+        TempDir data;
+        linkDataFolder(data.path, {level});
+        ASSERT_TRUE(bool(std::ofstream(data.path + "/" + level) << c.text)) << c.what;
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + data.path);
+        std::string trace = dir.path + "/trace.txt";
+        int status = program.run({"--headless", "--frames", "24", "--workers", "0", "--level", level, "--trace", trace});
+        std::string err = program.standardError();
+        if (c.says)
+        {
+            EXPECT_EQ(status, 1) << c.what;
+            EXPECT_EQ(count(err, "dribbo: "), 1) << c.what << "\n" << err;
+            EXPECT_NE(err.find("dribbo: the level " + level + " " + c.says), std::string::npos) << err;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << c.what << "\n" << err;
+        std::vector<std::string> lines = Program::readLines(trace);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(words(lines.back())[1], "PLAY") << lines.back();
+        EXPECT_EQ(err.find("Level file"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Couldn't load level"), std::string::npos) << err;
+    }
+}
+
+// A world file's level and --level are spelt by one rule: through "." and
+// ".." steps and doubled slashes the world file names the level --level
+// names, the start passes it and its button is the one --level plays; a name
+// that steps out of the folder is refused at start in either.
+TEST_F(ProgramDataRulesTest, AWorldFileSpellsItsLevelsAsTheLevelStartDoes)
+{
+    std::string const world = "data/worlds/1/world.xml";
+    std::string text = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + world);
+    std::string const first = "file=\"data/worlds/1/level01.xml\"";
+    ASSERT_NE(text.find(first), std::string::npos);
+    // A data folder whose world 1 names its first level so.
+    auto naming = [&](TempDir const& data, std::string const& name) {
+        linkDataFolder(data.path, {world});
+        std::string spelt = text;
+        spelt.replace(spelt.find(first), first.size(), "file=\"" + name + "\"");
+        return bool(std::ofstream(data.path + "/" + world) << spelt);
+    };
+    for (std::string const& spelling : {std::string("data/worlds/2/../1/level01.xml"),
+                                        std::string("./data//worlds/1/./level01.xml")})
+    {
+        TempDir data;
+        ASSERT_TRUE(naming(data, spelling));
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + data.path);
+        std::string trace = dir.path + "/trace.txt";
+        ASSERT_EQ(program.run({"--headless", "--frames", "24", "--workers", "0", "--level", spelling, "--trace", trace}),
+                  0)
+            << spelling << "\n" << program.standardError();
+        std::vector<std::string> last = words(Program::readLines(trace).back());
+        ASSERT_GE(last.size(), 4u);
+        EXPECT_EQ(last[1], "PLAY") << spelling;
+        EXPECT_EQ(last[2], "0") << spelling; // world 1
+        EXPECT_EQ(last[3], "0") << spelling; // its first button
+        EXPECT_EQ(program.standardError().find("no world's page"), std::string::npos) << program.standardError();
+    }
+    for (std::string const& outside : {std::string("data/worlds/1/../../../level01.xml"), std::string("/etc/passwd"),
+                                       std::string("..")})
+    {
+        TempDir data;
+        ASSERT_TRUE(naming(data, outside));
+        Program program(dir.path);
+        program.setEnv("DRIBBO_ROOT=" + data.path);
+        EXPECT_EQ(program.run({"--headless", "--frames", "1", "--workers", "0"}), 1) << outside;
+        std::string err = program.standardError();
+        EXPECT_EQ(count(err, "dribbo: "), 1) << err;
+        EXPECT_NE(err.find("dribbo: the data folder is damaged: " + data.path + "/" + world + " names a level \"" +
+                           outside + "\" that is not a file of the data folder"),
+                  std::string::npos)
+            << err;
+    }
+}
+
+// --level is judged at start by the level reader the game plays it with: a
+// file that is no level stops the start, as a world file's would.
+TEST_F(ProgramDataRulesTest, ALevelStartThatIsNoLevelStopsTheStart)
+{
+    TempDir data;
+    linkDataFolder(data.path, {"data/extra.xml"});
+    ASSERT_TRUE(bool(std::ofstream(data.path + "/data/extra.xml") << "<world/>"));
+    Program program(dir.path);
+    program.setEnv("DRIBBO_ROOT=" + data.path);
+    EXPECT_EQ(program.run({"--headless", "--frames", "24", "--workers", "0", "--level", "data/extra.xml"}), 1);
+    std::string err = program.standardError();
+    EXPECT_EQ(count(err, "dribbo: "), 1) << err;
+    EXPECT_NE(err.find("dribbo: the level data/extra.xml is not a level file (a <level> element)"), std::string::npos)
+        << err;
 }

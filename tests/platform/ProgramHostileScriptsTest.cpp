@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Every hostile level script under tests/platform/hostile/ on the real
@@ -57,9 +58,9 @@ Hostile const sHostile[] = {
 class ProgramHostileScripts : public platformtest::PlatformTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    // A data root of the game's data and a folder of the hostile levels,
-    // each a small level naming its script, with a link out of the data
-    // root beside them.
+    // A data root of the game's data with a folder of the hostile levels,
+    // each a small level naming its script in a folder beside the data,
+    // with a link out of the data root beside the scripts.
     void SetUp() override
     {
         platformtest::PlatformTest::SetUp();
@@ -73,7 +74,10 @@ protected:
                           hostile + "/pausedfromc.lua'")
                              .c_str()),
                   0);
-        ASSERT_EQ(symlink((source + "/data").c_str(), (root + "/data").c_str()), 0);
+        // The levels are the data folder's, as every level is; their scripts
+        // lie beside it.
+        platformtest::linkDataFolder(root, {"data/hostile"});
+        ASSERT_EQ(mkdir((root + "/data/hostile").c_str(), 0700), 0);
         ASSERT_EQ(symlink((dir.path + "/outside").c_str(), (hostile + "/outside").c_str()), 0);
         std::ofstream(dir.path + "/outside/passwd") << "secret\n";
         {
@@ -84,7 +88,7 @@ protected:
             chain << "\nfunction frame() end\n";
         }
         std::string name = sHostile[GetParam()].script;
-        std::ofstream(hostile + "/" + name + ".xml")
+        std::ofstream(root + "/data/hostile/" + name + ".xml")
             << "<level script=\"hostile/" << name << ".lua\" amountloose=\"5000\">\n"
             << "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
                " restitution=\"0.1\"/>\n"
@@ -130,7 +134,7 @@ TEST_P(ProgramHostileScripts, TheGameGoesOnAndThePlayerCanLeave)
     program.setEnv("DRIBBO_ROOT=" + root);
     std::string workers = GetParam() % 2 == 0 ? "0" : "2";
     ASSERT_EQ(program.run({"--headless", "--frames", std::to_string(FRAMES), "--workers", workers, "--level",
-                           "hostile/" + name + ".xml", "--script", touches, "--trace", trace}),
+                           "data/hostile/" + name + ".xml", "--script", touches, "--trace", trace}),
               0)
         << program.standardError();
 

@@ -9,6 +9,7 @@
 #include "game/Progression.h"
 #include "support/BrokenFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
@@ -244,7 +245,9 @@ TEST_F(ProgramTest, EachCommandLineFaultIsNamedForWhatItIs)
 }
 
 // Level and script paths are outside input: one that leaves the data folder
-// or names something other than a readable file ends the run with its name.
+// or names something other than a readable file ends the run with its name,
+// and so does an output file or folder that cannot be made, each in one line
+// with the reason.
 TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
 {
     struct Case
@@ -256,7 +259,16 @@ TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
          "dribbo: the level ../../../etc/passwd is outside the data folder"},
         {{"--headless", "--frames", "1", "--level", "/etc/passwd"}, "dribbo: the level /etc/passwd is outside"},
         {{"--headless", "--frames", "1", "--level", "data/../../etc/passwd"}, "is outside the data folder"},
-        {{"--headless", "--frames", "1", "--script", dir.path}, "dribbo: cannot read the script " + dir.path},
+        {{"--headless", "--frames", "1", "--script", dir.path},
+         "dribbo: cannot read the script " + dir.path + ": Is a directory"},
+        {{"--headless", "--frames", "1", "--script", dir.path + "/missing"},
+         "dribbo: cannot read the script " + dir.path + "/missing: No such file or directory"},
+        {{"--headless", "--frames", "1", "--trace", dir.path + "/missing/trace.txt"},
+         "dribbo: cannot write the trace " + dir.path + "/missing/trace.txt: No such file or directory"},
+        {{"--headless", "--frames", "1", "--audio", dir.path + "/missing/mix.wav"},
+         "dribbo: cannot record the sound into " + dir.path + "/missing/mix.wav: No such file or directory"},
+        {{"--headless", "--frames", "1", "--out", dir.path + "/missing/frames"},
+         "dribbo: cannot make the folder " + dir.path + "/missing/frames: No such file or directory"},
     };
     for (Case const& c : cases)
     {
@@ -264,13 +276,10 @@ TEST_F(ProgramTest, AScriptOrLevelPathThatCannotBeUsedEndsTheRunNamingIt)
         EXPECT_EQ(program.run(c.args), 1) << c.said;
         std::string err = program.standardError();
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        // One line, the program's own, however the file cannot be used.
         EXPECT_EQ(linesStartingWith(err, "dribbo: "), 1) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
-    Program program(dir.path);
-    program.run({"--headless", "--frames", "1", "--script", dir.path});
-    EXPECT_NE(program.standardError().find("Couldn't read touch script " + dir.path + ": Is a directory"),
-              std::string::npos)
-        << program.standardError();
 }
 
 // The --level start puts the level's button where the menu itself reads the
@@ -547,10 +556,10 @@ TEST_F(ProgramTest, BrokenFilesInTheDataFolderAreSetAsideAndTheGameGoesOn)
           {"data/worlds/4/music.ogg", Broken::PIPE, 0,
            "Couldn't find music %s/data/worlds/4/music.ogg (not a regular file)"},
           {"data/worlds/4/level01.lua", Broken::PIPE, 0,
-           "Could not load script: data/worlds/4/level01.lua (not a regular file)"},
+           "Could not load script: data/worlds/4/level01.lua (not a file)"},
           {"data/gfx/font.png", Broken::MISSING, 0, "Couldn't find image %s/data/gfx/font.png, using the default texture"}}},
         {{{"data/worlds/4/level01.lua", Broken::HUGE, 4LL << 30,
-           "Could not load script: data/worlds/4/level01.lua (larger than the 4194304 bytes allowed)"},
+           "Could not load script: data/worlds/4/level01.lua (larger than a script can be: at most 4194304 bytes)"},
           {"data/gfx/worlds/4/foreground.png", Broken::GARBAGE, 1LL << 30,
            "Couldn't read image %s/data/gfx/worlds/4/foreground.png (larger than the 67108864 bytes allowed), using "
            "the default texture"},

@@ -2,7 +2,7 @@
 
 #include "base/VuArray.h"
 #include "base/VuDebug.h"
-#include "base/VuXmlDepth.h"
+#include "base/VuXmlMeasure.h"
 #include "base/VuInputStream.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
@@ -16,25 +16,19 @@ public:
     TiXmlElement* mCurrent = nullptr;
     VuArray<TiXmlElement*> mStack;
     VuString mError;
+    VuString mRefusal;
     bool mMarkupRefused = false;
 };
 
 namespace
 {
 // Far beyond any file of the game: levels, menus and progress nest a few
-// elements deep and hold well under a megabyte.
+// elements deep, give an element at most a score of attributes and hold
+// well under a megabyte. TinyXML checks each attribute against those
+// before it in its element, so their count is bounded as the depth is.
 int const kMaxDepth = 256;
+int const kMaxAttributes = 64;
 int const kMaxDocumentBytes = 16 * 1024 * 1024;
-
-// Each "<" and "=" of the text: a bound on the elements and attributes
-// TinyXML can make of it, counted until it passes limit.
-int markupCount(char const* text, int limit)
-{
-    int count = 0;
-    for (char const* c = text; *c && count <= limit; c++)
-        count += (*c == '<' || *c == '=') ? 1 : 0;
-    return count;
-}
 
 // The attribute at index in document order, or null past the last one.
 TiXmlAttribute const* attributeAt(TiXmlElement const* element, int index)
@@ -80,7 +74,12 @@ bool VuXmlParser::markupRefused() const
     return mImpl->mMarkupRefused;
 }
 
-bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
+VuString const& VuXmlParser::getRefusal() const
+{
+    return mImpl->mRefusal;
+}
+
+bool VuXmlParser::parse(VuInputStream& stream, int size, int maxNodes)
 {
     // The stack points into the old document, so it goes with it whatever the
     // outcome; a failed parse must not leave leave() a way back into freed nodes.
@@ -89,6 +88,7 @@ bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
     mImpl->mDocument.Clear();
     mImpl->mDocument.ClearError();
     mImpl->mError = "";
+    mImpl->mRefusal = "";
     mImpl->mMarkupRefused = false;
 
     // A refusal names the file, when the bytes come from one.
@@ -123,16 +123,21 @@ bool VuXmlParser::parse(VuInputStream& stream, int size, int maxMarkup)
 
     // TinyXML reads nested elements by recursion, and a deep enough
     // document would run it out of stack.
-    if (VuXmlNestingDepth(text.getData(), kMaxDepth) > kMaxDepth)
+    VuXmlMeasure limits = {kMaxDepth, maxNodes > 0 ? maxNodes : size + 1, kMaxAttributes};
+    VuXmlMeasure measure = VuXmlMeasureText(text.getData(), limits);
+    if (measure.depth > limits.depth)
+        mImpl->mRefusal = VuString("nested deeper than ") + kMaxDepth + " elements";
+    else if (measure.attributes > limits.attributes)
+        mImpl->mRefusal = VuString("with an element of more than ") + kMaxAttributes + " attributes";
+    else if (measure.nodes > limits.nodes)
+        mImpl->mRefusal = VuString("of more than ") + maxNodes + " nodes";
+    if (mImpl->mRefusal.getLength() > 0)
     {
-        refuse(VuString("XML document nested deeper than ") + kMaxDepth + " elements" + from + ", refused");
-        return false;
-    }
-
-    if (maxMarkup > 0 && markupCount(text.getData(), maxMarkup) > maxMarkup)
-    {
-        mImpl->mMarkupRefused = true;
-        mImpl->mError = VuString("XML document of more than ") + maxMarkup + " elements and attributes" + from;
+        mImpl->mError = VuString("XML document ") + mImpl->mRefusal + from;
+        // A node bound is the caller's, who says what passing it means.
+        mImpl->mMarkupRefused = measure.nodes > limits.nodes;
+        if (!mImpl->mMarkupRefused)
+            refuse(mImpl->mError + ", refused");
         return false;
     }
 

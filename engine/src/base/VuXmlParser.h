@@ -15,12 +15,17 @@ public:
     VuXmlParser(VuInputStream& stream, int size);
     ~VuXmlParser();
 
-    // With maxMarkup above 0 a text of more markup than that (each "<" and
-    // each "=" counts once: elements, end tags and attributes) is refused
-    // before TinyXML builds its nodes, which take many times the bytes of
-    // the text; markupRefused then tells that refusal from a broken text.
-    bool parse(VuInputStream& stream, int size, int maxMarkup = 0);
+    // A text that TinyXML would take too long or too much memory to build is
+    // refused before it builds a node (VuXmlMeasure): nested too deeply or
+    // an element of too many attributes, said on the error stream, or, with
+    // maxNodes above 0, of more nodes than that (elements, attributes,
+    // texts, comments), which the caller says: markupRefused tells that
+    // refusal from a broken text. getRefusal says which bound a refused
+    // text passed, to follow "XML document" ("nested deeper than 256
+    // elements", "of more than 32768 nodes"); "" for a broken text.
+    bool parse(VuInputStream& stream, int size, int maxNodes = 0);
     bool markupRefused() const;
+    VuString const& getRefusal() const;
 
     bool isValid() const;
     bool select(VuString const& name);

@@ -397,6 +397,84 @@ TEST(VuXmlParser, DeepDocumentsAreRefusedBeforeTinyXmlRecursesIntoThem)
     }
 }
 
+// The node bound counts what TinyXML builds: every element and attribute,
+// and a comment, CDATA section or text as one node whatever it holds, so
+// that markup characters where TinyXML reads none cost nothing, and
+// attributes cost as much as elements.
+TEST(VuXmlParser, TheNodeBoundCountsTheNodesTinyXmlBuilds)
+{
+    int const most = 1000;
+    // n elements of ten attributes each.
+    auto attributed = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; i++)
+        {
+            text += "<e";
+            for (int k = 0; k < 10; k++)
+                text += " a" + std::to_string(k) + "=\"1\"";
+            text += "/>";
+        }
+        return text;
+    };
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        bool parses;
+    } const cases[] = {
+        {"a comment of signs", "<r><!--" + repeat("<=", 5000) + "--></r>", true},
+        {"CDATA of signs", "<r><![CDATA[" + repeat("<=", 5000) + "]]></r>", true},
+        {"an attribute value of signs", "<r v=\"" + repeat("=", 5000) + "\"/>", true},
+        {"text of signs", "<r>" + repeat("=&lt;", 5000) + "</r>", true},
+        {"just within, elements and attributes", "<r>" + attributed(90) + repeat("<e/>", 9) + "</r>", true},
+        {"one attribute past", "<r a=\"1\">" + attributed(90) + repeat("<e/>", 9) + "</r>", false},
+        {"attributes past", "<r>" + attributed(91) + "</r>", false},
+        {"elements alone past", "<r>" + repeat("<e/>", most) + "</r>", false},
+        {"comments past", "<r>" + repeat("<!---->", most) + "</r>", false},
+        {"texts past", "<r>" + repeat("<e/>x", most / 2) + "</r>", false},
+    };
+    for (Case const& c : cases)
+    {
+        support::ErrorCapture log;
+        VuXmlParser parser;
+        TextInput input(c.text.c_str());
+        EXPECT_EQ(parser.parse(input, int(c.text.size()), most), c.parses) << c.what;
+        EXPECT_EQ(parser.markupRefused(), !c.parses) << c.what;
+        EXPECT_EQ(log.text(), "") << c.what;
+    }
+}
+
+// TinyXML checks each attribute against every one before it in its element:
+// an element of thousands would hold the parse for seconds, so one of more
+// than any file of the game gives an element is refused before the parse,
+// with a line, wherever its attributes hide nothing.
+TEST(VuXmlParser, AnElementOfTooManyAttributesIsRefusedBeforeTheParse)
+{
+    auto element = [](int n) {
+        std::string text = "<r";
+        for (int i = 0; i < n; i++)
+            text += " a" + std::to_string(i) + "='x=\"y\" z=1'";
+        return text + "><e/></r>";
+    };
+    struct Case
+    {
+        int attributes;
+        bool parses;
+    } const cases[] = {{64, true}, {65, false}, {30000, false}};
+    for (Case const& c : cases)
+    {
+        support::ErrorCapture log;
+        VuXmlParser parser;
+        std::string text = element(c.attributes);
+        EXPECT_EQ(parseText(parser, text.c_str()), c.parses) << c.attributes;
+        EXPECT_EQ(log.text(), c.parses ? "" : "XML document with an element of more than 64 attributes, refused\n")
+            << c.attributes;
+        EXPECT_EQ(std::string(parser.getRefusal().getCString()),
+                  c.parses ? "" : "with an element of more than 64 attributes")
+            << c.attributes;
+    }
+}
+
 TEST(VuXmlParser, StatedSizePastTheStreamParsesWhatTheStreamHolds)
 {
     // A file stream takes what it can of a read that fails: the parser must

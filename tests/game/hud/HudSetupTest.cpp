@@ -128,7 +128,7 @@ TEST_F(HudFixtureTest, ALevelThatDoesNotOpenChangesNothing)
     gWorld->properties.add("amountwin", "123");
     LogCapture log;
     mHud->loadLevel(0, 0);
-    EXPECT_NE(log.all().find("Couldn't find level " + mData.file("data/worlds/1/gone.xml") + "\n"),
+    EXPECT_NE(log.all().find("Couldn't load level " + mData.file("data/worlds/1/gone.xml") + "\n"),
               std::string::npos)
         << log.all();
     mHud->loadLevel(0, 1); // the back entry is never a level
@@ -151,9 +151,9 @@ TEST_F(HudFixtureTest, ALevelFileThatCannotBeReadChangesNothingWithALine)
         Broken kind;
         char const* why;
     } const cases[] = {
-        {Broken::PIPE, "not a regular file"},
-        {Broken::FOLDER, "a folder, not a file"},
-        {Broken::HUGE, "larger than the 4194304 bytes allowed"},
+        {Broken::PIPE, "not a file"},
+        {Broken::FOLDER, "not a file"},
+        {Broken::HUGE, "larger than a level can be: at most 4194304 bytes"},
     };
     for (Case const& c : cases)
     {
@@ -166,10 +166,75 @@ TEST_F(HudFixtureTest, ALevelFileThatCannotBeReadChangesNothingWithALine)
         support::ErrorCapture errors;
         mHud->loadLevel(0, 0);
         EXPECT_FALSE(watch.stop()) << support::brokenName(c.kind) << ": the load blocked";
-        EXPECT_EQ(errors.text(), "Couldn't find level " + file + " (" + c.why + ")\n");
+        EXPECT_EQ(errors.text(), "Couldn't load level " + file + " (" + c.why + ")\n");
         EXPECT_EQ(gState, STATE_MENU) << support::brokenName(c.kind);
         EXPECT_EQ(str(gCurrentLevel), "before");
         EXPECT_LT(resident.growthKilobytes(), 64 * 1024) << support::brokenName(c.kind);
+    }
+}
+
+// The game reads a world file's levels and their files by the rules the
+// start reads them by: a level's name however it is spelt, one that leads
+// out of the data folder never opened, and a level file the level reader
+// refuses (not XML, another document, past a level's bounds) never played
+// as an empty level that could not be cleared.
+TEST_F(HudFixtureTest, TheWorldsLevelsAreReadByTheStartsRules)
+{
+    mData.write("data/worlds/1/level.xml", "<level amountwin=\"77\"/>");
+    mData.write("data/worlds/1/text.xml", "plain text");
+    mData.write("data/worlds/1/menu.xml", "<world/>");
+    std::string many = "<level>";
+    for (int i = 0; i < 40000; i++)
+        many += "<a/>";
+    mData.write("data/worlds/1/many.xml", many + "</level>");
+    mData.write("data/worlds/1/world.xml",
+                "<world><level file=\"data/worlds/2/.././1//level.xml\" region=\"0 0 10 10\"/>"
+                "<level file=\"data/worlds/1/../../../outside.xml\" region=\"10 0 20 10\"/>"
+                "<level file=\"data/worlds/1/text.xml\" region=\"20 0 30 10\"/>"
+                "<level file=\"data/worlds/1/menu.xml\" region=\"30 0 40 10\"/>"
+                "<level file=\"data/worlds/1/many.xml\" region=\"40 0 50 10\"/></world>");
+    support::ErrorCapture errors;
+    mHud->init();
+    EXPECT_NE(errors.text().find("World file " + mData.file("data/worlds/1/world.xml") +
+                                 " names a level \"data/worlds/1/../../../outside.xml\" that is not a file of the "
+                                 "data folder\n"),
+              std::string::npos)
+        << errors.text();
+    ASSERT_EQ(mHud->worldBoxes[0].selections.getCount(), 5);
+    EXPECT_EQ(str(mHud->worldBoxes[0].getSelection(0)), "data/worlds/1/level.xml");
+    EXPECT_EQ(str(mHud->worldBoxes[0].getSelection(1)), "");
+
+    struct Case
+    {
+        int button;
+        char const* why; // null: the level plays
+    } const cases[] = {
+        {2, "not XML (it does not parse)"},
+        {3, "not a level file (a <level> element)"},
+        {4, "past a level's bounds: it holds more than the 32768 XML nodes (elements, attributes, texts, comments) "
+            "a level may hold"},
+        {1, nullptr},
+        {0, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        gState = STATE_MENU;
+        gCurrentLevel = "before";
+        support::ErrorCapture lines;
+        mHud->loadLevel(0, c.button);
+        if (c.button == 0)
+        {
+            EXPECT_EQ(gState, STATE_PLAY);
+            EXPECT_EQ(str(gCurrentLevel), "data/worlds/1/level.xml");
+            EXPECT_EQ(str(gWorld->properties.getString("amountwin")), "77");
+            continue;
+        }
+        EXPECT_EQ(gState, STATE_MENU) << c.button;
+        EXPECT_EQ(str(gCurrentLevel), "before") << c.button;
+        if (c.why)
+            EXPECT_EQ(lines.text(), "Couldn't load level " + mData.file("data/worlds/1/") +
+                                        (c.button == 2 ? "text" : c.button == 3 ? "menu" : "many") + ".xml (" +
+                                        c.why + ")\n");
     }
 }
 

@@ -35,6 +35,8 @@ TEST_F(ScriptingTest, LoadOutcomesAndTheirLines)
     Case const cases[] = {
         {"", nullptr, true, false, {}, ""},
         {"missing.lua", nullptr, false, false, {}, "Could not load script: scratch/missing.lua\n"},
+        // Refused as the start refuses a sequence's empty script.
+        {"empty.lua", "", false, false, {}, "Could not load script: scratch/empty.lua (empty)\n"},
         // One line on the error stream, with Lua's message and the file's
         // line number.
         {"syntax.lua", "\nfunction frame( end", false, false, {},
@@ -71,10 +73,10 @@ TEST_F(ScriptingTest, ABrokenScriptFileIsRefusedWithALineAndTheLevelGoesOn)
         long long bytes;
         char const* why;
     } const cases[] = {
-        {Broken::PIPE, 0, "not a regular file"},
-        {Broken::FOLDER, 0, "a folder, not a file"},
-        {Broken::HUGE, 1LL << 30, "larger than the 4194304 bytes allowed"},
-        {Broken::HUGE, 1LL << 32, "larger than the 4194304 bytes allowed"},
+        {Broken::PIPE, 0, "not a file"},
+        {Broken::FOLDER, 0, "not a file"},
+        {Broken::HUGE, 1LL << 30, "larger than a script can be: at most 4194304 bytes"},
+        {Broken::HUGE, 1LL << 32, "larger than a script can be: at most 4194304 bytes"},
     };
     for (Case const& c : cases)
     {

@@ -572,8 +572,8 @@ TEST_F(LevelFileTest, ALevelOfTooMuchMarkupIsRefusedBeforeItIsBuilt)
     text += "</level>";
     support::ErrorCapture errors;
     load(text);
-    EXPECT_EQ(errors.text(), "Level file holds more than the 32768 elements and attributes a level may hold, "
-                             "loading an empty level\n");
+    EXPECT_EQ(errors.text(), "Level file holds more than the 32768 XML nodes (elements, attributes, texts, "
+                             "comments) a level may hold, loading an empty level\n");
 
     // Within the bound, the same elements make an ordinary, if odd, level.
     std::string half = "<level>";

@@ -1,4 +1,4 @@
-#include "base/VuXmlDepth.h"
+#include "base/VuXmlMeasure.h"
 
 #include <cctype>
 #include <cstring>
@@ -65,9 +65,10 @@ struct Scan
             p++;
     }
 
-    // A start tag from its name on. TinyXML reads a quote only as the start
-    // of a value; anywhere else it is an error that ends the parse.
-    bool startTagIsEmpty()
+    // A start tag from its name on; attributes counts its "=" signs, one
+    // for each attribute TinyXML reads. TinyXML reads a quote only as the
+    // start of a value; anywhere else it is an error that ends the parse.
+    bool startTagIsEmpty(int& attributes)
     {
         while (*p)
         {
@@ -87,6 +88,7 @@ struct Scan
                 p++;
                 return false;
             }
+            attributes += *p == '=' ? 1 : 0;
             p++;
         }
         return false;
@@ -167,27 +169,40 @@ bool startsNoCase(char const* s, int length, char const* prefix)
 }
 } // namespace
 
-int VuXmlNestingDepth(char const* text, int limit)
+VuXmlMeasure VuXmlMeasureText(char const* text, VuXmlMeasure const& limits)
 {
     Scan s{text, text + strlen(text), strncmp(text, "\xef\xbb\xbf", 3) == 0};
     bool encodingKnown = s.utf8;
     int depth = 0;
-    int deepest = 0;
-    while (*s.p)
+    VuXmlMeasure m{0, 0, 0};
+    // A text between tags is one node, however long.
+    bool inText = false;
+    while (*s.p && m.depth <= limits.depth && m.nodes <= limits.nodes && m.attributes <= limits.attributes)
     {
         if (*s.p != '<')
         {
+            if (!inText && depth > 0 && !isspace((unsigned char)*s.p))
+            {
+                inText = true;
+                m.nodes++;
+            }
             s.step();
+            continue;
         }
-        else if (s.at("</"))
+        inText = false;
+        if (s.at("</"))
         {
             // At the top level TinyXML takes this for unknown markup.
             if (depth > 0)
                 depth--;
+            else
+                m.nodes++;
             s.p += 2;
             s.skipPastChar('>');
+            continue;
         }
-        else if (s.atNoCase("<?xml"))
+        m.nodes++;
+        if (s.atNoCase("<?xml"))
         {
             s.p += 5;
             char const* encoding = "";
@@ -215,13 +230,16 @@ int VuXmlNestingDepth(char const* text, int limit)
         else if ((unsigned char)s.p[1] >= 127 || isalpha((unsigned char)s.p[1]) || s.p[1] == '_')
         {
             s.p += 1;
-            if (!s.startTagIsEmpty())
+            int attributes = 0;
+            bool empty = s.startTagIsEmpty(attributes);
+            m.nodes += attributes;
+            if (attributes > m.attributes)
+                m.attributes = attributes;
+            if (!empty)
             {
                 depth++;
-                if (depth > deepest)
-                    deepest = depth;
-                if (deepest > limit)
-                    return limit + 1;
+                if (depth > m.depth)
+                    m.depth = depth;
             }
         }
         else
@@ -230,5 +248,8 @@ int VuXmlNestingDepth(char const* text, int limit)
             s.skipPastChar('>');
         }
     }
-    return deepest;
+    m.depth = m.depth > limits.depth ? limits.depth + 1 : m.depth;
+    m.nodes = m.nodes > limits.nodes ? limits.nodes + 1 : m.nodes;
+    m.attributes = m.attributes > limits.attributes ? limits.attributes + 1 : m.attributes;
+    return m;
 }
