@@ -1,6 +1,5 @@
 #include "game/scripting/Scripting.h"
 
-#include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "game/DataFileRules.h"
@@ -73,6 +72,7 @@ bool Scripting::load(VuString const& path)
     startFenceWindow();
     mFenceEntries = 0;
     mShare.reset();
+    stepWork.reset();
     quota.startFrame(screensToFill());
     if (path.getLength() == 0)
         return true;
@@ -81,15 +81,18 @@ bool Scripting::load(VuString const& path)
     // A script of more than a few MB is no level's: it is refused before it
     // is read, and the level plays without it.
     VuFileInputStream file;
+    // Every line about the script, these included, goes through its log:
+    // its budget, a line's length, the error stream. What stopped the chunk
+    // comes back cut to that length (a chunk may raise megabytes).
     if (!file.open(getPath(path).getCString(), VuFileLimits::TEXT))
     {
-        VuDebug::errorLine(VuString("Could not load script: ") + path + file.getRefusalNote());
+        log(VuString("Could not load script: ") + path + file.getRefusalNote());
         return false;
     }
     VuString error;
     if (!VuScript::load(VuString(""), file, file.getSize(), error))
     {
-        VuDebug::errorLine(VuString("Error compiling script: ") + DataFileRules::scriptMessage(path, error));
+        log(VuString("Error compiling script: ") + DataFileRules::scriptMessage(path, error));
         return false;
     }
     if (mRegistrar)
@@ -200,17 +203,29 @@ void Scripting::takeShare(int entry)
     // collections they ended with.
     double spent = getStateSeconds() - mShareMark;
     mShareMark += spent;
+    takeWork(spent, sEntryNames[entry]);
+}
+
+void Scripting::takeStepWork()
+{
+    if (!loaded || !gPhysWorld || mOutOfBudget == ALL_ENTRIES)
+        return;
+    takeWork(stepWork.price(*gPhysWorld), "the physics step");
+}
+
+void Scripting::takeWork(double seconds, char const* what)
+{
     // Nothing taken changes nothing: the share is judged when it grows.
-    if (spent <= 0.0)
+    if (seconds <= 0.0)
         return;
     double now = readMonotonicClock();
-    if (mShare.take(spent, now) || mOutOfBudget == ALL_ENTRIES)
+    if (mShare.take(seconds, now) || mOutOfBudget == ALL_ENTRIES)
         return;
     // Taking more than its share frame after frame, the script would drag
     // the game down for the rest of the level: the level goes on without it.
     mOutOfBudget = ALL_ENTRIES;
     gControlsEnabled = true;
-    log(VuString("Script error in ") + sEntryNames[entry] + " of " + mPath + ": over its share of the frame, " +
+    log(VuString("Script error in ") + what + " of " + mPath + ": over its share of the frame, " +
         int(ScriptShare::SHARE * ScriptShare::WINDOW * 1000.0 + 0.5) + " ms in " + int(ScriptShare::WINDOW) +
         " frames");
 }
