@@ -59,6 +59,8 @@ int fixtureCount(b2Body const* b)
     return n;
 }
 
+void applyPlanes(void* object, float const*);
+
 // Asks for a change of the body on the script's behalf. The change may run
 // after the water's step, outside the entry and its fence, so it is paid
 // for as it is asked: perPiece units for each piece of the body it works
@@ -66,8 +68,6 @@ int fixtureCount(b2Body const* b)
 // refused, the first time with a line. The physics step's work on a body
 // the change moves is the script's for a while (ScriptStepWork); the water
 // planes of a static body the script reads the pose of are no change.
-void applyPlanes(void* object, float const*);
-
 void askChange(VuScript* script, PhysicsChangeFn fn, Body* body, double perPiece, float a0 = 0.0f, float a1 = 0.0f,
                float a2 = 0.0f, float a3 = 0.0f)
 {

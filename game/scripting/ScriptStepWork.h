@@ -27,10 +27,13 @@ public:
         // A level holds no more bodies than this.
         MAX_BODIES = LevelBounds::BODIES
     };
-    // Seconds the step takes for one contact between two boxes that
-    // overlap: 2.6 us measured on the desk machine for 32,000 contacts of
-    // 254 boxes on one point; a phone takes about twice that. A contact of
-    // bodies that only touch costs less: the price is an upper bound.
+    // Seconds the step takes for one contact of two boxes that overlap.
+    // 254 boxes posed onto one point make 32,174 contacts; their step took
+    // about 100 ms on a quiet desk machine (3 us a contact: the level played
+    // at 9 frames a second) and 250 to 460 ms on one loaded many times over.
+    // A contact of bodies that only touch, as in the shipped levels, costs
+    // less. The shipped level scripts that move bodies give the step two
+    // contacts at most: 0.01 ms a frame of their 4 ms share.
     static constexpr double CONTACT_SECONDS = 5e-6;
 
     ScriptStepWork() { reset(); }

@@ -186,7 +186,8 @@ double patternCost(lua_State* L, bool find, bool fromInit, bool anchors, double 
     }
     bool plain = find && (lua_toboolean(L, 4) || !strpbrk(pattern, "^$*+?.([%-"));
     if (plain)
-        return 1.0 + extra + (double(length) - first + 1.0) * (1.0 + double(patternLength) / VuScriptBudget::READ_BYTES_PER_UNIT);
+        return 1.0 + extra +
+               (double(length) - first + 1.0) * (1.0 + double(patternLength) / VuScriptBudget::READ_BYTES_PER_UNIT);
     // Refused at once, before any estimate, where the matcher could
     // exhaust the C stack or where the rest of the call cannot be paid.
     if (patternLength > MAX_PATTERN || extra > LIMIT)
