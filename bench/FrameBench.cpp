@@ -12,6 +12,7 @@
 #include "base/VuInput.h"
 #include "base/VuMemory.h"
 #include "base/VuMemoryStream.h"
+#include "base/VuTimer.h"
 #include "base/VuVec3.h"
 #include "game/Device.h"
 #include "game/FrameProfile.h"
@@ -263,11 +264,11 @@ void BM_GameFrame(benchmark::State& state)
     for (auto _ : state)
     {
         keepPlaying();
-        double t0 = profileClock();
+        double t0 = VuTimer::getMonotonicSeconds();
         g->frame();
-        double t1 = profileClock();
+        double t1 = VuTimer::getMonotonicSeconds();
         glFinish();
-        double t2 = profileClock();
+        double t2 = VuTimer::getMonotonicSeconds();
         mainTotal += t1 - t0;
         glTotal += t2 - t1;
         frames.push_back(t2 - t0);

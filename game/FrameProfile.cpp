@@ -1,7 +1,5 @@
 #include "game/FrameProfile.h"
 
-#include <chrono>
-
 FrameProfile gFrameProfile;
 
 void resetFrameProfile()
@@ -12,9 +10,4 @@ void resetFrameProfile()
     gFrameProfile.scene = 0.0;
     gFrameProfile.simStep = 0.0;
     gFrameProfile.frames = 0;
-}
-
-double profileClock()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

@@ -3,8 +3,8 @@
 #include <atomic>
 
 // Seconds spent in the parts of the frames, summed since the last reset,
-// for the whole-frame benchmark. Each part is read around its call with a
-// monotonic clock: a few clock reads a frame.
+// for the whole-frame benchmark. Each part is read around its call with
+// VuTimer::getMonotonicSeconds: a few clock reads a frame.
 struct FrameProfile
 {
     double script;        // the level script's tick
@@ -18,5 +18,3 @@ struct FrameProfile
 extern FrameProfile gFrameProfile;
 
 void resetFrameProfile();
-// Seconds on a monotonic clock.
-double profileClock();

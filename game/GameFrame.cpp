@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "base/VuInput.h"
+#include "base/VuTimer.h"
 #include "base/VuVec3.h"
 #include "game/FixedStep.h"
 #include "game/FrameDriver.h"
@@ -230,12 +231,12 @@ void gameFrame(Device& device)
     keyCameraEffects();
 
     FrameProfile& profile = gFrameProfile;
-    double t0 = profileClock();
+    double t0 = VuTimer::getMonotonicSeconds();
     if ((gState == STATE_PLAY && !gPaused) || gState == STATE_SCRIPTED)
         gScripting->tick();
     else
         ageScriptedTouches();
-    double t1 = profileClock();
+    double t1 = VuTimer::getMonotonicSeconds();
     profile.script += t1 - t0;
 
     gSnd->update();
@@ -248,26 +249,26 @@ void gameFrame(Device& device)
 
     if (!gPaused)
     {
-        t0 = profileClock();
+        t0 = VuTimer::getMonotonicSeconds();
         updateActors();
-        t1 = profileClock();
+        t1 = VuTimer::getMonotonicSeconds();
         profile.actors += t1 - t0;
         if (!gSimThread)
         {
             runInlineFluidStep();
-            profile.simStep = profile.simStep + (profileClock() - t1);
+            profile.simStep = profile.simStep + (VuTimer::getMonotonicSeconds() - t1);
         }
     }
 
-    t0 = profileClock();
+    t0 = VuTimer::getMonotonicSeconds();
     renderScene();
-    profile.scene += profileClock() - t0;
+    profile.scene += VuTimer::getMonotonicSeconds() - t0;
 
     if (!gPaused)
         waitFluidQueries();
-    t0 = profileClock();
+    t0 = VuTimer::getMonotonicSeconds();
     gFire->update();
-    profile.actors += profileClock() - t0;
+    profile.actors += VuTimer::getMonotonicSeconds() - t0;
     if (!gPaused)
         finishFluidStep();
 
@@ -276,10 +277,12 @@ void gameFrame(Device& device)
         touch.dropRoles();
     if (gState == STATE_PLAY && !gPaused)
     {
-        t0 = profileClock();
+        t0 = VuTimer::getMonotonicSeconds();
         touch.update(device.input, *gTruck, gHud->gaugePos);
         TouchControl::stepPhysics();
-        profile.touchPhysics += profileClock() - t0;
+        // What the step did for the script's changes is on its share.
+        gScripting->takeStepWork();
+        profile.touchPhysics += VuTimer::getMonotonicSeconds() - t0;
     }
 
     keyEndOfFrame();

@@ -41,7 +41,7 @@ bool readResource(Scripting* host, VuScriptArgs const& args, VuString& name, VuS
 {
     if (args.asName(0, ScriptQuota::MAX_NAME, name) && args.asName(1, ScriptQuota::MAX_NAME, path))
         return true;
-    host->logRefusal(VuString("Script resource name or path that is not a string of at most ") +
+    host->log(VuString("Script resource name or path that is not a string of at most ") +
                    int(ScriptQuota::MAX_NAME) + " bytes refused, in " + host->getScriptPath());
     return false;
 }
@@ -53,7 +53,7 @@ bool insideDataFolder(Scripting* host, VuString const& path, int type)
 {
     if (scriptDataPath(path) && (type != Scripting::Resource::TEXTURE || scriptDataPath(path + ".pvrtc")))
         return true;
-    host->logRefusal(VuString("Script resource outside the data folder refused: ") + path);
+    host->log(VuString("Script resource outside the data folder refused: ") + path);
     return false;
 }
 
@@ -212,8 +212,10 @@ SCRIPT_NATIVE(scriptGetPixelCoord)
 {
     float x = args.asFloat(0);
     float y = args.asFloat(1);
-    ret.addFloat((x / gWorldMaxX + 1.0f) * 512.0f);
-    ret.addFloat(768.0f - (y / gWorldMaxY + 1.0f) * 384.0f);
+    float const w = ScriptQuota::SCREEN_WIDTH;
+    float const h = ScriptQuota::SCREEN_HEIGHT;
+    ret.addFloat((x / gWorldMaxX + 1.0f) * (w * 0.5f));
+    ret.addFloat(h - (y / gWorldMaxY + 1.0f) * (h * 0.5f));
 }
 
 SCRIPT_NATIVE(scriptGetButtonPos)

@@ -59,18 +59,25 @@ int fixtureCount(b2Body const* b)
     return n;
 }
 
+void applyPlanes(void* object, float const*);
+
 // Asks for a change of the body on the script's behalf. The change may run
 // after the water's step, outside the entry and its fence, so it is paid
 // for as it is asked: perPiece units for each piece of the body it works
 // through, on top of the call's own cost. Past the queue's bound it is
-// refused, the first time with a line.
+// refused, the first time with a line. The physics step's work on a body
+// the change moves is the script's for a while (ScriptStepWork); the water
+// planes of a static body the script reads the pose of are no change.
 void askChange(VuScript* script, PhysicsChangeFn fn, Body* body, double perPiece, float a0 = 0.0f, float a1 = 0.0f,
                float a2 = 0.0f, float a3 = 0.0f)
 {
     if (perPiece > 0.0 && !script->spend(perPiece * fixtureCount(body->physBody)))
         return;
+    Scripting* host = static_cast<Scripting*>(script);
     if (!requestScriptPhysicsChange(fn, body, a0, a1, a2, a3))
-        scriptRefuse(static_cast<Scripting*>(script), ScriptQuota::BODY_CHANGES, "body change");
+        scriptRefuse(host, ScriptQuota::BODY_CHANGES, "body change");
+    else if (fn != applyPlanes)
+        host->stepWork.mark(body->physBody);
 }
 
 float angleOf(b2Body const* b)

@@ -85,14 +85,16 @@ SCRIPT_NATIVE(scriptDrawTexture)
     if (!mayDraw(host, double(w) * double(h) * side * side * (texture->squash ? 0.75 : 1.0)))
         return;
 
-    // Script pixels: 1024 by 768 from the top left, 384 to a world unit.
+    // Script pixels (ScriptQuota::SCREEN_WIDTH and SCREEN_HEIGHT).
+    float const halfWidth = ScriptQuota::SCREEN_WIDTH * 0.5f;
+    float const unit = ScriptQuota::SCREEN_HEIGHT * 0.5f;
     VuViewport& view = *gViewport;
     view.push();
-    view.scale(VuVec3(1.0f / 384.0f, 1.0f / 384.0f, 1.0f / 384.0f));
+    view.scale(VuVec3(1.0f / unit, 1.0f / unit, 1.0f / unit));
     view.translate(VuVec3(-host->cameraX, -host->cameraY, 0.0f));
     view.scale(VuVec3(host->cameraZoom, host->cameraZoom, host->cameraZoom));
-    view.translate(VuVec3(-512.0f, -384.0f, 0.0f));
-    view.translate(VuVec3(x, 768.0f - y, 0.0f));
+    view.translate(VuVec3(-halfWidth, -unit, 0.0f));
+    view.translate(VuVec3(x, ScriptQuota::SCREEN_HEIGHT - y, 0.0f));
     VuQuat turn;
     turn.setAxisAngle(VuVec3(0.0f, 0.0f, 1.0f), angle);
     view.rotate(turn);

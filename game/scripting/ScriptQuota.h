@@ -52,8 +52,12 @@ public:
         KINDS
     };
 
-    // A screen in script pixels: 1024 by 768.
-    static constexpr double SCREEN = 1024.0 * 768.0;
+    // A screen in script pixels, the space drawTexture and getPixelCoord
+    // work in: 1024 by 768 from the top left, its centre the world's origin
+    // and half its height a world unit.
+    static constexpr float SCREEN_WIDTH = 1024.0f;
+    static constexpr float SCREEN_HEIGHT = 768.0f;
+    static constexpr double SCREEN = double(SCREEN_WIDTH) * double(SCREEN_HEIGHT);
 
     ScriptQuota() { reset(); }
 

@@ -41,6 +41,8 @@ public:
     // nothing). False once the window holds more than its shares and more
     // than MOST of the time since its first frame began.
     bool take(double seconds, double now);
+    // Seconds the window's frames have taken.
+    double taken() const { return mTaken; }
 
 private:
     double mFrames[WINDOW];

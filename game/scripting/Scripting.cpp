@@ -1,6 +1,5 @@
 #include "game/scripting/Scripting.h"
 
-#include "base/VuDebug.h"
 #include "base/VuFileInputStream.h"
 #include "base/VuMemory.h"
 #include "game/DataFileRules.h"
@@ -73,6 +72,7 @@ bool Scripting::load(VuString const& path)
     startFenceWindow();
     mFenceEntries = 0;
     mShare.reset();
+    stepWork.reset();
     quota.startFrame(screensToFill());
     if (path.getLength() == 0)
         return true;
@@ -82,27 +82,35 @@ bool Scripting::load(VuString const& path)
     // file past a script's bound is refused before it is read, and the
     // level plays without it.
     VuFileInputStream file;
+    // Every line about the script, these included, goes through its log:
+    // its budget, a line's length, the error stream. What stopped the chunk
+    // comes back cut to that length (a chunk may raise megabytes).
     VuString why;
     if (!DataFileRules::openScript(file, getPath(path), why))
     {
-        VuDebug::errorLine(VuString("Could not load script: ") + path + DataFileRules::refusalNote(why));
+        log(VuString("Could not load script: ") + path + DataFileRules::refusalNote(why));
         return false;
     }
+    double chunkStart = getStateSeconds();
     if (!DataFileRules::runScript(*this, file, path, why))
     {
-        VuDebug::errorLine(VuString("Error compiling script: ") + why);
+        log(VuString("Error compiling script: ") + why);
         return false;
     }
+    double chunkSeconds = getStateSeconds() - chunkStart;
     if (mRegistrar)
         mRegistrar(this);
     mPath = path;
     // A failing init leaves the script loaded: its other entry points may
-    // still work. The load is outside the script's share: it decodes the
+    // still work. Init is outside the script's share: it decodes the
     // script's textures and sounds once, as the level's own load does (the
-    // about page's takes 40 to 170 ms), and the fence holds it.
+    // about page's takes 40 to 170 ms), and the fence holds it. The chunk's
+    // compile and its first run are the script's own work, as its entries
+    // are, and count in the share of the frame they fall in: a chunk that
+    // takes the compiler most of a fence is stopped like a slow entry.
     runEntry(ENTRY_INIT);
     loaded = true;
-    mShareMark = getStateSeconds();
+    mShareMark = getStateSeconds() - chunkSeconds;
     return true;
 }
 
@@ -201,17 +209,29 @@ void Scripting::takeShare(int entry)
     // collections they ended with.
     double spent = getStateSeconds() - mShareMark;
     mShareMark += spent;
+    takeWork(spent, sEntryNames[entry]);
+}
+
+void Scripting::takeStepWork()
+{
+    if (!loaded || !gPhysWorld || mOutOfBudget == ALL_ENTRIES)
+        return;
+    takeWork(stepWork.price(*gPhysWorld), "the physics step");
+}
+
+void Scripting::takeWork(double seconds, char const* what)
+{
     // Nothing taken changes nothing: the share is judged when it grows.
-    if (spent <= 0.0)
+    if (seconds <= 0.0)
         return;
     double now = readMonotonicClock();
-    if (mShare.take(spent, now) || mOutOfBudget == ALL_ENTRIES)
+    if (mShare.take(seconds, now) || mOutOfBudget == ALL_ENTRIES)
         return;
     // Taking more than its share frame after frame, the script would drag
     // the game down for the rest of the level: the level goes on without it.
     mOutOfBudget = ALL_ENTRIES;
     gControlsEnabled = true;
-    log(VuString("Script error in ") + sEntryNames[entry] + " of " + mPath + ": over its share of the frame, " +
+    log(VuString("Script error in ") + what + " of " + mPath + ": over its share of the frame, " +
         int(ScriptShare::SHARE * ScriptShare::WINDOW * 1000.0 + 0.5) + " ms in " + int(ScriptShare::WINDOW) +
         " frames");
 }

@@ -5,6 +5,7 @@
 #include "base/VuVec2.h"
 #include "game/scripting/ScriptQuota.h"
 #include "game/scripting/ScriptShare.h"
+#include "game/scripting/ScriptStepWork.h"
 #include "script/VuScript.h"
 
 class VuRenderer;
@@ -38,12 +39,18 @@ public:
     void drawFirst(VuRenderer* renderer);
     void draw(VuRenderer* renderer);
     void drawOnTop(VuRenderer* renderer);
+    // After the frame's physics step: the step's work on the bodies the
+    // script changed (ScriptStepWork) goes into the script's share of the
+    // frame like its entries' own time.
+    void takeStepWork();
 
     // The first resource of that name and type; null when there is none.
     Resource* findResource(VuString const& name, int type) const;
 
     // The path of the running script ("" when none).
     VuString const& getScriptPath() const { return mPath; }
+    // What the script has taken of its frames' time.
+    ScriptShare const& getShare() const { return mShare; }
 
     enum
     {
@@ -61,6 +68,9 @@ public:
     VuVec2 touchPos[MAX_SCRIPT_TOUCHES];
     // What the natives may still make, load and draw for this script.
     ScriptQuota quota;
+    // The bodies the natives changed for it, whose contacts the physics
+    // step then resolves.
+    ScriptStepWork stepWork;
 
 private:
     Scripting(Scripting const&) = delete;
@@ -76,6 +86,9 @@ private:
     // script's share; past the share the script is stopped, with one line
     // naming the entry that crossed.
     void takeShare(int entry);
+    // Takes seconds of work done for the script into its share; past the
+    // share it is stopped, the line naming what crossed.
+    void takeWork(double seconds, char const* what);
     void runDraw(int entry, VuRenderer* renderer);
     // A frame's entries share one fence and one share of the frame: an
     // entry point that comes round again begins the next frame's.

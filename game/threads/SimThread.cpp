@@ -1,5 +1,6 @@
 #include "game/threads/SimThread.h"
 
+#include "base/VuTimer.h"
 #include "game/FrameProfile.h"
 #include "game/Globals.h"
 #include "game/fluid/Fluid.h"
@@ -51,14 +52,14 @@ void SimThread::run()
         startCondition.wait();
         if (shouldQuit())
             break;
-        double t0 = profileClock();
+        double t0 = VuTimer::getMonotonicSeconds();
         Fluid* fluid = gFluid;
         fluid->setupParticles();
         queryContacts();
         queriesDone.signal();
         solveAndIntegrate(fluid);
         // Counted before the signal, so the main thread reads it after.
-        gFrameProfile.simStep = gFrameProfile.simStep + (profileClock() - t0);
+        gFrameProfile.simStep = gFrameProfile.simStep + (VuTimer::getMonotonicSeconds() - t0);
         stepDone.signal();
     }
 }

@@ -390,4 +390,21 @@ inline std::string smallLevelWithScript(char const* script)
     level.replace(0, 7, std::string("<level script=\"") + script + "\" ");
     return level;
 }
+// The small level with sixty small boxes, b1 to b60, standing apart (on a
+// grid of ten by six, 0.27 from one another), and a level script.
+inline std::string smallLevelWithBoxes(char const* script)
+{
+    std::string boxes;
+    for (int i = 1; i <= 60; i++)
+    {
+        boxes += "  <body id=\"" + std::to_string(10 + i) + "\" name=\"b" + std::to_string(i) +
+                 "\" dynamic=\"1\" pos=\"" + std::to_string(-1.3 + (i % 10) * 0.27) + " " +
+                 std::to_string(-0.3 + (i / 10) * 0.27) +
+                 "\">\n    <shape><v>-0.02 -0.02</v><v>0.02 -0.02</v><v>0.02 0.02</v><v>-0.02 0.02</v></shape>\n"
+                 "  </body>\n";
+    }
+    std::string level = smallLevel(5000, boxes.c_str());
+    level.replace(0, 7, std::string("<level script=\"") + script + "\" ");
+    return level;
+}
 } // namespace gameloop

@@ -2,17 +2,6 @@
 
 #include <time.h>
 
-namespace
-{
-void readClock(long long& seconds, long long& microseconds)
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    seconds = (long long)now.tv_sec;
-    microseconds = (long long)(now.tv_nsec / 1000);
-}
-}
-
 VuTimer::VuTimer()
 {
     reset();
@@ -20,15 +9,12 @@ VuTimer::VuTimer()
 
 void VuTimer::reset()
 {
-    readClock(mSeconds, mMicroseconds);
+    mStart = getMonotonicSeconds();
 }
 
 float VuTimer::getTime() const
 {
-    long long seconds;
-    long long microseconds;
-    readClock(seconds, microseconds);
-    return getTimeBetween(mSeconds, mMicroseconds, seconds, microseconds);
+    return float(getMonotonicSeconds() - mStart);
 }
 
 double VuTimer::getMonotonicSeconds()

@@ -22,6 +22,5 @@ public:
                                 long long toSeconds, long long toMicroseconds);
 
 private:
-    long long mSeconds;
-    long long mMicroseconds;
+    double mStart; // getMonotonicSeconds at the last reset
 };

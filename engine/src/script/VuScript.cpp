@@ -60,12 +60,22 @@ namespace
     }
 
     // The error object on top of the stack as text. Lua lets a script raise
-    // any value, so non-strings get a readable stand-in.
+    // any value, so non-strings get a readable stand-in. A string is copied
+    // no further than the log would write of it (a byte past, so that the
+    // log marks the line as cut): a script's error may be megabytes long.
     VuString errorText(lua_State* L)
     {
         int type = lua_type(L, -1);
         if (type == LUA_TSTRING)
-            return VuString(lua_tostring(L, -1));
+        {
+            size_t length = 0;
+            char const* message = lua_tolstring(L, -1, &length);
+            char text[VuScriptLog::LINE + 2];
+            length = length < size_t(VuScriptLog::LINE) + 1 ? length : size_t(VuScriptLog::LINE) + 1;
+            memcpy(text, message, length);
+            text[length] = 0;
+            return VuString(text);
+        }
         if (type == LUA_TNUMBER)
         {
             char text[64];
@@ -76,10 +86,10 @@ namespace
     }
 
     // Logs the error object on top of the stack within the script's log
-    // budget, and pops it.
+    // budget, on the error stream, and pops it.
     void logError(VuScriptImpl* impl)
     {
-        impl->mBudget.output.write(errorText(impl->mState));
+        impl->mBudget.output.writeError(errorText(impl->mState));
         lua_pop(impl->mState, 1);
     }
 
@@ -294,7 +304,7 @@ bool VuScript::loadChunk(VuString const& name, void const* data, int size, VuStr
         {
             if (name.getLength() > 0)
                 line = line + ": " + name;
-            print(line.getCString());
+            log(line);
         }
         return false;
     }
@@ -472,11 +482,6 @@ double VuScript::getStateSeconds() const
 }
 
 void VuScript::log(VuString const& line)
-{
-    mImpl->mBudget.output.write(line);
-}
-
-void VuScript::logRefusal(VuString const& line)
 {
     mImpl->mBudget.output.writeError(line);
 }

@@ -74,14 +74,13 @@ public:
 
     static void print(char const* text);
 
-    // A line the script caused (its print, its errors, what a native refused
-    // it), within the script's log budget; past it one line says that the
-    // rest is suppressed. name is what that line calls the script; init
-    // gives a fresh budget.
+    // A line about the script (its errors, what a native refused it), on
+    // the error stream, where the player hears of what went wrong; within
+    // the script's log budget, which its print shares on the print stream,
+    // and cut to a line's length (VuScriptLog). Past the budget one line
+    // says that the rest is suppressed. name is what that line calls the
+    // script; init gives a fresh budget.
     void log(VuString const& line);
-    // The same budget, for a line about a file the script asked for and the
-    // game refused: it goes to the error stream.
-    void logRefusal(VuString const& line);
     void setLogName(VuString const& name);
 
     // For a native whose work depends on more than its arguments: charges

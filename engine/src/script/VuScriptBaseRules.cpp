@@ -73,7 +73,7 @@ double costSelect(lua_State* L)
 double costToNumber(lua_State* L)
 {
     VuScriptClampInt(L, 2, 10.0);
-    return 1.0 + VuScriptLength(L, 1) / 16.0;
+    return 1.0 + VuScriptLength(L, 1) / VuScriptBudget::READ_BYTES_PER_UNIT;
 }
 
 // Lua 5.1 counts the values in an int: a range wider than its stack

@@ -49,6 +49,9 @@ public:
         // key at each step of its growth, one chain walk per key (16,384 of
         // them at most, some tens of ms).
         MAX_BLOCK = 1 << 20,
+        // Bytes a library call looks at one by one (converts, compares,
+        // matches), per unit.
+        READ_BYTES_PER_UNIT = 16,
         // Instructions between two reports of a thread to the budget's hook:
         // fewer the more the state holds. The slowest instruction reads
         // half of what the state holds at most (comparing two strings of
@@ -103,10 +106,11 @@ public:
     // it.
     void startFenceWindow();
 
-    // Before a call on thread L works out its cost: reads the clock and
-    // stops an entry already stopped or past the fence, so that one begun
-    // with no fence left does not even estimate, and the work C code did
-    // since the last reading is held however few units it was charged.
+    // Before a call on thread L works out its cost: reads the clock, always
+    // (check reads it only every CLOCK_EVERY units), and stops an entry
+    // already stopped or past the fence, so that one begun with no fence
+    // left does not even estimate, and the work C code did since the last
+    // reading is held however few units it was charged.
     void admit(lua_State* L);
     // Charges cost units for a call on thread L that is about to start. A
     // cost that no budget could ever pay is refused as too costly (what names
@@ -197,8 +201,9 @@ private:
     // Its countdown starts again: what it ran since its last report, at
     // most the old step, is paid as a whole one.
     void keepStep(lua_State* L);
-    // Stops an entry already stopped, or past the fence once CLOCK_EVERY
-    // units have passed since the clock was last read.
+    // Stops an entry already stopped, or past the fence; it reads the clock
+    // only once CLOCK_EVERY units have passed since it was last read (admit
+    // reads it at every call), so that counting work stays cheap.
     void check(lua_State* L);
     // Reads the clock: whether the entry is past its share of the fence.
     bool late();

@@ -2,9 +2,13 @@
 
 #include "base/VuDebug.h"
 #include "base/VuDebugStream.h"
-#include "base/VuMemory.h"
 
 #include <cstring>
+
+namespace
+{
+char const CUT_MARK[] = " [cut]";
+} // namespace
 
 void VuScriptLog::reset(VuString const& name)
 {
@@ -17,8 +21,17 @@ void VuScriptLog::write(char const* line, size_t length, bool toError)
 {
     if (mSuppressed)
         return;
-    VuDebugStream* stream = toError ? VuDebug::getErrorStream() : VuDebug::getPrintStream();
-    if (length + 1 > mLeft)
+    VuDebugStream* stream = VuDebug::getPrintStream();
+    if (toError && VuDebug::getErrorStream())
+        stream = VuDebug::getErrorStream();
+    // The line may hold zero bytes (a script prints what it likes): it is
+    // written up to the first of them, and no further than a line's length.
+    length = strnlen(line, length < size_t(LINE) + 1 ? length : size_t(LINE) + 1);
+    bool cut = length > LINE;
+    if (cut)
+        length = LINE - sizeof(CUT_MARK) + 1;
+    size_t written = length + (cut ? sizeof(CUT_MARK) - 1 : 0);
+    if (written + 1 > mLeft)
     {
         mSuppressed = true;
         if (stream)
@@ -28,18 +41,14 @@ void VuScriptLog::write(char const* line, size_t length, bool toError)
         }
         return;
     }
-    mLeft -= length + 1;
+    mLeft -= written + 1;
     if (!stream)
         return;
-    // The line may hold zero bytes (a script prints what it likes): it is
-    // written up to the first of them.
-    length = strnlen(line, length);
-    char* text = static_cast<char*>(VuAlloc((unsigned long)length + 2, "script log line"));
-    if (!text)
-        return;
+    char text[LINE + 2];
     memcpy(text, line, length);
-    text[length] = '\n';
-    text[length + 1] = 0;
+    if (cut)
+        memcpy(text + length, CUT_MARK, sizeof(CUT_MARK) - 1);
+    text[written] = '\n';
+    text[written + 1] = 0;
     stream->print(text);
-    VuFree(text);
 }

@@ -14,7 +14,6 @@
 
 namespace
 {
-const double READ_BYTES_PER_UNIT = 16.0;
 // The widest width or precision string.format takes.
 const double MAX_PADDING = 99.0;
 // The matcher recurses once per item: a longer pattern could exhaust the C
@@ -67,7 +66,7 @@ double costChar(lua_State* L)
 
 double costPerByte(lua_State* L)
 {
-    return 1.0 + VuScriptLength(L, 1) / READ_BYTES_PER_UNIT;
+    return 1.0 + VuScriptLength(L, 1) / VuScriptBudget::READ_BYTES_PER_UNIT;
 }
 
 // Which conversions of string.format take an integer (cast to long, or to
@@ -140,8 +139,8 @@ double costFormat(lua_State* L)
     }
     // The walk over the directives is paid as made, whatever comes of the
     // call.
-    VuScriptBudget::of(L)->pay(L, double(length) / READ_BYTES_PER_UNIT);
-    return 1.0 + double(arg) + (bytes - double(length)) / READ_BYTES_PER_UNIT;
+    VuScriptBudget::of(L)->pay(L, double(length) / VuScriptBudget::READ_BYTES_PER_UNIT);
+    return 1.0 + double(arg) + (bytes - double(length)) / VuScriptBudget::READ_BYTES_PER_UNIT;
 }
 
 // The bound of a pattern's steps over the subject from first, at most what
@@ -187,7 +186,8 @@ double patternCost(lua_State* L, bool find, bool fromInit, bool anchors, double 
     }
     bool plain = find && (lua_toboolean(L, 4) || !strpbrk(pattern, "^$*+?.([%-"));
     if (plain)
-        return 1.0 + extra + (double(length) - first + 1.0) * (1.0 + double(patternLength) / READ_BYTES_PER_UNIT);
+        return 1.0 + extra +
+               (double(length) - first + 1.0) * (1.0 + double(patternLength) / VuScriptBudget::READ_BYTES_PER_UNIT);
     // Refused at once, before any estimate, where the matcher could
     // exhaust the C stack or where the rest of the call cannot be paid.
     if (patternLength > MAX_PATTERN || extra > LIMIT)
@@ -259,7 +259,7 @@ double costGsub(lua_State* L)
     VuScriptClampInt(L, 4, 0.0);
     double matches = VuScriptLength(L, 1) + 1.0;
     double replacement = lua_type(L, 3) == LUA_TSTRING ? double(lua_objlen(L, 3)) : 0.0;
-    return patternCost(L, false, false, true, matches * (1.0 + replacement) / READ_BYTES_PER_UNIT);
+    return patternCost(L, false, false, true, matches * (1.0 + replacement) / VuScriptBudget::READ_BYTES_PER_UNIT);
 }
 
 double costRep(lua_State* L)

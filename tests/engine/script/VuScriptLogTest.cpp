@@ -19,7 +19,7 @@ void refusing(VuScript* script, VuScriptArgs const&, VuScriptRet&)
 // What a native refuses about a file goes where every such line goes.
 void refusingFile(VuScript* script, VuScriptArgs const&, VuScriptRet&)
 {
-    script->logRefusal("Script resource outside the data folder refused: /etc/passwd");
+    script->log("Script resource outside the data folder refused: /etc/passwd");
 }
 
 size_t bytesOf(std::vector<std::string> const& lines)
@@ -58,12 +58,26 @@ TEST_F(VuScriptLogTest, AScriptsOutputStopsAtItsBudgetWithOneLine)
     EXPECT_NE(capture.lines[0].find("once more"), std::string::npos);
 }
 
-// A line longer than what is left is the one that says the rest is gone.
-TEST_F(VuScriptLogTest, OneHugeLineIsNotWritten)
+// A line of megabytes, an error or a print, is cut to a line's length and
+// marked as cut; a line longer than what is left of the budget is the one
+// that says the rest is gone.
+TEST_F(VuScriptLogTest, AHugeLineIsCutToALinesLength)
 {
-    EXPECT_FALSE(run("error(string.rep('z', 1e6))"));
+    std::string const cut = std::string(VuScriptLog::LINE - 6, 'z') + " [cut]\n";
+    EXPECT_FALSE(run("error(string.rep('z', 1e6), 0)"));
     ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0], "further output of the script suppressed\n");
+    EXPECT_EQ(capture.lines[0], cut);
+    EXPECT_TRUE(run("print(string.rep('z', 1e6))"));
+    ASSERT_EQ(capture.lines.size(), 2u);
+    EXPECT_EQ(capture.lines[1], cut);
+    // Exactly a line's length is not cut.
+    EXPECT_TRUE(run("print(string.rep('y', " + std::to_string(VuScriptLog::LINE) + "))"));
+    ASSERT_EQ(capture.lines.size(), 3u);
+    EXPECT_EQ(capture.lines[2], std::string(VuScriptLog::LINE, 'y') + "\n");
+    for (int i = 0; i < 100; i++)
+        run("print(string.rep('z', 1e6))");
+    EXPECT_EQ(capture.lines.back(), "further output of the script suppressed\n");
+    EXPECT_LE(bytesOf(capture.lines), size_t(VuScriptLog::BUDGET) + 100);
 }
 
 // A refused file goes to the error stream, the script's prints stay on the
@@ -73,7 +87,7 @@ TEST_F(VuScriptLogTest, RefusedFilesGoToTheErrorStreamWithinTheSameBudget)
 {
     sandboxtest::CaptureStream errors;
     VuDebug::setErrorStream(&errors);
-    ASSERT_TRUE(load("flood.lua", "function flood() for i = 1, 100 do print(string.rep('x', 1000)) refuse() end end\n"
+    ASSERT_TRUE(load("flood.lua", "function flood() for i = 1, 100 do print(string.rep('x', 400)) refuse() end end\n"
                                   "function once() refuse() end\n"));
     script.registerFunction("refuse", refusingFile);
     ASSERT_TRUE(script.call("once"));
@@ -99,7 +113,7 @@ TEST_F(VuScriptLogTest, RefusedFilesGoToTheErrorStreamWithinTheSameBudget)
         said += line == suppressed;
         if (line != suppressed)
         {
-            EXPECT_EQ(line, std::string(1000, 'x') + "\n");
+            EXPECT_EQ(line, std::string(400, 'x') + "\n");
         }
     }
     EXPECT_EQ(said, 1u);

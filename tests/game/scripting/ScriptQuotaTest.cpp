@@ -57,22 +57,16 @@ TEST_F(ScriptQuotaTest, WhatTheApiMakesForAScriptHasQuotas)
         EXPECT_EQ(textures, int(ScriptQuota::MAX_TEXTURES)) << load;
         EXPECT_EQ(sounds, int(ScriptQuota::MAX_SOUNDS)) << load;
         EXPECT_EQ(gWorld->rocks.getCount(), int(ScriptQuota::MAX_ROCKS)) << load;
-        std::vector<std::string> const expected = {
-            "Script texture past its quota refused, in scratch/test.lua\n",
-            "Script sound past its quota refused, in scratch/test.lua\n",
-            "Script rock past its quota refused, in scratch/test.lua\n",
-        };
-        // A rock in a level without materials says so; the script's own are
-        // the lines about it.
-        std::vector<std::string> lines;
+        // A rock in a level without materials says so on the print stream;
+        // every line about the script is on the error stream.
         for (std::string const& line : log.mLines)
         {
-            if (line.rfind("Script", 0) == 0)
-                lines.push_back(line);
+            EXPECT_NE(line.rfind("Script", 0), 0u) << line;
         }
-        EXPECT_EQ(lines, expected) << log.all();
-        // A name the game cannot use is a file refused: the error stream.
-        EXPECT_EQ(errors.text(), "Script resource name or path that is not a string of at most 255 bytes refused, in "
+        EXPECT_EQ(errors.text(), "Script texture past its quota refused, in scratch/test.lua\n"
+                                 "Script sound past its quota refused, in scratch/test.lua\n"
+                                 "Script rock past its quota refused, in scratch/test.lua\n"
+                                 "Script resource name or path that is not a string of at most 255 bytes refused, in "
                                  "scratch/test.lua\n"
                                  "Script resource name or path that is not a string of at most 255 bytes refused, in "
                                  "scratch/test.lua\n");

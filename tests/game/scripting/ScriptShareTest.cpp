@@ -143,6 +143,26 @@ TEST_F(ScriptShareTest, ABusyMachineSlowsTheScriptAndTheFrameAlike)
     }
 }
 
+// Every second the state takes in a frame is on the script's share: the
+// host's store of "time" before the frame and its look-ups of the entries
+// a script does not define as much as the entries it does. With a clock
+// that moves at every reading, the share of a script without a single
+// entry point holds exactly what the state took since its load.
+TEST_F(ScriptShareTest, TheHostsStoreOfTimeAndItsLookUpsAreOnTheShare)
+{
+    gWallClockSeam.monotonic = [] { return scripttest::worked() += 1e-6; };
+    run("x = 1");
+    double const loaded = mHost->getStateSeconds();
+    for (int f = 0; f < 30; f++)
+    {
+        mHost->tick();
+        mHost->draw(&mRenderer);
+    }
+    double const took = mHost->getStateSeconds() - loaded;
+    EXPECT_GT(took, 30 * 2e-6);
+    EXPECT_DOUBLE_EQ(mHost->getShare().taken(), took);
+}
+
 namespace
 {
 void harnessWork(VuScript*, VuScriptArgs const& args, VuScriptRet&)
@@ -204,4 +224,48 @@ TEST_F(ScriptShareGameTest, ALevelGoesOnWithoutAScriptThatDragsItAndThePauseGets
                              "frame, 240 ms in 60 frames\n"),
               std::string::npos)
         << log.all();
+}
+
+// Within every quota of the API, a script that posed 254 bodies onto one
+// point every frame dropped its level to 9 frames a second: the physics step
+// that resolves the overlaps ran after the entries, outside the share. Each
+// contact of a body the script changed is now priced as the step's time for
+// it and taken into the share: sixty boxes on one point are 1770 contacts,
+// 8.85 ms a frame though the script's own Lua takes no time on the clock,
+// and the script is stopped after 28 frames (ThreadsGameLoopTest holds the
+// same with two workers). The same script posing the boxes apart causes no
+// contact and plays on.
+TEST_F(ScriptShareGameTest, TheStepsWorkOnWhatAScriptChangedIsOnItsShare)
+{
+    struct Case
+    {
+        int cpus;
+        bool spread;
+        int posed; // frames the script posed the boxes in, of 120
+    } const cases[] = {{1, false, 28}, {1, true, 120}};
+    for (Case const& c : cases)
+    {
+        gameloop::GameLoopHarness game(c.cpus);
+        game.boot();
+        LogCapture log;
+        game.playLevel(gameloop::smallLevelWithBoxes("tests/game/scripting/pile.lua"));
+        ASSERT_EQ(gState, STATE_PLAY);
+        ASSERT_TRUE(gScripting->loaded);
+        if (c.spread)
+            ASSERT_TRUE(gScripting->execute(VuString("spread = true")));
+        game.frames(1);
+        EXPECT_EQ(gScripting->stepWork.contacts(), c.spread ? 0 : 1770) << c.cpus;
+        EXPECT_DOUBLE_EQ(gScripting->getShare().taken(), c.spread ? 0.0 : 1770 * ScriptStepWork::CONTACT_SECONDS);
+        game.frames(119);
+        lua_State* L = gScripting->getState();
+        lua_getglobal(L, "posed");
+        EXPECT_EQ(lua_tointeger(L, -1), c.posed) << c.cpus << " " << c.spread;
+        lua_pop(L, 1);
+        EXPECT_EQ(gState, STATE_PLAY);
+        EXPECT_EQ(gameloop::FakeClock::worked(), 0.0);
+        std::string const line = "Script error in the physics step of tests/game/scripting/pile.lua: over its "
+                                 "share of the frame, 240 ms in 60 frames\n";
+        EXPECT_EQ(log.all().find("Script error"), c.spread ? std::string::npos : log.all().find(line)) << log.all();
+        EXPECT_NE(log.all().find(c.spread ? "" : line), std::string::npos) << log.all();
+    }
 }

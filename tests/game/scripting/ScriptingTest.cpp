@@ -5,6 +5,7 @@
 #include "game/resources/Snd.h"
 #include "support/BrokenFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -189,6 +190,63 @@ TEST_F(ScriptingTest, AFailingInitPrintsAndTheScriptStaysLoaded)
     EXPECT_EQ(log.mLines[0].rfind("Script error in init of scratch/init.lua: ", 0), 0u) << log.mLines[0];
     mHost->tick();
     EXPECT_TRUE(boolean("ran"));
+}
+
+// A chunk that raised a 12 MB error at its load logged 60 MB, outside the
+// script's log budget and on the print stream. Every line the host writes
+// about a script, whatever its error holds, is one line on the error
+// stream cut to a line's length, and within the script's budget however
+// often it comes; nothing goes to the print stream.
+TEST_F(ScriptingTest, EveryLineAboutAScriptIsCutToALineOnTheErrorStream)
+{
+    std::string const cut = " [cut]\n";
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        std::string begins; // the line's start; its end is cut unless ends is given
+        char const* ends;
+    } const cases[] = {
+        {"a huge error at the load", "error(string.rep('x', 1e5))",
+         "Error compiling script: scratch/test.lua:1: xxxxxxxx", nullptr},
+        {"a huge token in a syntax error", "x = \"" + std::string(100000, 'q') + "\n",
+         "Error compiling script: scratch/test.lua:1: unfinished string near '\"qqqq", nullptr},
+        {"a huge error in init", "function init() error(string.rep('y', 1e5), 0) end",
+         "Script error in init of scratch/test.lua: yyyyyyyy", nullptr},
+        {"a huge error in frame", "function frame() error(string.rep('z', 1e5), 0) end",
+         "Script error in frame of scratch/test.lua: zzzzzzzz", nullptr},
+        {"an error object with a huge __tostring",
+         "function init() error(setmetatable({}, {__tostring = function() return string.rep('t', 1e5) end})) end",
+         "Script error in init of scratch/test.lua: (error object is a table value)", "\n"},
+        {"memory run out in init",
+         "function init() local t = {} for i = 1, 1000 do t[i] = string.rep('m', 1e5) .. i end end",
+         "Script error in init of scratch/test.lua: not enough memory", "\n"},
+    };
+    for (Case const& c : cases)
+    {
+        VuString path = script("test.lua", c.text);
+        LogCapture log;
+        support::ErrorCapture errors;
+        mHost->load(path);
+        for (int f = 0; f < 3; f++)
+            mHost->tick();
+        EXPECT_TRUE(log.mLines.empty()) << c.what << ": " << log.all().substr(0, 200);
+        std::string const& line = errors.text();
+        EXPECT_EQ(line.rfind(c.begins, 0), 0u) << c.what << ": " << line.substr(0, 200);
+        std::string const end = c.ends ? c.ends : cut;
+        EXPECT_EQ(line.size() - line.rfind(end), end.size()) << c.what << ": " << line.substr(0, 200);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.what;
+        EXPECT_LE(line.size(), size_t(VuScriptLog::LINE) + 1) << c.what;
+    }
+
+    // The same load error again and again, as a restart gives it: a line
+    // each, every one within a line's length.
+    script("test.lua", "error(string.rep('x', 1e5))");
+    support::ErrorCapture errors;
+    for (int load = 0; load < 100; load++)
+        mHost->load(VuString("scratch/test.lua"));
+    EXPECT_EQ(std::count(errors.text().begin(), errors.text().end(), '\n'), 100);
+    EXPECT_LE(errors.text().size(), size_t(100 * (VuScriptLog::LINE + 1)));
 }
 
 TEST_F(ScriptingTest, LoadAndUnloadGiveTheControlsBack)

@@ -3,12 +3,14 @@
 #include "game/fluid/Fluid.h"
 #include "game/fluid/FluidLook.h"
 #include "game/fluid/Rock.h"
+#include "game/scripting/Scripting.h"
 #include "game/threads/SimThread.h"
 #include "game/threads/Workers.h"
 #include "game/world/Body.h"
 #include "support/StateBits.h"
 
 #include <box2d/b2_body.h>
+#include <lua5.1/lua.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -278,4 +280,28 @@ TEST_F(ThreadsGameLoopTest, NoAllocationFromFrameToFrameWithTwoWorkers)
     int n = VuGetAllocationCount();
     game.frames(100);
     EXPECT_EQ(VuGetAllocationCount(), n);
+}
+
+// A script that poses sixty boxes onto one point in every frame is stopped
+// for the physics step's work on them after the same 28 frames with two
+// workers as without (ScriptShareGameTest), and the game then ends as it
+// does without workers.
+TEST_F(ThreadsGameLoopTest, AScriptStoppedForItsStepWorkStopsAtTheSameFrameAtEveryWorkerCount)
+{
+    std::vector<uint32_t> ends[2];
+    int run = 0;
+    for (int cpu : {1, 3})
+    {
+        GameLoopHarness game(cpu);
+        game.boot();
+        game.playLevel(gameloop::smallLevelWithBoxes("tests/game/scripting/pile.lua"));
+        game.frames(40);
+        lua_State* L = gScripting->getState();
+        lua_getglobal(L, "posed");
+        EXPECT_EQ(lua_tointeger(L, -1), 28) << cpu;
+        lua_pop(L, 1);
+        ends[run++] = gameState();
+    }
+    EXPECT_GT(ends[0].size(), 100u);
+    EXPECT_TRUE(ends[0] == ends[1]);
 }
