@@ -151,6 +151,7 @@ TEST_F(ScriptShareTest, ABusyMachineSlowsTheScriptAndTheFrameAlike)
 TEST_F(ScriptShareTest, TheHostsStoreOfTimeAndItsLookUpsAreOnTheShare)
 {
     gWallClockSeam.monotonic = [] { return scripttest::worked() += 1e-6; };
+    double const start = mHost->getStateSeconds();
     run("x = 1");
     double const loaded = mHost->getStateSeconds();
     for (int f = 0; f < 30; f++)
@@ -160,7 +161,30 @@ TEST_F(ScriptShareTest, TheHostsStoreOfTimeAndItsLookUpsAreOnTheShare)
     }
     double const took = mHost->getStateSeconds() - loaded;
     EXPECT_GT(took, 30 * 2e-6);
-    EXPECT_DOUBLE_EQ(mHost->getShare().taken(), took);
+    // Everything since the load, and of the load the chunk's compile and
+    // run: more than the frames, less than the whole load with its init.
+    EXPECT_GT(mHost->getShare().taken(), took);
+    EXPECT_LT(mHost->getShare().taken(), took + (loaded - start));
+}
+
+// The compiler's time is the script's own: a chunk that holds the compiler
+// for most of a fence is on the share of the frame it loads in, as a slow
+// entry would be.
+TEST_F(ScriptShareTest, TheChunksCompileIsOnTheShare)
+{
+    gWallClockSeam.monotonic = [] { return scripttest::worked() += 1e-4; };
+    std::string chunk = "x = 0";
+    for (int i = 0; i < 4000; i++)
+        chunk += " or x";
+    double const start = mHost->getStateSeconds();
+    run(chunk);
+    ASSERT_GT(mHost->getStateSeconds() - start, 0.0015) << "the compile reads the clock as it goes";
+    double const beforeFrame = mHost->getStateSeconds();
+    mHost->tick();
+    double const frame = mHost->getStateSeconds() - beforeFrame;
+    // The compiler is handed its 20 KB a piece at a time, with a clock
+    // reading at each: some 20 readings of 0.1 ms.
+    EXPECT_GT(mHost->getShare().taken() - frame, 0.0015);
 }
 
 namespace
