@@ -34,6 +34,7 @@ struct VuJpegDecoderState
     jpeg_error_mgr error;
     jpeg_decompress_struct info;
     SourceManager source;
+    jpeg_progress_mgr progress;
     jmp_buf jump;
     bool created;
     bool started;
@@ -76,6 +77,20 @@ void emitMessage(j_common_ptr info, int level)
         info->err->num_warnings++;
         keepMessage(info);
     }
+}
+
+// Every scan of a progressive image is read before the first row comes out,
+// and each may be valid: a file of a million tiny scans would hold the game
+// for a minute. No real picture needs more than a few dozen.
+void countScans(j_common_ptr info)
+{
+    j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= VuJpegDecoder::MAX_SCANS)
+        return;
+    VuJpegDecoderState* state = stateOf(info);
+    if (state->problem.getLength() == 0)
+        state->problem = VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) + " scans an image may take";
+    dummyExit(info);
 }
 
 void initSource(j_decompress_ptr info)
@@ -134,6 +149,7 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     state->error.error_exit = dummyExit;
     state->error.emit_message = emitMessage;
     state->info.client_data = state; // kept by jpeg_CreateDecompress
+    state->progress.progress_monitor = countScans;
     if (setjmp(state->jump))
     {
         if (state->created)
@@ -145,6 +161,7 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     }
     jpeg_CreateDecompress(&state->info, 62, sizeof(jpeg_decompress_struct));
     state->created = true;
+    state->info.progress = &state->progress;
 
     SourceManager& source = state->source;
     source.pub.init_source = initSource;

@@ -13,6 +13,11 @@ struct VuJpegDecoderState;
 class VuJpegDecoder
 {
 public:
+    // The most scans an image may hold: libjpeg reads them all before the
+    // first row, and the pictures of ours hold 10 at most. An image of more is
+    // refused before its scans past this are read.
+    enum { MAX_SCANS = 100 };
+
     VuJpegDecoder(VuInputStream& stream, unsigned long size);
     ~VuJpegDecoder();
 
