@@ -8,9 +8,10 @@ class VuTexture;
 // menus, the HUD, the truck, fire and huts, the level, a script): an image
 // that would take the live textures past it is refused as a broken one is,
 // with a line naming it, and the default texture stands in. The shipped
-// data holds at most PEAK at once; the margin leaves room for an
-// ordinary level of a bigger game without letting a data folder of huge
-// pictures take the device's memory.
+// data holds 14.0 million at its most (the menus, HUD and actors, 12.6
+// million, with the scenery, materials and hints of world 3's fourth
+// level); this is 1.8 times that, some 100 MB of RGBA, where a data folder
+// of huge pictures would take gigabytes.
 const long long GAME_PICTURE_PIXELS = 24LL * 1024 * 1024;
 
 // Loads an image into the texture, replacing what it held. The name is a full
