@@ -182,6 +182,13 @@ void Snd::update()
 
 namespace
 {
+// A sound that ends before its end plays what it holds, and says why.
+void sayEndsEarly(VuString const& path, VuString const& why, bool empty)
+{
+    VuDebug::errorLine(VuString("Sound ") + path + " " + why +
+                       (empty ? " before its first sound, playing none" : ": playing what it holds"));
+}
+
 void refuseLongSound(VuString const& path, long maxBytes)
 {
     VuDebug::errorLine(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
@@ -243,7 +250,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             return nullptr;
         }
         if (decoder.mCutShort)
-            VuDebug::errorLine(VuString("Sound ") + path + " is cut short: playing what it holds");
+            sayEndsEarly(path, "is cut short", false);
         VuMemoryStream<8> pcm;
         decoder.decodeAll(pcm);
         if (decoded)
@@ -270,9 +277,9 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             *decoded = long(pcm.getSize());
         bool empty = pcm.getSize() == 0;
         if (decoder.isCutShort())
-            VuDebug::errorLine(VuString("Sound ") + path +
-                               (empty ? " is cut short before its first sound, playing none"
-                                      : " is cut short: playing what it holds"));
+            sayEndsEarly(path, "is cut short", empty);
+        else if (decoder.getProblem().getLength() > 0)
+            sayEndsEarly(path, VuString("stops early (") + decoder.getProblem() + ")", empty);
         else if (empty)
             VuDebug::errorLine(VuString("Sound ") + path + " holds no samples, playing none");
         if (empty)
