@@ -37,7 +37,7 @@ struct VuJpegDecoderState
     jpeg_progress_mgr progress;
     jmp_buf jump;
     bool created;
-    bool started;
+    bool headerRead; // the header is in and decode has yet to run
     VuString problem; // libjpeg's first error or warning, or ours
     int width;
     int height;
@@ -141,7 +141,7 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
 {
     VuJpegDecoderState* state = mState;
     state->created = false;
-    state->started = false;
+    state->headerRead = false;
     state->width = 0;
     state->height = 0;
 
@@ -154,7 +154,7 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     {
         if (state->created)
             jpeg_abort_decompress(&state->info);
-        state->started = false;
+        state->headerRead = false;
         state->width = 0;
         state->height = 0;
         return;
@@ -188,15 +188,12 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     state->info.buffered_image = FALSE;
     state->info.out_color_space = JCS_RGB;
     state->info.output_components = 3;
-    jpeg_start_decompress(&state->info);
-    if (state->error.num_warnings > 0)
-    {
-        jpeg_abort_decompress(&state->info);
-        return;
-    }
-    state->started = true;
-    state->width = int(state->info.output_width);
-    state->height = int(state->info.output_height);
+    // The decompression starts in decode: a progressive image's scans are
+    // all read there, so an image its caller refuses for its size costs
+    // nothing more than its header.
+    state->headerRead = true;
+    state->width = int(state->info.image_width);
+    state->height = int(state->info.image_height);
 }
 
 VuJpegDecoder::~VuJpegDecoder()
@@ -224,12 +221,19 @@ int VuJpegDecoder::getHeight() const
 bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
 {
     VuJpegDecoderState* state = mState;
-    if (!state->started || !buffer)
+    if (!state->headerRead || !buffer)
         return false;
+    state->headerRead = false;
     if (setjmp(state->jump))
     {
         jpeg_abort_decompress(&state->info);
-        state->started = false;
+        return false;
+    }
+    jpeg_start_decompress(&state->info);
+    if (state->error.num_warnings > 0 || int(state->info.output_width) != state->width ||
+        int(state->info.output_height) != state->height)
+    {
+        jpeg_abort_decompress(&state->info);
         return false;
     }
     size_t rowBytes = size_t(state->width) * 3;
@@ -242,11 +246,9 @@ bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
         if (state->error.num_warnings > 0)
         {
             jpeg_abort_decompress(&state->info);
-            state->started = false;
             return false;
         }
     }
     jpeg_finish_decompress(&state->info);
-    state->started = false;
     return state->error.num_warnings == 0;
 }

@@ -14,9 +14,11 @@ class VuJpegDecoder
 {
 public:
     // The most scans an image may hold: libjpeg reads them all before the
-    // first row, and the pictures of ours hold 10 at most. An image of more is
-    // refused before its scans past this are read.
-    enum { MAX_SCANS = 100 };
+    // first row, each a pass over the image, and a progressive encoder
+    // writes 10 or so. An image of more is refused before its scans past
+    // this are read; one of the largest texture with this many takes under
+    // a second.
+    enum { MAX_SCANS = 64 };
 
     VuJpegDecoder(VuInputStream& stream, unsigned long size);
     ~VuJpegDecoder();

@@ -4,6 +4,8 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "gfx/VuGlExtensions.h"
+#include "gfx/VuJpegDecoder.h"
+#include "gfx/VuPngDecoder.h"
 #include "game/resources/TexRect.h"
 #include "gfx/VuTexture.h"
 #include "support/BrokenFiles.h"
@@ -372,4 +374,38 @@ TEST_F(LoadTextureTest, EveryPictureTheGameHoldsSharesOneAllowanceOfPixels)
     EXPECT_EQ(refused.getWidth(), W);
     EXPECT_EQ(errors.text().find("past", errors.text().find('\n')), std::string::npos) << errors.text();
     EXPECT_LE(VuTexture::getLivePixels(), GAME_PICTURE_PIXELS);
+}
+
+// A picture whose decoding would cost what no picture needs (a JPEG of more
+// scans, a PNG of more chunks) is one line naming it, and the default
+// texture stands in.
+TEST_F(LoadTextureTest, APictureThatCostsItsDecoderWhatNoneNeedsIsNamedAndFallsBack)
+{
+    std::vector<unsigned char> png = imagetest::png(4, 4, 6, std::vector<unsigned char>(4 * 4 * 4, 200));
+    // A zero-length image data chunk is 12 bytes: as many as the bound
+    // allows, and more, put after the header chunk.
+    std::vector<unsigned char> chunky(png.begin(), png.begin() + 33);
+    unsigned char const empty[12] = { 0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e };
+    for (int i = 0; i < VuPngDecoder::MAX_CHUNKS; i++)
+        chunky.insert(chunky.end(), empty, empty + 12);
+    chunky.insert(chunky.end(), png.begin() + 33, png.end());
+    struct Case
+    {
+        char const* name;
+        std::vector<unsigned char> bytes;
+        char const* why;
+    } const cases[] = {
+        { "scans.jpg", gfxtest::makeManyScanJpeg(VuJpegDecoder::MAX_SCANS + 1),
+          "more than the 64 scans an image may take" },
+        { "chunks.png", chunky, "more than the 16640 chunks an image may hold" },
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = mDir.write(c.name, c.bytes);
+        support::ErrorCapture errors;
+        VuTexture texture;
+        EXPECT_FALSE(loadTexture(texture, path.c_str())) << c.name;
+        EXPECT_EQ(errors.text(), "Couldn't decode image " + path + " (" + c.why + "), using the default texture\n");
+        expectCheckerboard(texture);
+    }
 }
