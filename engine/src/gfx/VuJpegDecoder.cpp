@@ -41,6 +41,8 @@ struct VuJpegDecoderState
     VuString problem; // libjpeg's first error or warning, or ours
     int width;
     int height;
+    int countedScan;       // the last scan whose blocks are counted
+    long long scanBlocks;  // the blocks of every scan so far, of all its components
 };
 
 namespace
@@ -81,15 +83,29 @@ void emitMessage(j_common_ptr info, int level)
 
 // Every scan of a progressive image is read before the first row comes out,
 // and each may be valid: a file of a million tiny scans would hold the game
-// for a minute. No real picture needs more than a few dozen.
+// for a minute, and a few dozen over a large image for seconds. The scans
+// are bounded in number and in the blocks they go over together.
 void countScans(j_common_ptr info)
 {
     j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number <= VuJpegDecoder::MAX_SCANS)
-        return;
     VuJpegDecoderState* state = stateOf(info);
+    if (decompress->input_scan_number != state->countedScan)
+    {
+        state->countedScan = decompress->input_scan_number;
+        for (int i = 0; i < decompress->comps_in_scan; i++)
+            state->scanBlocks += (long long)decompress->cur_comp_info[i]->width_in_blocks *
+                                 decompress->cur_comp_info[i]->height_in_blocks;
+    }
+    VuString why;
+    if (decompress->input_scan_number > VuJpegDecoder::MAX_SCANS)
+        why = VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) + " scans an image may take";
+    else if (state->scanBlocks > VuJpegDecoder::MAX_SCAN_BLOCKS)
+        why = VuString("scans that go over more than ") + int(VuJpegDecoder::MAX_SCAN_PASSES) +
+              " times the pixels of the largest image";
+    else
+        return;
     if (state->problem.getLength() == 0)
-        state->problem = VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) + " scans an image may take";
+        state->problem = why;
     dummyExit(info);
 }
 
@@ -144,6 +160,8 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     state->headerRead = false;
     state->width = 0;
     state->height = 0;
+    state->countedScan = 0;
+    state->scanBlocks = 0;
 
     state->info.err = jpeg_std_error(&state->error);
     state->error.error_exit = dummyExit;

@@ -14,11 +14,14 @@ class VuJpegDecoder
 {
 public:
     // The most scans an image may hold: libjpeg reads them all before the
-    // first row, each a pass over the image, and a progressive encoder
-    // writes 10 or so. An image of more is refused before its scans past
-    // this are read; one of the largest texture with this many takes under
-    // a second.
-    enum { MAX_SCANS = 64 };
+    // first row, and a progressive encoder writes 10 or so. Each goes over
+    // the blocks of its components, so together they may go over the
+    // largest image's three components MAX_SCAN_PASSES / 3 times (ten
+    // scans over them go over 14 planes). An image past either bound is
+    // refused before its next scan is read.
+    enum { MAX_SCANS = 64, MAX_SCAN_PASSES = 24 };
+    // A plane of the largest image, 4096 by 4096, holds 512 by 512 blocks.
+    static const long long MAX_SCAN_BLOCKS = MAX_SCAN_PASSES * 512LL * 512;
 
     VuJpegDecoder(VuInputStream& stream, unsigned long size);
     ~VuJpegDecoder();

@@ -50,10 +50,11 @@ inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<un
     return out;
 }
 
-// A progressive grey 8 by 8 JPEG of the given number of scans (2 to 128),
-// each valid: the DC coefficient in two scans (first and refinement), then
-// each AC coefficient in a scan of its own, then their refinements.
-inline std::vector<unsigned char> makeManyScanJpeg(int scans)
+// A progressive mid-grey JPEG (8 by 8 unless given) of the given number of
+// scans (2 to 128), each valid: the DC coefficient in two scans (first and
+// refinement), then each AC coefficient in a scan of its own, then their
+// refinements.
+inline std::vector<unsigned char> makeManyScanJpeg(int scans, int width = 8, int height = 8)
 {
     std::vector<jpeg_scan_info> script;
     auto add = [&script](int ss, int se, int ah, int al) {
@@ -80,15 +81,15 @@ inline std::vector<unsigned char> makeManyScanJpeg(int scans)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 8;
-    info.image_height = 8;
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
     info.input_components = 1;
     info.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     info.scan_info = script.data();
     info.num_scans = int(script.size());
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> grey(8, 128);
+    std::vector<unsigned char> grey(size_t(width), 128);
     while (info.next_scanline < info.image_height)
     {
         JSAMPROW row = grey.data();

@@ -362,34 +362,36 @@ TEST(VuJpegDecoder, BrokenOrHugeHeadersGiveSizeZero)
 // time it took; the size its header gives is known before any scan is read.
 TEST(VuJpegDecoder, AnImageOfMoreScansThanAnyPictureNeedsIsRefusedByItsCount)
 {
+    char const* tooMany = "more than the 64 scans an image may take";
+    char const* tooLarge = "scans that go over more than 24 times the pixels of the largest image";
     struct Case
     {
         int scans;
-        bool decodes;
+        int width, height;
+        char const* problem; // "" when it decodes
     } const cases[] = {
-        { 10, true },
-        { VuJpegDecoder::MAX_SCANS, true },
-        { VuJpegDecoder::MAX_SCANS + 1, false },
-        { 128, false },
+        { 10, 8, 8, "" },
+        { VuJpegDecoder::MAX_SCANS, 8, 8, "" },
+        { VuJpegDecoder::MAX_SCANS + 1, 8, 8, tooMany },
+        { 128, 8, 8, tooMany },
+        // 100 Ki blocks a scan: the 62nd scan passes 24 planes of 256 Ki.
+        { VuJpegDecoder::MAX_SCANS, 4096, 1600, tooLarge },
     };
     for (Case const& c : cases)
     {
-        std::vector<unsigned char> file = gfxtest::makeManyScanJpeg(c.scans);
+        std::vector<unsigned char> file = gfxtest::makeManyScanJpeg(c.scans, c.width, c.height);
         gfxtest::CapturePrint capture;
         VuMemoryStream<16> stream;
         fill(stream, file);
         VuJpegDecoder decoder(stream, file.size());
-        EXPECT_EQ(decoder.getWidth(), 8) << c.scans;
-        std::vector<unsigned char> buffer(8 * 8 * 3);
-        EXPECT_EQ(decoder.decode(buffer.data(), false), c.decodes) << c.scans;
+        EXPECT_EQ(decoder.getWidth(), c.width) << c.scans;
+        std::vector<unsigned char> buffer(size_t(c.width) * c.height * 3);
+        bool decodes = c.problem[0] == 0;
+        EXPECT_EQ(decoder.decode(buffer.data(), false), decodes) << c.scans << " " << c.width;
         EXPECT_EQ(capture.text(), "") << c.scans;
-        if (c.decodes)
-        {
-            EXPECT_TRUE(close(&buffer[0], 128, 128, 128)) << c.scans;
-            EXPECT_STREQ(decoder.getProblem().getCString(), "") << c.scans;
-            continue;
-        }
-        EXPECT_STREQ(decoder.getProblem().getCString(), "more than the 64 scans an image may take") << c.scans;
+        EXPECT_STREQ(decoder.getProblem().getCString(), c.problem) << c.scans << " " << c.width;
+        if (decodes)
+            EXPECT_TRUE(close(&buffer[buffer.size() - 3], 128, 128, 128)) << c.scans << " " << c.width;
     }
 }
 
