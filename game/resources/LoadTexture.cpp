@@ -28,9 +28,13 @@ static void loadDefaultTexture(VuTexture& texture)
 static const long long sLargestTexturePixels =
     (long long)VuFileLimits::LARGEST_TEXTURE_SIDE * VuFileLimits::LARGEST_TEXTURE_SIDE;
 
-// Why an image of that size is past the allowance (0: the largest texture;
-// allowance, when given, names what maxPixels is), or "" when it fits.
-static VuString pastAllowance(long long width, long long height, long maxPixels, char const* allowance)
+// Why an image of that size, loaded into texture, is past an allowance, or
+// "" when it fits: the largest texture, maxPixels (named by allowance; 0:
+// no bound of the caller's), and the pixels every picture the game holds may
+// take together, of which what texture holds now is given back as the image
+// replaces it.
+static VuString pastAllowance(VuTexture const& texture, long long width, long long height, long maxPixels,
+                              char const* allowance)
 {
     if (maxPixels <= 0 || maxPixels > sLargestTexturePixels)
         maxPixels = long(sLargestTexturePixels);
@@ -38,15 +42,19 @@ static VuString pastAllowance(long long width, long long height, long maxPixels,
         return VuString("wider or taller than the ") + VuFileLimits::LARGEST_TEXTURE_SIDE + " pixels a texture may be";
     if (width * height > maxPixels)
         return VuString("larger than the ") + int(maxPixels) + " " + (allowance ? allowance : "pixels allowed");
+    long long held = VuTexture::getLivePixels() - texture.getPixels();
+    if (width * height > GAME_PICTURE_PIXELS - held)
+        return VuString("past the ") + int(GAME_PICTURE_PIXELS) + " pixels the game's pictures may take together (" +
+               int(held) + " held)";
     return VuString();
 }
 
-// Whether an image of that size fits the allowance; a line names one that
+// Whether an image of that size fits the allowances; a line names one that
 // does not.
-static bool withinAllowance(VuString const& name, long long width, long long height, long maxPixels,
-                            char const* allowance)
+static bool withinAllowance(VuTexture const& texture, VuString const& name, long long width, long long height,
+                            long maxPixels, char const* allowance)
 {
-    VuString why = pastAllowance(width, height, maxPixels, allowance);
+    VuString why = pastAllowance(texture, width, height, maxPixels, allowance);
     if (why.getLength() == 0)
         return true;
     VuDebug::errorLine(VuString("Image of ") + int(width) + " x " + int(height) + " " + why + ": " + name);
@@ -94,7 +102,7 @@ static bool loadTwin(VuTexture& texture, VuString const& name, VuString const& t
         setTwinAside(twin, VuString() + int(size) + " bytes, the size of no square compressed image", name);
         return false;
     }
-    VuString past = pastAllowance(side, side, maxPixels, allowance);
+    VuString past = pastAllowance(texture, side, side, maxPixels, allowance);
     if (past.getLength() > 0)
     {
         setTwinAside(twin, VuString("an image of ") + side + " x " + side + " " + past, name);
@@ -130,7 +138,7 @@ static bool decodeJpeg(VuTexture& texture, VuInputStream& stream, unsigned long 
     problem = decoder.getProblem();
     if (decoder.getWidth() <= 0 || decoder.getHeight() <= 0)
         return false;
-    refused = !withinAllowance(name, decoder.getWidth(), decoder.getHeight(), maxPixels, allowance);
+    refused = !withinAllowance(texture, name, decoder.getWidth(), decoder.getHeight(), maxPixels, allowance);
     if (refused)
         return false;
     texture.init(decoder.getWidth(), decoder.getHeight(), GL_RGB);
@@ -154,7 +162,7 @@ static bool decodePng(VuTexture& texture, VuInputStream& stream, unsigned long s
     int height = decoder.getHeight();
     if (!decoder.isValid() || width <= 0 || height <= 0)
         return false;
-    refused = !withinAllowance(name, width, height, maxPixels, allowance);
+    refused = !withinAllowance(texture, name, width, height, maxPixels, allowance);
     if (refused)
         return false;
     bool alpha = decoder.hasAlpha();

@@ -67,20 +67,20 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
 {
     musicMutex.lock();
     currentMusic = path;
+    bool ready = false;
     if (musicEnabled && musicChannel)
     {
         musicChannel->stop();
         musicStream.mPath = path;
         musicStream.mStream.close();
-        bool ready = musicStream.mStream.open(path.getCString(), VuFileLimits::MUSIC);
+        musicStream.restart();
+        ready = musicStream.mStream.open(path.getCString(), VuFileLimits::MUSIC);
         if (!ready)
             VuDebug::errorLine(VuString("Couldn't find music ") + path + musicStream.mStream.getRefusalNote());
         else if (!(ready = musicStream.mDecoder.init(musicStream.mStream, musicStream.mStream.getSize())))
             VuDebug::errorLine(VuString("Couldn't decode Vorbis sound ") + path + ": " +
                                musicStream.mDecoder.getProblem());
         musicStream.mLoop = loop;
-        if (ready)
-            sayIfCutShort(path);
 
         musicChannel->setBuffer(nullptr);
         if (musicBuffer)
@@ -103,20 +103,21 @@ void Snd::playMusic(VuString const& path, float volume, bool loop)
         }
     }
     musicMutex.unlock();
+    if (ready)
+        sayIfCutShort(path);
 }
 
 void Snd::sayIfCutShort(VuString const& path)
 {
     // Music streams as it plays, so its end is known only when it comes; a
-    // read of its pages says it now, once, as a sound effect's load does.
+    // read of its pages says it now, as a sound effect's load does. The
+    // read is the whole file, so each is read once, outside the music lock.
+    if (!judgedMusic.note(path))
+        return;
     VuFileInputStream pages;
-    if (!pages.open(path.getCString(), VuFileLimits::MUSIC) ||
-        VuVorbisDecoder::endsOnItsLastPage(pages, pages.getSize()))
-        return;
-    if (strcmp(musicStream.mToldCutShort.getCString(), path.getCString()) == 0)
-        return;
-    VuDebug::errorLine(VuString("Music ") + path + " is cut short: playing what it holds");
-    musicStream.mToldCutShort = path;
+    if (pages.open(path.getCString(), VuFileLimits::MUSIC) &&
+        !VuVorbisDecoder::endsOnItsLastPage(pages, pages.getSize()))
+        musicStream.sayEndsEarly("is cut short");
 }
 
 static bool sameText(VuString const& a, VuString const& b)
@@ -181,6 +182,13 @@ void Snd::update()
 
 namespace
 {
+// A sound that ends before its end plays what it holds, and says why.
+void sayEndsEarly(VuString const& path, VuString const& why, bool empty)
+{
+    VuDebug::errorLine(VuString("Sound ") + path + " " + why +
+                       (empty ? " before its first sound, playing none" : ": playing what it holds"));
+}
+
 void refuseLongSound(VuString const& path, long maxBytes)
 {
     VuDebug::errorLine(VuString("Sound longer than the ") + int(maxBytes) + " bytes allowed refused: " + path);
@@ -242,7 +250,7 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             return nullptr;
         }
         if (decoder.mCutShort)
-            VuDebug::errorLine(VuString("Sound ") + path + " is cut short: playing what it holds");
+            sayEndsEarly(path, "is cut short", false);
         VuMemoryStream<8> pcm;
         decoder.decodeAll(pcm);
         if (decoded)
@@ -269,9 +277,9 @@ VuAudioBuffer* loadSound(VuString const& path, long maxBytes, long* decoded)
             *decoded = long(pcm.getSize());
         bool empty = pcm.getSize() == 0;
         if (decoder.isCutShort())
-            VuDebug::errorLine(VuString("Sound ") + path +
-                               (empty ? " is cut short before its first sound, playing none"
-                                      : " is cut short: playing what it holds"));
+            sayEndsEarly(path, "is cut short", empty);
+        else if (decoder.getProblem().getLength() > 0)
+            sayEndsEarly(path, VuString("stops early (") + decoder.getProblem() + ")", empty);
         else if (empty)
             VuDebug::errorLine(VuString("Sound ") + path + " holds no samples, playing none");
         if (empty)

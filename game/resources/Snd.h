@@ -4,6 +4,7 @@
 #include "audio/VuAudioFileStreamDecoder.h"
 #include "audio/VuVorbisDecoder.h"
 #include "base/VuMutex.h"
+#include "base/VuRecentNames.h"
 #include "base/VuString.h"
 #include "base/VuThread.h"
 
@@ -57,6 +58,8 @@ private:
     void finishInit();
     // One line, once a file, for music that does not hold its own end.
     void sayIfCutShort(VuString const& path);
+
+    VuRecentNames judgedMusic; // the music files whose pages have been read
 };
 
 // Decodes a whole ".wav" or ".ogg" file into a buffer of gSnd's audio; null,

@@ -2,6 +2,8 @@
 
 #include "game/KeyCommands.h"
 #include "game/SceneRenderer.h"
+#include "game/WholeFile.h"
+#include "game/resources/LoadTexture.h"
 #include "game/fluid/Dude.h"
 #include "game/fluid/Hut.h"
 #include "game/fluid/Rock.h"
@@ -16,6 +18,8 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using gameloop::GameLoopHarness;
@@ -1021,4 +1025,31 @@ TEST_F(GameLoopTest, ThePlayUnderWaterShowsThroughIt)
             }
         EXPECT_GT(differ, int(c.share * float(points))) << differ << " of " << points << " points show the " << c.what;
     }
+}
+
+// The game's pictures at their most (the menus with every level of every
+// world, its scenery, materials and hint pictures) fit the allowance of
+// pixels every picture shares, with room to spare: none is refused.
+TEST_F(GameLoopTest, TheShippedPicturesFitTheirAllowanceWithRoomToSpare)
+{
+    support::ErrorCapture errors;
+    GameLoopHarness game(1);
+    game.boot();
+    long long most = VuTexture::getLivePixels();
+    std::string levels;
+    for (int world = 1; world <= 4; world++)
+    {
+        for (int level = 1; level <= 12; level++)
+        {
+            char name[64];
+            snprintf(name, sizeof(name), "data/worlds/%d/level%02d.xml", world, level);
+            std::string xml = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + name);
+            ASSERT_FALSE(xml.empty()) << name;
+            game.playLevel(xml, name);
+            game.frames(2);
+            most = std::max(most, VuTexture::getLivePixels());
+        }
+    }
+    EXPECT_EQ(errors.text().find("pixels"), std::string::npos) << errors.text();
+    EXPECT_LE(most * 3 / 2, GAME_PICTURE_PIXELS) << most;
 }

@@ -48,7 +48,7 @@ short VuVorbisDecoder::convertSample(float x)
 }
 
 VuVorbisDecoder::VuVorbisDecoder()
-    : mStream(nullptr), mBytesLeft(0), mInitialised(false), mSawLastPage(false), mRanOut(false)
+    : mStream(nullptr), mBytesLeft(0), mInitialised(false), mSawLastPage(false), mRanOut(false), mSilentSteps(0)
 {
     mState = static_cast<VuVorbisState*>(VuAlloc(sizeof(VuVorbisState), nullptr));
     memset(mState, 0, sizeof(VuVorbisState));
@@ -123,6 +123,7 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
     mBytesLeft = size > 0 ? size : 0;
     mSawLastPage = false;
     mRanOut = false;
+    mSilentSteps = 0;
     mProblem = "";
 
     VuVorbisState& s = *mState;
@@ -163,6 +164,12 @@ bool VuVorbisDecoder::init(VuInputStream& stream, int size)
         int result = ogg_sync_pageout(&s.sync, &s.page);
         if (result == 0)
         {
+            if (size - mBytesLeft >= MAX_HEADER_BYTES)
+            {
+                mProblem = VuString("headers longer than the ") + int(MAX_HEADER_BYTES) + " bytes a sound's may take";
+                clearPartial(STAGE_HEADERS);
+                return false;
+            }
             if (readChunk() != READ_OK)
             {
                 mProblem = "cut short inside its headers";
@@ -239,7 +246,7 @@ bool VuVorbisDecoder::endsOnItsLastPage(VuInputStream& stream, int size)
 
 int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
 {
-    if (!mInitialised || !buffer)
+    if (!mInitialised || !buffer || mSilentSteps > MAX_SILENT_STEPS)
         return 0;
 
     VuVorbisState& s = *mState;
@@ -257,6 +264,7 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
         int available;
         while ((available = vorbis_synthesis_pcmout(&s.dsp, &pcm)) > 0)
         {
+            mSilentSteps = 0;
             int take = available < wanted - written ? available : wanted - written;
             for (int f = 0; f < take; ++f)
                 for (int c = 0; c < channels; ++c)
@@ -267,10 +275,13 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
                 return written * frameBytes;
         }
 
-        // Next packet; pages come from the source as needed.
+        // Next packet; pages come from the source as needed, each a step
+        // towards the bound of work without sound.
         int packet;
         while ((packet = ogg_stream_packetout(&s.stream, &s.packet)) == 0)
         {
+            if (mSawLastPage)
+                return written * frameBytes; // the stream's end: what follows is no part of it
             int page = ogg_sync_pageout(&s.sync, &s.page);
             if (page < 0)
                 continue; // sync lost: the damaged bytes were skipped, go on with the next page
@@ -283,10 +294,14 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
                 }
                 continue;
             }
+            if (++mSilentSteps > MAX_SILENT_STEPS)
+                return stopSilent(written * frameBytes);
             if (ogg_page_eos(&s.page))
                 mSawLastPage = true;
             ogg_stream_pagein(&s.stream, &s.page);
         }
+        if (++mSilentSteps > MAX_SILENT_STEPS)
+            return stopSilent(written * frameBytes);
         // A hole (negative) means lost pages; the packets after it decode.
         if (packet < 0)
             continue;
@@ -294,6 +309,12 @@ int VuVorbisDecoder::decodeInternal(void* buffer, int bytes)
         if (vorbis_synthesis(&s.block, &s.packet) == 0)
             vorbis_synthesis_blockin(&s.dsp, &s.block);
     }
+}
+
+int VuVorbisDecoder::stopSilent(int written)
+{
+    mProblem = VuString("more than ") + int(MAX_SILENT_STEPS) + " pages and packets in a row without sound";
+    return written;
 }
 
 int VuVorbisDecoder::decode(void* buffer, int bytes)

@@ -133,8 +133,10 @@ bool VuWavDecoder::init(VuInputStream& stream, int size)
 
     // Chunks other than the samples ("LIST", "fact", "cue ") are passed over.
     unsigned long dataSize = 0;
-    for (;;)
+    for (int chunks = 0;; chunks++)
     {
+        if (chunks > MAX_CHUNKS_BEFORE_DATA)
+            return refuse(VuString("more than ") + int(MAX_CHUNKS_BEFORE_DATA) + " chunks before its samples");
         char id[4];
         unsigned long chunkSize = 0;
         if (!in.bytes(id, 4) || !in.u32(chunkSize))

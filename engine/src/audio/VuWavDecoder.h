@@ -17,10 +17,16 @@ public:
     }
     ~VuWavDecoder() {}
 
+    // The most chunks passed over before the samples: a file of ours holds
+    // none, one from a sound editor a handful, and a file of millions of
+    // empty ones would be walked chunk by chunk.
+    enum { MAX_CHUNKS_BEFORE_DATA = 64 };
+
     // Reads the header up to the first data byte; size is the whole file's.
     // False, with the reason in mProblem, for a file the device cannot play:
     // not PCM, not mono or stereo of 8 or 16 bits, a rate outside
-    // VU_AUDIO_MIN_RATE to VU_AUDIO_MAX_RATE, a header cut short.
+    // VU_AUDIO_MIN_RATE to VU_AUDIO_MAX_RATE, a header cut short, more than
+    // MAX_CHUNKS_BEFORE_DATA chunks before the samples.
     bool init(VuInputStream& stream, int size);
     // Copies the sample bytes to the output stream.
     bool decodeAll(VuOutputStream& out);

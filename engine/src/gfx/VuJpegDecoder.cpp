@@ -34,12 +34,15 @@ struct VuJpegDecoderState
     jpeg_error_mgr error;
     jpeg_decompress_struct info;
     SourceManager source;
+    jpeg_progress_mgr progress;
     jmp_buf jump;
     bool created;
-    bool started;
+    bool headerRead; // the header is in and decode has yet to run
     VuString problem; // libjpeg's first error or warning, or ours
     int width;
     int height;
+    int countedScan;       // the last scan whose blocks are counted
+    long long scanBlocks;  // the blocks of every scan so far, of all its components
 };
 
 namespace
@@ -76,6 +79,34 @@ void emitMessage(j_common_ptr info, int level)
         info->err->num_warnings++;
         keepMessage(info);
     }
+}
+
+// Every scan of a progressive image is read before the first row comes out,
+// and each may be valid: a file of a million tiny scans would hold the game
+// for a minute, and a few dozen over a large image for seconds. The scans
+// are bounded in number and in the blocks they go over together.
+void countScans(j_common_ptr info)
+{
+    j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+    VuJpegDecoderState* state = stateOf(info);
+    if (decompress->input_scan_number != state->countedScan)
+    {
+        state->countedScan = decompress->input_scan_number;
+        for (int i = 0; i < decompress->comps_in_scan; i++)
+            state->scanBlocks += (long long)decompress->cur_comp_info[i]->width_in_blocks *
+                                 decompress->cur_comp_info[i]->height_in_blocks;
+    }
+    VuString why;
+    if (decompress->input_scan_number > VuJpegDecoder::MAX_SCANS)
+        why = VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) + " scans an image may take";
+    else if (state->scanBlocks > VuJpegDecoder::MAX_SCAN_BLOCKS)
+        why = VuString("scans that go over more than ") + int(VuJpegDecoder::MAX_SCAN_PASSES) +
+              " times the pixels of the largest image";
+    else
+        return;
+    if (state->problem.getLength() == 0)
+        state->problem = why;
+    dummyExit(info);
 }
 
 void initSource(j_decompress_ptr info)
@@ -126,25 +157,29 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
 {
     VuJpegDecoderState* state = mState;
     state->created = false;
-    state->started = false;
+    state->headerRead = false;
     state->width = 0;
     state->height = 0;
+    state->countedScan = 0;
+    state->scanBlocks = 0;
 
     state->info.err = jpeg_std_error(&state->error);
     state->error.error_exit = dummyExit;
     state->error.emit_message = emitMessage;
     state->info.client_data = state; // kept by jpeg_CreateDecompress
+    state->progress.progress_monitor = countScans;
     if (setjmp(state->jump))
     {
         if (state->created)
             jpeg_abort_decompress(&state->info);
-        state->started = false;
+        state->headerRead = false;
         state->width = 0;
         state->height = 0;
         return;
     }
     jpeg_CreateDecompress(&state->info, 62, sizeof(jpeg_decompress_struct));
     state->created = true;
+    state->info.progress = &state->progress;
 
     SourceManager& source = state->source;
     source.pub.init_source = initSource;
@@ -171,15 +206,12 @@ VuJpegDecoder::VuJpegDecoder(VuInputStream& stream, unsigned long size)
     state->info.buffered_image = FALSE;
     state->info.out_color_space = JCS_RGB;
     state->info.output_components = 3;
-    jpeg_start_decompress(&state->info);
-    if (state->error.num_warnings > 0)
-    {
-        jpeg_abort_decompress(&state->info);
-        return;
-    }
-    state->started = true;
-    state->width = int(state->info.output_width);
-    state->height = int(state->info.output_height);
+    // The decompression starts in decode: a progressive image's scans are
+    // all read there, so an image its caller refuses for its size costs
+    // nothing more than its header.
+    state->headerRead = true;
+    state->width = int(state->info.image_width);
+    state->height = int(state->info.image_height);
 }
 
 VuJpegDecoder::~VuJpegDecoder()
@@ -207,12 +239,19 @@ int VuJpegDecoder::getHeight() const
 bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
 {
     VuJpegDecoderState* state = mState;
-    if (!state->started || !buffer)
+    if (!state->headerRead || !buffer)
         return false;
+    state->headerRead = false;
     if (setjmp(state->jump))
     {
         jpeg_abort_decompress(&state->info);
-        state->started = false;
+        return false;
+    }
+    jpeg_start_decompress(&state->info);
+    if (state->error.num_warnings > 0 || int(state->info.output_width) != state->width ||
+        int(state->info.output_height) != state->height)
+    {
+        jpeg_abort_decompress(&state->info);
         return false;
     }
     size_t rowBytes = size_t(state->width) * 3;
@@ -225,11 +264,9 @@ bool VuJpegDecoder::decode(unsigned char* buffer, bool flip)
         if (state->error.num_warnings > 0)
         {
             jpeg_abort_decompress(&state->info);
-            state->started = false;
             return false;
         }
     }
     jpeg_finish_decompress(&state->info);
-    state->started = false;
     return state->error.num_warnings == 0;
 }

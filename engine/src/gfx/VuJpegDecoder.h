@@ -13,6 +13,16 @@ struct VuJpegDecoderState;
 class VuJpegDecoder
 {
 public:
+    // The most scans an image may hold: libjpeg reads them all before the
+    // first row, and a progressive encoder writes 10 or so. Each goes over
+    // the blocks of its components, so together they may go over the
+    // largest image's three components MAX_SCAN_PASSES / 3 times (ten
+    // scans over them go over 14 planes). An image past either bound is
+    // refused before its next scan is read.
+    enum { MAX_SCANS = 64, MAX_SCAN_PASSES = 24 };
+    // A plane of the largest image, 4096 by 4096, holds 512 by 512 blocks.
+    static const long long MAX_SCAN_BLOCKS = MAX_SCAN_PASSES * 512LL * 512;
+
     VuJpegDecoder(VuInputStream& stream, unsigned long size);
     ~VuJpegDecoder();
 

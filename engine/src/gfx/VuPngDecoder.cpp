@@ -28,6 +28,8 @@ public:
     int mChannels = 0;
     size_t mRowBytes = 0;
     VuString mProblem;
+    VuInputStream* mStream = nullptr;
+    int mChunks = 0;
 };
 
 namespace
@@ -47,10 +49,18 @@ void user_warning_fn(png_structp, png_const_charp)
 {
 }
 
+// Each chunk costs libpng its walk however small it is, and a valid file may
+// hold millions of empty ones: past MAX_CHUNKS the image is refused.
 void user_read_data(png_structp png, png_bytep data, png_size_t length)
 {
-    VuInputStream* stream = static_cast<VuInputStream*>(png_get_io_ptr(png));
-    if (!stream->readBuffer(data, length))
+    VuPngDecoderImpl* impl = static_cast<VuPngDecoderImpl*>(png_get_io_ptr(png));
+    if ((png_get_io_state(png) & PNG_IO_CHUNK_HDR) && ++impl->mChunks > VuPngDecoder::MAX_CHUNKS)
+    {
+        if (impl->mProblem.getLength() == 0)
+            impl->mProblem = VuString("more than the ") + int(VuPngDecoder::MAX_CHUNKS) + " chunks an image may hold";
+        png_error(png, "too many chunks");
+    }
+    if (!impl->mStream->readBuffer(data, length))
         png_error(png, "the image data ends early");
 }
 
@@ -88,7 +98,8 @@ bool VuPngDecoderImpl::init(VuInputStream& stream)
     // or text chunk would take 2 GB. We use none of them: all but the chunks
     // the pixels need (IHDR, PLTE, tRNS, IDAT, IEND) are skipped unread.
     png_set_keep_unknown_chunks(mPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_read_fn(mPng, &stream, user_read_data);
+    mStream = &stream;
+    png_set_read_fn(mPng, this, user_read_data);
     png_set_sig_bytes(mPng, sizeof(signature));
     png_read_info(mPng, mInfo);
 

@@ -9,10 +9,16 @@ class VuPngDecoderImpl;
 // construction; decode then writes the whole image as 8-bit RGB or RGBA rows
 // (palette, grey and transparency are expanded, 16-bit channels stripped to
 // 8 bits). A stream that is not a PNG, a broken file or an image larger than
-// 8192 pixels a side leaves the decoder invalid: size 0, decode false.
+// 8192 pixels a side leaves the decoder invalid: size 0, decode false, and
+// so does a file of more than MAX_CHUNKS chunks.
 class VuPngDecoder
 {
 public:
+    // The most chunks an image may hold, its image data's among them: an
+    // encoder that writes a chunk a row needs one per row of the largest
+    // image, and ours hold a handful.
+    enum { MAX_CHUNKS = 2 * 8192 + 256 };
+
     // size is not needed: libpng reads what it needs.
     VuPngDecoder(VuInputStream& stream, unsigned long size);
     ~VuPngDecoder();

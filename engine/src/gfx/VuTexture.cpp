@@ -15,6 +15,14 @@
 int gTextureCount = 0;
 int gTextureMem = 0;
 
+// Textures are made and freed on the main thread only.
+static long long sLiveTexturePixels = 0;
+
+long long VuTexture::getLivePixels()
+{
+    return sLiveTexturePixels;
+}
+
 VuTexture::VuTexture()
     : mName(0), mWidth(0), mHeight(0), mFormat(0), mData(nullptr), mCountedBytes(0), mRepeat(false)
 {
@@ -59,6 +67,7 @@ void VuTexture::setCounted(int bytes)
 
 void VuTexture::release()
 {
+    sLiveTexturePixels -= getPixels();
     if (mName)
     {
         glDeleteTextures(1, &mName);
@@ -93,6 +102,7 @@ void VuTexture::init(int width, int height, int format, bool cpuCopy)
     mHeight = height;
     mFormat = format;
     glGenTextures(1, &mName);
+    sLiveTexturePixels += getPixels();
     if (cpuCopy)
         ensureData();
 }

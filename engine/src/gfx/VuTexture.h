@@ -59,6 +59,11 @@ public:
     // Bytes a pixel of the CPU copy for a format: 4, 3, or 1 for any other.
     static int getBytesPerPixel(int format);
 
+    // Pixels this texture holds from its init until it is freed or made
+    // again, and those of every live texture together, whoever made them.
+    long long getPixels() const { return mName ? (long long)mWidth * mHeight : 0; }
+    static long long getLivePixels();
+
 private:
     VuTexture(VuTexture const&) = delete;
     VuTexture& operator=(VuTexture const&) = delete;

@@ -68,9 +68,11 @@ namespace audiotest
         return value;
     }
 
-    // Encodes frames of float samples (interleaved) as Ogg Vorbis.
+    // Encodes frames of float samples (interleaved) as Ogg Vorbis. A comment
+    // of commentBytes, and silentPages pages of one packet that is no sound
+    // between the headers and the first sound, make hostile files of it.
     inline std::vector<unsigned char> encodeOgg(int channels, int rate, std::vector<float> const& samples,
-                                                float quality = 0.4f)
+                                                float quality = 0.4f, size_t commentBytes = 0, int silentPages = 0)
     {
         std::vector<unsigned char> out;
         vorbis_info vi;
@@ -86,6 +88,8 @@ namespace audiotest
             return out;
         vorbis_comment_init(&vc);
         vorbis_comment_add_tag(&vc, "ENCODER", "dribbo-tests");
+        if (commentBytes > 0)
+            vorbis_comment_add_tag(&vc, "PADDING", std::string(commentBytes, 'x').c_str());
         vorbis_analysis_init(&vd, &vi);
         vorbis_block_init(&vd, &vb);
         ogg_stream_init(&os, 1234);
@@ -102,6 +106,17 @@ namespace audiotest
         ogg_stream_packetin(&os, &code);
         while (ogg_stream_flush(&os, &og) != 0)
             emit(og);
+        for (int i = 0; i < silentPages; ++i)
+        {
+            unsigned char none = 0x01; // a header's type bit: no audio packet
+            ogg_packet silent = {};
+            silent.packet = &none;
+            silent.bytes = 1;
+            silent.packetno = 3 + i;
+            ogg_stream_packetin(&os, &silent);
+            while (ogg_stream_flush(&os, &og) != 0)
+                emit(og);
+        }
 
         int frames = int(samples.size()) / channels;
         const int step = 1024;

@@ -296,3 +296,73 @@ TEST(VuVorbisDecoder, DecodingGoesOnPastDamagedBytes)
         total += size_t(n);
     EXPECT_EQ(total, pcm.size());
 }
+
+// A valid stream can hide a cost no game sound has: a huge comment read
+// whole before the first sound, or pages that give no sound, which one
+// request for sound would read to the file's end. Both are bounded, and the
+// reason is kept for the line that names the file.
+TEST(VuVorbisDecoder, HeadersOrSilencePastWhatAnySoundNeedsAreRefused)
+{
+    std::vector<float> samples = sine(1, 22050, 0.5f, 440.0f, 22050);
+    struct Case
+    {
+        char const* what;
+        size_t commentBytes;
+        int silentPages;
+        bool initialises;
+        bool sounds;
+        char const* problem;
+    } const cases[] = {
+        { "a comment within the bound", 512 * 1024, 0, true, true, "" },
+        { "a comment past the bound", VuVorbisDecoder::MAX_HEADER_BYTES, 0, false, false,
+          "headers longer than the 1048576 bytes a sound's may take" },
+        { "silent pages within the bound", 0, VuVorbisDecoder::MAX_SILENT_STEPS / 2 - 8, true, true, "" },
+        { "silent pages past the bound", 0, 20000, true, false,
+          "more than 256 pages and packets in a row without sound" },
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> ogg = encodeOgg(1, 22050, samples, 0.4f, c.commentBytes, c.silentPages);
+        ASSERT_FALSE(ogg.empty()) << c.what;
+        BytesInputStream in(ogg);
+        VuVorbisDecoder decoder;
+        ASSERT_EQ(decoder.init(in, int(ogg.size())), c.initialises) << c.what;
+        if (!c.initialises)
+        {
+            EXPECT_STREQ(decoder.getProblem().getCString(), c.problem) << c.what;
+            EXPECT_LE(in.position(), size_t(VuVorbisDecoder::MAX_HEADER_BYTES) + 8192) << c.what;
+            continue;
+        }
+        std::vector<char> pcm(4096);
+        int n = decoder.decode(pcm.data(), int(pcm.size()));
+        EXPECT_EQ(n > 0, c.sounds) << c.what;
+        EXPECT_STREQ(decoder.getProblem().getCString(), c.problem) << c.what;
+        if (c.sounds)
+            continue;
+        // Stopped after the bound's worth of pages (some 30 bytes each), not
+        // at the end of the file; and for good.
+        EXPECT_LT(in.position(), size_t(64 * 1024)) << c.what;
+        EXPECT_EQ(decoder.decode(pcm.data(), int(pcm.size())), 0) << c.what;
+    }
+}
+
+// After its last page a file may chain another stream: it is not played,
+// nor are its pages read.
+TEST(VuVorbisDecoder, DecodingEndsAtTheStreamsLastPage)
+{
+    std::vector<unsigned char> one = encodeOgg(1, 22050, sine(1, 4410, 0.5f, 440.0f, 22050));
+    std::vector<unsigned char> chained = one;
+    for (int i = 0; i < 50; i++)
+        chained.insert(chained.end(), one.begin(), one.end());
+    bool ok = false;
+    std::vector<char> alone = decodeWhole(one, &ok);
+    ASSERT_TRUE(ok);
+    BytesInputStream in(chained);
+    VuVorbisDecoder decoder;
+    ASSERT_TRUE(decoder.init(in, int(chained.size())));
+    CollectingOutputStream out;
+    EXPECT_TRUE(decoder.decodeAll(out));
+    EXPECT_EQ(out.bytes.size(), alone.size());
+    EXPECT_LT(in.position(), one.size() + 8192);
+    EXPECT_FALSE(decoder.isCutShort());
+}

@@ -316,3 +316,29 @@ TEST(VuWavDecoder, OnlyPcmSamplesAreAccepted)
         }
     }
 }
+
+// A chunk walk costs a read a chunk: a file of millions of empty chunks
+// before its samples is refused past the few any sound editor writes.
+TEST(VuWavDecoder, MoreChunksBeforeTheSamplesThanAnyFileNeedsAreRefused)
+{
+    for (int count : { int(VuWavDecoder::MAX_CHUNKS_BEFORE_DATA), VuWavDecoder::MAX_CHUNKS_BEFORE_DATA + 1, 100000 })
+    {
+        WavLayout layout;
+        for (int i = 0; i < count; i++)
+        {
+            std::vector<unsigned char> empty = chunk("junk", 0, 0);
+            layout.chunksBefore.insert(layout.chunksBefore.end(), empty.begin(), empty.end());
+        }
+        layout.samples = ramp(400);
+        std::vector<unsigned char> file = buildWav(layout);
+        BytesInputStream in(file);
+        VuWavDecoder decoder;
+        bool ok = decoder.init(in, int(file.size()));
+        EXPECT_EQ(ok, count <= VuWavDecoder::MAX_CHUNKS_BEFORE_DATA) << count;
+        if (ok)
+            continue;
+        EXPECT_STREQ(decoder.mProblem.getCString(), "more than 64 chunks before its samples") << count;
+        // The walk stopped at the first chunk past the bound.
+        EXPECT_LE(in.position(), size_t(36 + 8 * (VuWavDecoder::MAX_CHUNKS_BEFORE_DATA + 1))) << count;
+    }
+}

@@ -49,4 +49,56 @@ inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<un
     free(buffer);
     return out;
 }
+
+// A progressive mid-grey JPEG (8 by 8 unless given) of the given number of
+// scans (2 to 128), each valid: the DC coefficient in two scans (first and
+// refinement), then each AC coefficient in a scan of its own, then their
+// refinements.
+inline std::vector<unsigned char> makeManyScanJpeg(int scans, int width = 8, int height = 8)
+{
+    std::vector<jpeg_scan_info> script;
+    auto add = [&script](int ss, int se, int ah, int al) {
+        jpeg_scan_info scan = {};
+        scan.comps_in_scan = 1;
+        scan.component_index[0] = 0;
+        scan.Ss = ss;
+        scan.Se = se;
+        scan.Ah = ah;
+        scan.Al = al;
+        script.push_back(scan);
+    };
+    add(0, 0, 0, 1);
+    add(0, 0, 1, 0);
+    for (int k = 1; k <= 63 && int(script.size()) < scans; k++)
+        add(k, k, 0, 1);
+    for (int k = 1; k <= 63 && int(script.size()) < scans; k++)
+        add(k, k, 1, 0);
+
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> grey(size_t(width), 128);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW row = grey.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<unsigned char> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
 }

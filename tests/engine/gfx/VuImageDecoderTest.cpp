@@ -7,6 +7,8 @@
 #include "gfx/VuPngDecoder.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <zlib.h>
 #include <string>
 #include <vector>
 
@@ -352,4 +354,139 @@ TEST(VuJpegDecoder, BrokenOrHugeHeadersGiveSizeZero)
         EXPECT_STREQ(decoder.getProblem().getCString(), "too large: 8200 x 8");
     }
     EXPECT_EQ(capture.text(), "");
+}
+
+// libjpeg reads every scan of a progressive image before its first row, and
+// each may be valid: a file of a million tiny scans held the game a minute.
+// Past the bound the image is refused by its count of scans, whatever the
+// time it took; the size its header gives is known before any scan is read.
+TEST(VuJpegDecoder, AnImageOfMoreScansThanAnyPictureNeedsIsRefusedByItsCount)
+{
+    char const* tooMany = "more than the 64 scans an image may take";
+    char const* tooLarge = "scans that go over more than 24 times the pixels of the largest image";
+    struct Case
+    {
+        int scans;
+        int width, height;
+        char const* problem; // "" when it decodes
+    } const cases[] = {
+        { 10, 8, 8, "" },
+        { VuJpegDecoder::MAX_SCANS, 8, 8, "" },
+        { VuJpegDecoder::MAX_SCANS + 1, 8, 8, tooMany },
+        { 128, 8, 8, tooMany },
+        // 100 Ki blocks a scan: the 62nd scan passes 24 planes of 256 Ki.
+        { VuJpegDecoder::MAX_SCANS, 4096, 1600, tooLarge },
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> file = gfxtest::makeManyScanJpeg(c.scans, c.width, c.height);
+        gfxtest::CapturePrint capture;
+        VuMemoryStream<16> stream;
+        fill(stream, file);
+        VuJpegDecoder decoder(stream, file.size());
+        EXPECT_EQ(decoder.getWidth(), c.width) << c.scans;
+        std::vector<unsigned char> buffer(size_t(c.width) * c.height * 3);
+        bool decodes = c.problem[0] == 0;
+        EXPECT_EQ(decoder.decode(buffer.data(), false), decodes) << c.scans << " " << c.width;
+        EXPECT_EQ(capture.text(), "") << c.scans;
+        EXPECT_STREQ(decoder.getProblem().getCString(), c.problem) << c.scans << " " << c.width;
+        if (decodes)
+            EXPECT_TRUE(close(&buffer[buffer.size() - 3], 128, 128, 128)) << c.scans << " " << c.width;
+    }
+}
+
+namespace
+{
+struct PngChunk
+{
+    std::string type;
+    std::string data;
+};
+
+std::vector<PngChunk> pngChunks(std::vector<unsigned char> const& file)
+{
+    std::vector<PngChunk> chunks;
+    for (size_t at = 8; at + 12 <= file.size();)
+    {
+        size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        chunks.push_back({ std::string(file.begin() + long(at) + 4, file.begin() + long(at) + 8),
+                           std::string(file.begin() + long(at) + 8, file.begin() + long(at + 8 + length)) });
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+void putPngChunk(std::vector<unsigned char>& out, std::string const& type, std::string const& data)
+{
+    unsigned long length = data.size();
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back((unsigned char)(length >> shift));
+    std::string body = type + data;
+    out.insert(out.end(), body.begin(), body.end());
+    unsigned long crc = crc32(0, reinterpret_cast<Bytef const*>(body.data()), uInt(body.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back((unsigned char)(crc >> shift));
+}
+
+// The PNG with count chunks of the type and data put before its image data.
+std::vector<unsigned char> withChunks(std::vector<unsigned char> const& png, int count, std::string const& type,
+                                      std::string const& data)
+{
+    std::vector<unsigned char> out(png.begin(), png.begin() + 8);
+    for (PngChunk const& chunk : pngChunks(png))
+    {
+        if (chunk.type == "IDAT")
+        {
+            for (int i = 0; i < count; i++)
+                putPngChunk(out, type, data);
+        }
+        putPngChunk(out, chunk.type, chunk.data);
+    }
+    return out;
+}
+} // namespace
+
+// Every chunk costs libpng its walk, however small: a valid image of
+// millions of empty image data chunks or of text chunks libpng passes over
+// holds the game as long as a huge one would. Past the bound it is refused.
+TEST(VuPngDecoder, AnImageOfMoreChunksThanAnyPictureNeedsIsRefused)
+{
+    PngSpec spec = gfxtest::pngSpec(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, std::vector<int>(4 * 4 * 4, 200));
+    std::vector<unsigned char> png = gfxtest::makePng(spec);
+    int fits = VuPngDecoder::MAX_CHUNKS - 4; // with the IHDR, IDAT and IEND chunks, one to spare
+    struct Case
+    {
+        char const* what;
+        int count;
+        char const* type;
+        std::string data;
+        bool decodes;
+    } const cases[] = {
+        { "empty image data", fits, "IDAT", "", true },
+        { "empty image data", VuPngDecoder::MAX_CHUNKS, "IDAT", "", false },
+        { "text", VuPngDecoder::MAX_CHUNKS, "tEXt", std::string("Comment\0x", 9), false },
+        { "private chunks", VuPngDecoder::MAX_CHUNKS, "prVt", "", false },
+        { "compressed text", 4 * VuPngDecoder::MAX_CHUNKS, "zTXt", std::string("Comment\0\0x\x9c", 11), false },
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> file = withChunks(png, c.count, c.type, c.data);
+        gfxtest::CapturePrint capture;
+        VuMemoryStream<16> stream;
+        fill(stream, file);
+        VuPngDecoder decoder(stream, file.size());
+        std::vector<unsigned char> buffer(4 * 4 * 4);
+        bool decoded = decoder.isValid() && decoder.decode(buffer.data(), false);
+        EXPECT_EQ(decoded, c.decodes) << c.what << " " << c.count;
+        EXPECT_EQ(capture.text(), "") << c.what;
+        if (decoded)
+        {
+            EXPECT_EQ(buffer[0], 200) << c.what;
+            continue;
+        }
+        EXPECT_STREQ(decoder.getProblem().getCString(), "more than the 16640 chunks an image may hold") << c.what;
+        // Stopped at the first chunk past the bound.
+        EXPECT_LE(stream.getBytesRead(), int(png.size()) + (VuPngDecoder::MAX_CHUNKS + 1) * int(12 + c.data.size()))
+            << c.what;
+    }
 }

@@ -4,9 +4,14 @@
 #include "game/GameTestSupport.h"
 #include "game/ImageFixtures.h"
 #include "gfx/VuGlExtensions.h"
+#include "gfx/VuJpegDecoder.h"
+#include "gfx/VuPngDecoder.h"
+#include "game/resources/TexRect.h"
 #include "gfx/VuTexture.h"
 #include "support/BrokenFiles.h"
 
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 using gametest::LogCapture;
@@ -317,5 +322,90 @@ TEST_F(LoadTextureTest, ATwinTheGlCannotUseGivesWayToTheImageBesideIt)
         ASSERT_EQ(texture.getHeight(), 4) << c.name;
         expectQuadrants(texture, 255, 0);
         EXPECT_LT(resident.growthKilobytes(), 16 * 1024) << c.name;
+    }
+}
+
+// Every picture the game holds shares one allowance of pixels, whoever
+// loads it: a texture of its own (the HUD's, the truck's), a textured
+// rectangle (the level's scenery, a script's picture) and a texture made in
+// code all count. A picture that would take the live textures past it is
+// refused with a line naming it and shows the default texture; what a freed
+// texture held is there for the next.
+TEST_F(LoadTextureTest, EveryPictureTheGameHoldsSharesOneAllowanceOfPixels)
+{
+    const int W = 1024, H = 2048; // 2 Mi pixels each
+    std::vector<unsigned char> rgba(size_t(W) * H * 4, 180);
+    std::string hud = mDir.write("hud.png", imagetest::png(W, H, 6, rgba));
+    std::string scenery = mDir.write("scenery.png", imagetest::png(W, H, 6, rgba));
+    std::string third = mDir.write("third.jpg", imagetest::jpeg(W, H, std::vector<unsigned char>(size_t(W) * H * 3, 90)));
+    rgba = std::vector<unsigned char>();
+
+    // Made in code: all but 5 Mi pixels of the allowance (and less than a
+    // row of 4096) taken, so that two of the pictures fit and the third does
+    // not.
+    long long room = 5LL * 1024 * 1024;
+    long long fill = GAME_PICTURE_PIXELS - VuTexture::getLivePixels() - room;
+    ASSERT_GT(fill, 0);
+    VuTexture made;
+    made.init(4096, int(fill / 4096), GL_ALPHA, false);
+
+    support::ErrorCapture errors;
+    auto own = std::make_unique<VuTexture>();
+    EXPECT_TRUE(loadTexture(*own, hud.c_str()));
+    TexRect rect;
+    rect.init(scenery.c_str(), false, 2);
+    EXPECT_EQ(rect.texture.getWidth(), W);
+    EXPECT_EQ(errors.text(), "");
+
+    long long held = VuTexture::getLivePixels();
+    VuTexture refused;
+    EXPECT_FALSE(loadTexture(refused, third.c_str()));
+    EXPECT_EQ(errors.text(), "Image of 1024 x 2048 past the " + std::to_string(GAME_PICTURE_PIXELS) +
+                                 " pixels the game's pictures may take together (" + std::to_string(held) +
+                                 " held): " + third + "\n");
+    expectCheckerboard(refused);
+    EXPECT_LE(VuTexture::getLivePixels(), GAME_PICTURE_PIXELS);
+
+    // A texture that loads again gives back what it held first; one freed
+    // gives back all of it.
+    EXPECT_TRUE(loadTexture(*own, hud.c_str()));
+    own.reset();
+    EXPECT_TRUE(loadTexture(refused, third.c_str()));
+    EXPECT_EQ(refused.getWidth(), W);
+    EXPECT_EQ(errors.text().find("past", errors.text().find('\n')), std::string::npos) << errors.text();
+    EXPECT_LE(VuTexture::getLivePixels(), GAME_PICTURE_PIXELS);
+}
+
+// A picture whose decoding would cost what no picture needs (a JPEG of more
+// scans, a PNG of more chunks) is one line naming it, and the default
+// texture stands in.
+TEST_F(LoadTextureTest, APictureThatCostsItsDecoderWhatNoneNeedsIsNamedAndFallsBack)
+{
+    std::vector<unsigned char> png = imagetest::png(4, 4, 6, std::vector<unsigned char>(4 * 4 * 4, 200));
+    // A zero-length image data chunk is 12 bytes: as many as the bound
+    // allows, and more, put after the header chunk.
+    std::vector<unsigned char> chunky(png.begin(), png.begin() + 33);
+    unsigned char const empty[12] = { 0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e };
+    for (int i = 0; i < VuPngDecoder::MAX_CHUNKS; i++)
+        chunky.insert(chunky.end(), empty, empty + 12);
+    chunky.insert(chunky.end(), png.begin() + 33, png.end());
+    struct Case
+    {
+        char const* name;
+        std::vector<unsigned char> bytes;
+        char const* why;
+    } const cases[] = {
+        { "scans.jpg", gfxtest::makeManyScanJpeg(VuJpegDecoder::MAX_SCANS + 1),
+          "more than the 64 scans an image may take" },
+        { "chunks.png", chunky, "more than the 16640 chunks an image may hold" },
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = mDir.write(c.name, c.bytes);
+        support::ErrorCapture errors;
+        VuTexture texture;
+        EXPECT_FALSE(loadTexture(texture, path.c_str())) << c.name;
+        EXPECT_EQ(errors.text(), "Couldn't decode image " + path + " (" + c.why + "), using the default texture\n");
+        expectCheckerboard(texture);
     }
 }

@@ -409,6 +409,22 @@ std::vector<unsigned char> lyingOgg(int channels, unsigned rate)
     return ogg;
 }
 
+// A WAV file with count empty chunks between its format chunk and its data.
+std::vector<unsigned char> wavWithChunks(int count)
+{
+    std::vector<unsigned char> wav = wavBytes(1, 22050, 16, 2000);
+    std::vector<unsigned char> empty = { 'j', 'u', 'n', 'k', 0, 0, 0, 0 };
+    for (int i = 0; i < count; ++i)
+        wav.insert(wav.begin() + 36, empty.begin(), empty.end());
+    return wav;
+}
+
+std::vector<unsigned char> costlyOgg(size_t commentBytes, int silentPages)
+{
+    return audiotest::encodeOgg(1, 22050, audiotest::sine(1, 4410, 0.3f, 440.0f, 22050), 0.4f, commentBytes,
+                                silentPages);
+}
+
 std::vector<unsigned char> wavClaiming(unsigned dataBytes)
 {
     std::vector<unsigned char> wav = wavBytes(1, 22050, 16, 2000);
@@ -419,8 +435,9 @@ std::vector<unsigned char> wavClaiming(unsigned dataBytes)
 } // namespace
 
 // A header that claims what the device cannot play, or more than the file
-// holds, gives one line naming the file and why: the sound is left out, or
-// what the file holds plays.
+// holds, and a file that would cost its decoder what no sound needs, give
+// one line naming the file and why: the sound is left out, or what the file
+// holds plays.
 TEST_F(SndTest, LyingHeadersAreRefusedOrSaidInOneLineNamingTheFile)
 {
     std::string const rates = " Hz, outside 8000 to 192000 Hz";
@@ -429,7 +446,7 @@ TEST_F(SndTest, LyingHeadersAreRefusedOrSaidInOneLineNamingTheFile)
         char const* name;
         std::vector<unsigned char> bytes;
         bool loads;
-        std::string said; // after the file's path
+        std::string said; // after the file's path: a reason (": ...") or what became of the sound
     } const cases[] = {
         {"rate-max.ogg", lyingOgg(1, 2147483647u), false, ": a rate of 2147483647" + rates},
         {"rate-1.ogg", lyingOgg(1, 1), false, ": a rate of 1" + rates},
@@ -443,6 +460,11 @@ TEST_F(SndTest, LyingHeadersAreRefusedOrSaidInOneLineNamingTheFile)
         {"four-gb.wav", wavClaiming(0xffffffffu), true, " is cut short: playing what it holds"},
         {"lowest.wav", wavBytes(1, 8000, 8, 2000), true, ""},
         {"highest.wav", wavBytes(2, 192000, 16, 2000), true, ""},
+        {"chunks.wav", wavWithChunks(1000), false, ": more than 64 chunks before its samples"},
+        {"comment.ogg", costlyOgg(2 * 1024 * 1024, 0), false,
+         ": headers longer than the 1048576 bytes a sound's may take"},
+        {"silent.ogg", costlyOgg(0, 20000), false,
+         " stops early (more than 256 pages and packets in a row without sound) before its first sound, playing none"},
     };
     for (Case const& c : cases)
     {
@@ -452,7 +474,7 @@ TEST_F(SndTest, LyingHeadersAreRefusedOrSaidInOneLineNamingTheFile)
         EXPECT_EQ(buffer != nullptr, c.loads) << c.name;
         std::string line;
         if (!c.said.empty())
-            line = (c.loads ? "Sound " : std::string(strstr(c.name, ".wav") ? "Couldn't decode WAV sound "
+            line = (c.said[0] == ' ' ? "Sound " : std::string(strstr(c.name, ".wav") ? "Couldn't decode WAV sound "
                                                                               : "Couldn't decode Vorbis sound ")) +
                    file + c.said + "\n";
         EXPECT_EQ(log.all(), line) << c.name;
@@ -481,4 +503,36 @@ TEST_F(SndTest, MusicCutShortIsSaidOnceAsItStarts)
     LogCapture quiet;
     mSnd.playMusic(path("data/snd/menu.ogg").c_str(), 1.0f, true);
     EXPECT_EQ(quiet.all(), "");
+}
+
+// Music's end is known only by a read of its whole file (up to 64 MB): the
+// game reads each file for it once, however often it goes back to that
+// music, and says a file cut short once, however the music goes back and
+// forth between files.
+TEST_F(SndTest, EachMusicFileIsReadForItsEndOnceAndSaidOnce)
+{
+    // Long enough that half of it outlasts what the start queues.
+    std::vector<unsigned char> whole = oggSeconds(2, 8.0f);
+    std::vector<unsigned char> half(whole.begin(), whole.begin() + whole.size() / 2);
+    std::string a = mDir.write("data/snd/a.ogg", half);
+    std::string b = mDir.write("data/snd/b.ogg", half);
+    std::string good = mDir.write("data/snd/good.ogg", whole);
+    std::string lines = "Music " + a + " is cut short: playing what it holds\n" + "Music " + b +
+                        " is cut short: playing what it holds\n";
+    LogCapture log;
+    for (int round = 0; round < 3; ++round)
+    {
+        mSnd.playMusic(a.c_str(), 1.0f, true);
+        mSnd.playMusic(b.c_str(), 1.0f, true);
+    }
+    EXPECT_EQ(log.all(), lines);
+
+    // Read once: the file cut short since its first start is not read again
+    // as it starts (its end is said when the stream meets it).
+    mSnd.playMusic(good.c_str(), 1.0f, true);
+    mDir.write("data/snd/good.ogg", half);
+    mSnd.playMusic(a.c_str(), 1.0f, true);
+    mSnd.playMusic(good.c_str(), 1.0f, true);
+    EXPECT_EQ(log.all(), lines);
+    EXPECT_NE(mSnd.musicBuffer, nullptr);
 }
