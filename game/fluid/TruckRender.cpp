@@ -41,9 +41,52 @@ void Truck::render(VuRenderer* renderer)
     renderHints(renderer);
 }
 
+namespace
+{
+// The twin nozzle's picture fills the top-left quarter of its image, 64
+// texels a side, barrel along +u from the quarter's centre; the coupling
+// block that both hoses meet stands 15 texels behind that centre. The
+// block sits on the nozzle's pivot, where the boom ends and the water
+// leaves, as the single nozzle's joint does at the back of its barrel:
+// centred on the pivot, the couplings would hang a hand's breadth behind
+// the boom's tip, off the screen's edge with the boom folded down.
+float const kTwinNozzleRadius = 0.23f;
+// The quad's side, corner to corner over root 2.
+float const kTwinNozzleSide = kTwinNozzleRadius * 1.4142136f;
+float const kTwinCouplingBehind = 15.0f / 64.0f * kTwinNozzleSide;
+
+bool isArm(int i)
+{
+    return i >= Truck::FIRST_ARM && i < Truck::NOZZLE;
+}
+
+// One piece of a part's picture: the rows of its image rectangle from y0
+// to y1 (truck units from its pivot), drawn from y0 - shift to y1 - shift.
+void addPiece(VuVertexBuffer& vb, Truck::Part const& part, float y0, float y1, float shift, float z)
+{
+    float c = cosf(part.angle);
+    float s = sinf(part.angle);
+    float height = part.quadMax.y - part.quadMin.y;
+    float v0 = part.uvMin.y + (y0 - part.quadMin.y) / height * (part.uvMax.y - part.uvMin.y);
+    float v1 = part.uvMin.y + (y1 - part.quadMin.y) / height * (part.uvMax.y - part.uvMin.y);
+    VuVec2 const q[4] = { VuVec2(part.quadMin.x, y0 - shift), VuVec2(part.quadMax.x, y0 - shift),
+                          VuVec2(part.quadMax.x, y1 - shift), VuVec2(part.quadMin.x, y1 - shift) };
+    VuVec2 const uvs[4] = { VuVec2(part.uvMin.x, v0), VuVec2(part.uvMax.x, v0), VuVec2(part.uvMax.x, v1),
+                            VuVec2(part.uvMin.x, v1) };
+    for (int k = 0; k < 4; k++)
+    {
+        vb.addVertex();
+        vb.write(part.pos.x + c * q[k].x - s * q[k].y, part.pos.y + s * q[k].x + c * q[k].y, z);
+        vb.nextField();
+        vb.write(uvs[k]);
+    }
+}
+} // namespace
+
 void Truck::renderParts(VuRenderer* renderer)
 {
     vb.clear();
+    int drawn = 0;
     for (int n = 0; n < PART_COUNT; n++)
     {
         int i = sDrawOrder[n];
@@ -51,22 +94,23 @@ void Truck::renderParts(VuRenderer* renderer)
             continue;
         Part const& part = parts[i];
         float z = 0.003f + 0.001f * sPartDepth[i];
-        VuVec2 corners[4];
-        partCorners(i, corners);
-        VuVec2 const uvs[4] = { part.uvMin, VuVec2(part.uvMax.x, part.uvMin.y), part.uvMax,
-                                VuVec2(part.uvMin.x, part.uvMax.y) };
-        for (int q = 0; q < 4; q++)
+        if (isArm(i))
         {
-            vb.addVertex();
-            vb.write(corners[q].x, corners[q].y, z);
-            vb.nextField();
-            vb.write(uvs[q]);
+            // The image's rows run down: quadMin.y is the far end, above the joint.
+            addPiece(vb, part, part.quadMax.y, ARM_SPLIT, 0.0f, z);
+            addPiece(vb, part, ARM_SPLIT + armRetract[i], part.quadMin.y, armRetract[i], z);
+            drawn += 2;
+        }
+        else
+        {
+            addPiece(vb, part, part.quadMin.y, part.quadMax.y, 0.0f, z);
+            drawn++;
         }
     }
 
     VuRenderState state = VuRenderState::blendedInDepth(texturedShader(), &truckTexture);
     renderer->setState(state);
-    renderer->drawTriangles(&vb, &ib, ib.getCount() - (twoHoses ? 6 : 0), 0);
+    renderer->drawTriangles(&vb, &ib, 6 * drawn, 0);
 
     if (twoHoses)
     {
@@ -79,8 +123,8 @@ void Truck::renderParts(VuRenderer* renderer)
             renderer->setViewport(*gViewport);
         }
         renderer->setState(state);
-        renderer->drawRectRot(parts[NOZZLE].pos, 0.23f, parts[NOZZLE].angle - VU_HALF_PI, VuVec2(0.0f, 0.5f),
-                              VuVec2(0.5f, 1.0f));
+        renderer->drawRectRot(twinNozzleCentre(), kTwinNozzleRadius, parts[NOZZLE].angle - VU_HALF_PI,
+                              VuVec2(0.0f, 0.5f), VuVec2(0.5f, 1.0f));
         if (gViewport)
         {
             gViewport->pop();
@@ -89,12 +133,32 @@ void Truck::renderParts(VuRenderer* renderer)
     }
 }
 
+VuVec2 Truck::twinNozzleCentre() const
+{
+    float a = parts[NOZZLE].angle;
+    return parts[NOZZLE].pos + VuVec2(cosf(a), sinf(a)) * kTwinCouplingBehind;
+}
+
+void Truck::twinNozzleCorners(VuVec2 out[4]) const
+{
+    // As drawRectRot places them for the nozzle's angle less a right angle.
+    VuVec2 centre = twinNozzleCentre();
+    float b = parts[NOZZLE].angle - VU_HALF_PI - VU_QUARTER_PI;
+    for (int k = 0; k < 4; k++)
+    {
+        float a = b + float(k) * VU_HALF_PI;
+        out[k] = centre + VuVec2(cosf(a), sinf(a)) * kTwinNozzleRadius;
+    }
+}
+
 void Truck::partCorners(int i, VuVec2 out[4]) const
 {
     Part const& part = parts[i];
     float c = cosf(part.angle);
     float s = sinf(part.angle);
-    VuVec2 const q[4] = { part.quadMin, VuVec2(part.quadMax.x, part.quadMin.y), part.quadMax,
+    // The image's rows run down: quadMin.y is an arm's far end.
+    float top = part.quadMin.y - armRetract[i];
+    VuVec2 const q[4] = { VuVec2(part.quadMin.x, top), VuVec2(part.quadMax.x, top), part.quadMax,
                           VuVec2(part.quadMin.x, part.quadMax.y) };
     for (int k = 0; k < 4; k++)
         out[k] = VuVec2(part.pos.x + c * q[k].x - s * q[k].y, part.pos.y + s * q[k].x + c * q[k].y);

@@ -2,12 +2,14 @@
 
 #include "audio/VuAudioBuffer.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuFileInputStream.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
 #include "game/fluid/Fluid.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
+#include "gfx/VuPngDecoder.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
 #include "support/LevelPhysics.h"
@@ -16,6 +18,8 @@
 #include "support/SharedResources.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
+#include "game/TouchControl.h"
+#include "platform/ios/ScreenViewport.h"
 
 #include <box2d/box2d.h>
 
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -178,7 +183,8 @@ TEST_F(TruckTest, PartsComeFromTheTables)
     // Where the nozzle's pivot sits in segment 4's frame.
     EXPECT_NEAR(nozzle.attach.x, (152 - 151) * 0.65f / 255, 1e-6f);
     EXPECT_NEAR(nozzle.attach.y, (113 - 6) * 0.65f / 255, 1e-6f);
-    EXPECT_EQ(t->ib.getCount(), 60);
+    // Ten parts, the four arms in two pieces each (so that they can be drawn in).
+    EXPECT_EQ(t->ib.getCount(), 84);
 }
 
 TEST_F(TruckTest, DrivesInAtFullSpeedThenSlowsDown)
@@ -433,7 +439,7 @@ TEST_F(TruckTest, OneHoseOrTwoByTheFluidConfiguration)
         char const* conf;
         bool two;
         int vertices;
-    } cases[] = { { "0", false, 40 }, { "1", true, 36 }, { "3", true, 36 } };
+    } cases[] = { { "0", false, 56 }, { "1", true, 52 }, { "3", true, 52 } };
     for (Case const& c : cases)
     {
         VU_DELETE(mTruck);
@@ -592,6 +598,10 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
         t->render(&renderer);
         EXPECT_EQ(view.getStackDepth(), 0) << c.conf;
         std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
+        // The quad's centre, in pixels from the pivot at the view's centre.
+        VuVec2 quad[4];
+        t->twinNozzleCorners(quad);
+        VuVec2 centre = ((quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f - n) * 32.0f;
         int green = 0;
         for (int y = 0; y < gfxtest::FB_SIZE; y++)
             for (int x = 0; x < gfxtest::FB_SIZE; x++)
@@ -600,8 +610,9 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
                 if (q.g > 200 && q.r < 40 && q.b < 40)
                 {
                     green++;
-                    // Within the quad's corner radius of the pivot.
-                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f), 0.23f * 32.0f + 1.0f);
+                    // Within the quad's corner radius of its centre.
+                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f - centre.x, y + 0.5f - 32.0f - centre.y),
+                              0.23f * 32.0f + 1.0f);
                 }
             }
         if (c.twin)
@@ -615,7 +626,8 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
 // The truck stands near the screen's left edge. From the boom raised as far
 // as it goes to folded down as far as it goes, every drawn corner of every
 // part stays right of that edge, and the boom stays one chain: each segment's
-// far joint is where the next part hangs, the last one's the nozzle.
+// far joint, drawn in as far as the segment is, is where the next part
+// hangs, the last one's the nozzle.
 TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
 {
     Truck* t = settledTruck();
@@ -639,9 +651,9 @@ TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
         {
             Truck::Part const& parent = t->parts[i - 1];
             Truck::Part const& child = t->parts[i];
+            VuVec2 far = child.attach - VuVec2(0.0f, t->armRetract[i - 1]);
             float c = cosf(parent.angle), s = sinf(parent.angle);
-            VuVec2 joint = parent.pos + VuVec2(c * child.attach.x - s * child.attach.y,
-                                               s * child.attach.x + c * child.attach.y);
+            VuVec2 joint = parent.pos + VuVec2(c * far.x - s * far.y, s * far.x + c * far.y);
             EXPECT_NEAR(joint.x, child.pos.x, 1e-4f) << "fold " << t->boomLength << " part " << i;
             EXPECT_NEAR(joint.y, child.pos.y, 1e-4f) << "fold " << t->boomLength << " part " << i;
         }
@@ -649,4 +661,190 @@ TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
     // Both stops were reached.
     EXPECT_LE(lowest, 0.31f);
     EXPECT_GE(highest, 2.79f);
+}
+
+namespace
+{
+struct FoldScreen
+{
+    char const* name;
+    int width; // portrait framebuffer
+    int height;
+};
+const FoldScreen sFoldScreens[] = { { "tablet", 768, 1024 }, { "phone", 640, 960 } };
+
+bool insideQuad(VuVec2 const q[4], VuVec2 const& p)
+{
+    // Convex, corners in order: on the same side of every edge.
+    int sign = 0;
+    for (int k = 0; k < 4; k++)
+    {
+        VuVec2 e = q[(k + 1) % 4] - q[k];
+        VuVec2 r = p - q[k];
+        float cross = e.x * r.y - e.y * r.x;
+        int s = cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+        if (s != 0 && sign != 0 && s != sign)
+            return false;
+        if (s != 0)
+            sign = s;
+    }
+    return true;
+}
+
+// What of the twin nozzle's picture is painted (alpha above zero), as the
+// four world corners of the texels' bounding box in its quarter.
+void twinPaintedCorners(Truck const& t, VuVec2 out[4])
+{
+    static int x0 = -1, y0 = 0, x1 = 0, y1 = 0, w = 0;
+    if (x0 < 0)
+    {
+        VuFileInputStream stream;
+        EXPECT_TRUE(stream.open(DRIBBO_SOURCE_DIR "/data/gfx/firetruck_zandor.png"));
+        VuPngDecoder decoder(stream, stream.getSize());
+        EXPECT_TRUE(decoder.isValid() && decoder.hasAlpha());
+        w = decoder.getWidth();
+        std::vector<unsigned char> data(decoder.getRowBytes() * decoder.getHeight());
+        EXPECT_TRUE(decoder.decode(data.data(), false)); // top row first
+        x0 = y0 = w;
+        x1 = y1 = -1;
+        for (int y = 0; y < w / 2; y++)
+            for (int x = 0; x < w / 2; x++)
+                if (data[4 * (y * w + x) + 3] > 0)
+                {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x + 1);
+                    y1 = std::max(y1, y + 1);
+                }
+    }
+    // Texture u runs along the quad from corner 0 to 1, v (from the image's
+    // bottom row) from corner 0 to 3; the quarter is u 0..0.5, v 0.5..1.
+    VuVec2 q[4];
+    t.twinNozzleCorners(q);
+    auto at = [&](int tx, int ty) {
+        float u = float(tx) / float(w) / 0.5f;
+        float v = (1.0f - float(ty) / float(w) - 0.5f) / 0.5f;
+        return q[0] + (q[1] - q[0]) * u + (q[3] - q[0]) * v;
+    };
+    out[0] = at(x0, y1);
+    out[1] = at(x1, y1);
+    out[2] = at(x1, y0);
+    out[3] = at(x0, y0);
+}
+} // namespace
+
+// From the boom raised as far as it goes to folded down as far as it goes,
+// with one hose and two, on the tablet's screen and the phone's: the boom's
+// last arm ends where the nozzle's picture is, the water's first drops are
+// born inside that picture, water aimed level or upward leaves in the open
+// rather than behind an arm, no arm reaches past the nozzle, and the whole
+// truck, twin coupling included, stands inside the screen.
+TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
+{
+    // A level's ground as low as the game's levels put it under the truck,
+    // and as high.
+    float const grounds[] = { -0.75f, -0.6f };
+    float const heights[] = { 2.0f, 0.6f, 0.3f, 0.1f, -0.1f, -0.25f, -1.0f };
+    float const aims[] = { 0.0f, 0.5f, 1.0f, kHalfPi };
+    for (FoldScreen const& screen : sFoldScreens)
+    {
+        VuViewport scratch;
+        gCropY = shapeScreenViewport(scratch, screen.width, screen.height);
+        for (float groundTop : grounds)
+            for (char const* conf : { "0", "1" })
+            {
+                VU_DELETE(mTruck);
+                VU_DELETE(gPhysWorld);
+                gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+                ground(0.0f, groundTop - 0.5f, 3.0f, 0.5f);
+                Truck* t = makeTruck(conf);
+                t->pos = t->targetPos;
+                float lowest = 10.0f, highest = 0.0f;
+                for (float h : heights)
+                    for (float aim : aims)
+                    {
+                        std::string at = std::string(screen.name) + " ground " + std::to_string(groundTop) +
+                                         " hoses " + conf + " height " + std::to_string(h) + " aim " +
+                                         std::to_string(aim);
+                        // As a drag or the keys set it: inside the screen's reach.
+                        t->targetHeight = TouchControl::boomHeightInReach(h);
+                        t->targetAngle = aim;
+                        for (int i = 0; i < 200; i++)
+                            t->update();
+                        lowest = fminf(lowest, t->boomLength);
+                        highest = fmaxf(highest, t->boomLength);
+                        at += " fold " + std::to_string(t->boomLength);
+
+                        // One chain of arms from the foot to the nozzle.
+                        Truck::Part const& nozzle = t->parts[Truck::NOZZLE];
+                        for (int i = Truck::FIRST_ARM; i < Truck::NOZZLE; i++)
+                        {
+                            Truck::Part const& arm = t->parts[i];
+                            VuVec2 far = t->parts[i + 1].attach - VuVec2(0.0f, t->armRetract[i]);
+                            float c = cosf(arm.angle), s = sinf(arm.angle);
+                            VuVec2 joint = arm.pos + VuVec2(c * far.x - s * far.y, s * far.x + c * far.y);
+                            EXPECT_LT((joint - t->parts[i + 1].pos).length(), 1e-4f) << at << " arm " << i;
+                        }
+
+                        VuVec2 picture[4];
+                        if (t->twoHoses)
+                            twinPaintedCorners(*t, picture);
+                        else
+                            t->partCorners(Truck::NOZZLE, picture);
+
+                        // No arm reaches past the nozzle along the boom, and
+                        // water aimed level or upward leaves in the open: the
+                        // stream beyond the nozzle's picture crosses no arm.
+                        VuVec2 foot = t->parts[Truck::FIRST_ARM].pos;
+                        VuVec2 along = nozzle.pos - foot;
+                        along = along * (1.0f / along.length());
+                        VuVec2 dir(cosf(t->aimAngle), sinf(t->aimAngle));
+                        for (int i = Truck::FIRST_ARM; i < Truck::NOZZLE; i++)
+                        {
+                            VuVec2 arm[4];
+                            t->partCorners(i, arm);
+                            for (VuVec2 const& k : arm)
+                                EXPECT_LE((k - nozzle.pos).dot(along), 0.05f) << at << " arm " << i; // its rounded end
+                            for (float d = 0.0f; d < 0.4f; d += 0.01f)
+                            {
+                                VuVec2 p = nozzle.pos + VuVec2(0.0f, -0.01f) + dir * d;
+                                if (insideQuad(picture, p))
+                                    continue; // still in the nozzle, drawn over the arms
+                                EXPECT_FALSE(insideQuad(arm, p)) << at << " arm " << i << " over the water " << d
+                                                                 << " out";
+                            }
+                        }
+
+                        // The water's first drops are born in the nozzle's picture.
+                        int before = gFluid->count;
+                        t->emit();
+                        ASSERT_GT(gFluid->count, before) << at;
+                        for (int k = before; k < gFluid->count; k++)
+                            EXPECT_TRUE(insideQuad(picture, gFluid->particles[k].pos)) << at << " drop " << k;
+                        gFluid->init(VuVec2(0.0f, 0.0f));
+
+                        // The whole truck inside the screen.
+                        for (int i = 0; i < Truck::PART_COUNT; i++)
+                        {
+                            if (t->twoHoses && i == Truck::NOZZLE)
+                                continue;
+                            VuVec2 corners[4];
+                            t->partCorners(i, corners);
+                            for (VuVec2 const& k : corners)
+                            {
+                                EXPECT_GE(k.x, gWorldMinX) << at << " part " << i;
+                                EXPECT_LE(k.y, gCropY) << at << " part " << i;
+                            }
+                        }
+                        for (VuVec2 const& k : picture)
+                        {
+                            EXPECT_GE(k.x, gWorldMinX) << at << " nozzle";
+                            EXPECT_LE(k.y, gCropY) << at << " nozzle";
+                        }
+                    }
+                // Both stops were reached.
+                EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
+                EXPECT_GE(highest, 2.79f) << screen.name << " " << groundTop << " " << conf;
+            }
+    }
 }
