@@ -111,6 +111,7 @@ private:
     void updateMotionSound();
     void foldBoomForward();
     void renderParts(VuRenderer* renderer);
+    VuVec2 nozzleShift() const;
     VuVec2 twinNozzleCentre() const;
     void renderHints(VuRenderer* renderer);
 };

@@ -53,16 +53,42 @@ namespace
 float const kTwinNozzleRadius = 0.23f;
 // The quad's side, corner to corner over root 2.
 float const kTwinNozzleSide = kTwinNozzleRadius * 1.4142136f;
-float const kTwinCouplingBehind = 15.0f / 64.0f * kTwinNozzleSide;
+float const kTwinTexel = kTwinNozzleSide / 64.0f;
+float const kTwinCouplingBehind = 15.0f * kTwinTexel;
+
+// What of a nozzle's picture is painted, along its barrel from the point
+// drawn on the pivot (back is behind it) and across it either side, and
+// how far the barrel itself reaches either side of its middle.
+struct NozzlePaint
+{
+    float back;
+    float front;
+    float half;
+    float barrel;
+};
+// The single nozzle: texels 190 to 255 along, 14 to 51 across, its barrel
+// 22 to 42, round its pivot (202, 32) in the truck image.
+float const kTruckTexel = 0.65f / 255.0f;
+NozzlePaint const kSingleNozzlePaint = { -12.0f * kTruckTexel, 53.0f * kTruckTexel, 19.0f * kTruckTexel,
+                                         10.0f * kTruckTexel };
+// The twin: texels 3 to 63 along and 10 to 55 across its quarter, its
+// barrel 24 to 40, round the quarter's centre.
+NozzlePaint const kTwinNozzlePaint = { -29.0f * kTwinTexel, 31.0f * kTwinTexel, 23.0f * kTwinTexel, 8.0f * kTwinTexel };
+// However the picture moves to stay on the screen, the pivot stays this far
+// inside its barrel, so that the water still leaves by the mouth.
+float const kNozzleInsideLength = 0.06f;
+float const kNozzleInsideWidth = 0.01f;
 
 bool isArm(int i)
 {
     return i >= Truck::FIRST_ARM && i < Truck::NOZZLE;
 }
 
-// One piece of a part's picture: the rows of its image rectangle from y0
-// to y1 (truck units from its pivot), drawn from y0 - shift to y1 - shift.
-void addPiece(VuVertexBuffer& vb, Truck::Part const& part, float y0, float y1, float shift, float z)
+// One piece of a part's picture, its pivot drawn at `at`: the rows of its
+// image rectangle from y0 to y1 (truck units from its pivot), drawn from
+// y0 - shift to y1 - shift.
+void addPiece(VuVertexBuffer& vb, Truck::Part const& part, VuVec2 const& at, float y0, float y1, float shift,
+              float z)
 {
     float c = cosf(part.angle);
     float s = sinf(part.angle);
@@ -76,7 +102,7 @@ void addPiece(VuVertexBuffer& vb, Truck::Part const& part, float y0, float y1, f
     for (int k = 0; k < 4; k++)
     {
         vb.addVertex();
-        vb.write(part.pos.x + c * q[k].x - s * q[k].y, part.pos.y + s * q[k].x + c * q[k].y, z);
+        vb.write(at.x + c * q[k].x - s * q[k].y, at.y + s * q[k].x + c * q[k].y, z);
         vb.nextField();
         vb.write(uvs[k]);
     }
@@ -97,13 +123,14 @@ void Truck::renderParts(VuRenderer* renderer)
         if (isArm(i))
         {
             // The image's rows run down: quadMin.y is the far end, above the joint.
-            addPiece(vb, part, part.quadMax.y, ARM_SPLIT, 0.0f, z);
-            addPiece(vb, part, ARM_SPLIT + armRetract[i], part.quadMin.y, armRetract[i], z);
+            addPiece(vb, part, part.pos, part.quadMax.y, ARM_SPLIT, 0.0f, z);
+            addPiece(vb, part, part.pos, ARM_SPLIT + armRetract[i], part.quadMin.y, armRetract[i], z);
             drawn += 2;
         }
         else
         {
-            addPiece(vb, part, part.quadMin.y, part.quadMax.y, 0.0f, z);
+            VuVec2 at = i == NOZZLE ? part.pos + nozzleShift() : part.pos;
+            addPiece(vb, part, at, part.quadMin.y, part.quadMax.y, 0.0f, z);
             drawn++;
         }
     }
@@ -133,10 +160,48 @@ void Truck::renderParts(VuRenderer* renderer)
     }
 }
 
+// The nozzle's picture is drawn on its pivot (the twin's with its coupling
+// there), unless that would cut it at the screen's edge: the boom stands by
+// the left edge and reaches up to the top. Then the picture moves in as far
+// as it is cut, as long as the pivot, where the boom ends and the water
+// leaves, stays inside its barrel.
+VuVec2 Truck::nozzleShift() const
+{
+    NozzlePaint const& paint = twoHoses ? kTwinNozzlePaint : kSingleNozzlePaint;
+    float slide = twoHoses ? kTwinCouplingBehind : 0.0f;
+    float a = parts[NOZZLE].angle;
+    VuVec2 along(cosf(a), sinf(a));
+    VuVec2 across(-along.y, along.x);
+    VuVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+    float const ends[2] = { paint.back, paint.front };
+    float const sides[2] = { -paint.half, paint.half };
+    for (float end : ends)
+        for (float side : sides)
+        {
+            VuVec2 p = parts[NOZZLE].pos + along * (slide + end) + across * side;
+            lo = VuVec2(fminf(lo.x, p.x), fminf(lo.y, p.y));
+            hi = VuVec2(fmaxf(hi.x, p.x), fmaxf(hi.y, p.y));
+        }
+    VuVec2 in(fmaxf(gWorldMinX - lo.x, 0.0f) + fminf(gWorldMaxX - hi.x, 0.0f),
+              fmaxf(-gCropY - lo.y, 0.0f) + fminf(gCropY - hi.y, 0.0f));
+    // Across the barrel first, as far as the pivot may leave its middle;
+    // what is still cut, along the barrel.
+    float width = paint.barrel - kNozzleInsideWidth;
+    float side = fminf(fmaxf(in.dot(across), -width), width);
+    VuVec2 left = in - across * side;
+    float length = slide;
+    if (fabsf(left.x) > fabsf(left.y) ? fabsf(along.x) > 0.1f : fabsf(along.y) > 0.1f)
+        length += fabsf(left.x) > fabsf(left.y) ? left.x / along.x : left.y / along.y;
+    // (The single nozzle's pivot sits at the back of its barrel already.)
+    float shortest = fminf(slide, kNozzleInsideLength - paint.front);
+    float longest = fmaxf(slide, -paint.back - kNozzleInsideLength);
+    length = fminf(fmaxf(length, shortest), longest);
+    return along * length + across * side;
+}
+
 VuVec2 Truck::twinNozzleCentre() const
 {
-    float a = parts[NOZZLE].angle;
-    return parts[NOZZLE].pos + VuVec2(cosf(a), sinf(a)) * kTwinCouplingBehind;
+    return parts[NOZZLE].pos + nozzleShift();
 }
 
 void Truck::twinNozzleCorners(VuVec2 out[4]) const
@@ -160,8 +225,9 @@ void Truck::partCorners(int i, VuVec2 out[4]) const
     float top = part.quadMin.y - armRetract[i];
     VuVec2 const q[4] = { VuVec2(part.quadMin.x, top), VuVec2(part.quadMax.x, top), part.quadMax,
                           VuVec2(part.quadMin.x, part.quadMax.y) };
+    VuVec2 at = i == NOZZLE ? part.pos + nozzleShift() : part.pos;
     for (int k = 0; k < 4; k++)
-        out[k] = VuVec2(part.pos.x + c * q[k].x - s * q[k].y, part.pos.y + s * q[k].x + c * q[k].y);
+        out[k] = VuVec2(at.x + c * q[k].x - s * q[k].y, at.y + s * q[k].x + c * q[k].y);
 }
 
 void Truck::renderHints(VuRenderer* renderer)

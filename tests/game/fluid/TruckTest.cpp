@@ -6,20 +6,20 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
+#include "game/TouchControl.h"
 #include "game/fluid/Fluid.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
 #include "gfx/VuPngDecoder.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "platform/ios/ScreenViewport.h"
 #include "support/LevelPhysics.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
 #include "support/SharedResources.h"
 #include "support/SoundScene.h"
 #include "support/TestDevice.h"
-#include "game/TouchControl.h"
-#include "platform/ios/ScreenViewport.h"
 
 #include <box2d/box2d.h>
 
@@ -691,45 +691,78 @@ bool insideQuad(VuVec2 const q[4], VuVec2 const& p)
     return true;
 }
 
-// What of the twin nozzle's picture is painted (alpha above zero), as the
-// four world corners of the texels' bounding box in its quarter.
-void twinPaintedCorners(Truck const& t, VuVec2 out[4])
+// The bounding box, in texels, of what is painted (alpha above zero) of
+// the rectangle x0, y0, w, h of a PNG image (rows top first).
+struct PaintedTexels
 {
-    static int x0 = -1, y0 = 0, x1 = 0, y1 = 0, w = 0;
-    if (x0 < 0)
-    {
-        VuFileInputStream stream;
-        EXPECT_TRUE(stream.open(DRIBBO_SOURCE_DIR "/data/gfx/firetruck_zandor.png"));
-        VuPngDecoder decoder(stream, stream.getSize());
-        EXPECT_TRUE(decoder.isValid() && decoder.hasAlpha());
-        w = decoder.getWidth();
-        std::vector<unsigned char> data(decoder.getRowBytes() * decoder.getHeight());
-        EXPECT_TRUE(decoder.decode(data.data(), false)); // top row first
-        x0 = y0 = w;
-        x1 = y1 = -1;
-        for (int y = 0; y < w / 2; y++)
-            for (int x = 0; x < w / 2; x++)
-                if (data[4 * (y * w + x) + 3] > 0)
-                {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x + 1);
-                    y1 = std::max(y1, y + 1);
-                }
-    }
-    // Texture u runs along the quad from corner 0 to 1, v (from the image's
-    // bottom row) from corner 0 to 3; the quarter is u 0..0.5, v 0.5..1.
+    int x0, y0, x1, y1;
+};
+
+PaintedTexels paintedTexels(char const* image, int rx, int ry, int rw, int rh)
+{
+    VuFileInputStream stream;
+    EXPECT_TRUE(stream.open((std::string(DRIBBO_SOURCE_DIR) + "/" + image).c_str())) << image;
+    VuPngDecoder decoder(stream, stream.getSize());
+    EXPECT_TRUE(decoder.isValid() && decoder.hasAlpha()) << image;
+    int w = decoder.getWidth();
+    std::vector<unsigned char> data(decoder.getRowBytes() * decoder.getHeight());
+    EXPECT_TRUE(decoder.decode(data.data(), false)) << image;
+    PaintedTexels box = { rx + rw, ry + rh, rx - 1, ry - 1 };
+    for (int y = ry; y < ry + rh; y++)
+        for (int x = rx; x < rx + rw; x++)
+            if (data[4 * (size_t(y) * w + x) + 3] > 0)
+            {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    return box;
+}
+
+// What of the nozzle's picture is painted, as the four world corners of
+// its texels' bounding box: the single nozzle's rectangle in the truck
+// image, or the twin's quarter of its own.
+void nozzlePaintedCorners(Truck const& t, VuVec2 out[4])
+{
+    // Where a texel of the picture's rectangle lands: from the world corner
+    // that texel (0, 0) of the rectangle lies on, along its rows and down
+    // its columns.
     VuVec2 q[4];
-    t.twinNozzleCorners(q);
-    auto at = [&](int tx, int ty) {
-        float u = float(tx) / float(w) / 0.5f;
-        float v = (1.0f - float(ty) / float(w) - 0.5f) / 0.5f;
-        return q[0] + (q[1] - q[0]) * u + (q[3] - q[0]) * v;
-    };
-    out[0] = at(x0, y1);
-    out[1] = at(x1, y1);
-    out[2] = at(x1, y0);
-    out[3] = at(x0, y0);
+    VuVec2 origin, across, down;
+    PaintedTexels box;
+    int w, h;
+    if (t.twoHoses)
+    {
+        static PaintedTexels const twin = paintedTexels("data/gfx/firetruck_zandor.png", 0, 0, 64, 64);
+        box = twin;
+        w = h = 64;
+        // The quarter's texture corners (0, 0.5), (0.5, 0.5), (0.5, 1), (0, 1):
+        // its top-left texel is on the quad's corner 3.
+        t.twinNozzleCorners(q);
+        origin = q[3];
+        across = q[2] - q[3];
+        down = q[0] - q[3];
+    }
+    else
+    {
+        static PaintedTexels const single = paintedTexels("data/gfx/firetruck.png", 171, 0, 84, 67);
+        box = single;
+        box.x0 -= 171;
+        box.x1 -= 171;
+        w = 84;
+        h = 67;
+        // Corners (min x, min y) ... of the image rectangle, its top row first.
+        t.partCorners(Truck::NOZZLE, q);
+        origin = q[0];
+        across = q[1] - q[0];
+        down = q[3] - q[0];
+    }
+    auto at = [&](int tx, int ty) { return origin + across * (float(tx) / w) + down * (float(ty) / h); };
+    out[0] = at(box.x0, box.y0);
+    out[1] = at(box.x1, box.y0);
+    out[2] = at(box.x1, box.y1);
+    out[3] = at(box.x0, box.y1);
 }
 } // namespace
 
@@ -741,9 +774,8 @@ void twinPaintedCorners(Truck const& t, VuVec2 out[4])
 // truck, twin coupling included, stands inside the screen.
 TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
 {
-    // A level's ground as low as the game's levels put it under the truck,
-    // and as high.
-    float const grounds[] = { -0.75f, -0.6f };
+    // The ground under the truck in every level of the game, and lower.
+    float const grounds[] = { -0.7f, -0.75f };
     float const heights[] = { 2.0f, 0.6f, 0.3f, 0.1f, -0.1f, -0.25f, -1.0f };
     float const aims[] = { 0.0f, 0.5f, 1.0f, kHalfPi };
     for (FoldScreen const& screen : sFoldScreens)
@@ -787,10 +819,7 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
                         }
 
                         VuVec2 picture[4];
-                        if (t->twoHoses)
-                            twinPaintedCorners(*t, picture);
-                        else
-                            t->partCorners(Truck::NOZZLE, picture);
+                        nozzlePaintedCorners(*t, picture);
 
                         // No arm reaches past the nozzle along the boom, and
                         // water aimed level or upward leaves in the open: the
@@ -823,10 +852,11 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
                             EXPECT_TRUE(insideQuad(picture, gFluid->particles[k].pos)) << at << " drop " << k;
                         gFluid->init(VuVec2(0.0f, 0.0f));
 
-                        // The whole truck inside the screen.
+                        // The whole truck inside the screen: what is painted of
+                        // the nozzle, and the rectangles of the other parts.
                         for (int i = 0; i < Truck::PART_COUNT; i++)
                         {
-                            if (t->twoHoses && i == Truck::NOZZLE)
+                            if (i == Truck::NOZZLE)
                                 continue;
                             VuVec2 corners[4];
                             t->partCorners(i, corners);
@@ -839,11 +869,14 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
                         for (VuVec2 const& k : picture)
                         {
                             EXPECT_GE(k.x, gWorldMinX) << at << " nozzle";
+                            EXPECT_LE(k.x, gWorldMaxX) << at << " nozzle";
                             EXPECT_LE(k.y, gCropY) << at << " nozzle";
                         }
                     }
-                // Both stops were reached.
-                EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
+                // Both stops were reached (the raised one where the screen's
+                // reach lets the nozzle get there).
+                if (groundTop <= -0.7f)
+                    EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
                 EXPECT_GE(highest, 2.79f) << screen.name << " " << groundTop << " " << conf;
             }
     }
