@@ -70,8 +70,8 @@ int getParticlesLeft()
 }
 
 Truck::Truck()
-    : parts(), partList(), armRetract(), boomLength(0.0f), boomSpeed(0.0f), aimAngle(0.0f), wobble(0.0f), wobbleSpeed(0.0f),
-      targetHeight(0.0f), targetAngle(0.0f), wheelAngle(0.0f), emitting(false), twoHoses(true),
+    : parts(), partList(), armRetract(), boomLength(0.0f), boomSpeed(0.0f), aimAngle(0.0f), wobble(0.0f),
+      wobbleSpeed(0.0f), targetHeight(0.0f), targetAngle(0.0f), wheelAngle(0.0f), emitting(false), twoHoses(true),
       spraySound(nullptr), sprayChannel(nullptr), squeakSound(nullptr), aimSound(nullptr), boomChannel(nullptr),
       boomFade(0.0f), aimFade(0.0f), boomHandleHeld(false), aimHandleHeld(false), boomHintAlpha(0.0f),
       aimHintAlpha(0.0f)

@@ -112,7 +112,8 @@ private:
     void foldBoomForward();
     void renderParts(VuRenderer* renderer);
     VuVec2 nozzleShift() const;
-    VuVec2 twinNozzleCentre() const;
+    // Where part i's pivot is drawn: its own, but for the nozzle's picture.
+    VuVec2 drawnPivot(int i) const;
     void renderHints(VuRenderer* renderer);
 };
 

@@ -79,6 +79,15 @@ NozzlePaint const kTwinNozzlePaint = { -29.0f * kTwinTexel, 31.0f * kTwinTexel, 
 float const kNozzleInsideLength = 0.06f;
 float const kNozzleInsideWidth = 0.01f;
 
+// Where the point q of a part's picture (truck units from its pivot) is
+// drawn, the pivot drawn at `at` and the picture turned by the part's angle.
+VuVec2 placedAt(Truck::Part const& part, VuVec2 const& at, VuVec2 const& q)
+{
+    float c = cosf(part.angle);
+    float s = sinf(part.angle);
+    return VuVec2(at.x + c * q.x - s * q.y, at.y + s * q.x + c * q.y);
+}
+
 bool isArm(int i)
 {
     return i >= Truck::FIRST_ARM && i < Truck::NOZZLE;
@@ -90,8 +99,6 @@ bool isArm(int i)
 void addPiece(VuVertexBuffer& vb, Truck::Part const& part, VuVec2 const& at, float y0, float y1, float shift,
               float z)
 {
-    float c = cosf(part.angle);
-    float s = sinf(part.angle);
     float height = part.quadMax.y - part.quadMin.y;
     float v0 = part.uvMin.y + (y0 - part.quadMin.y) / height * (part.uvMax.y - part.uvMin.y);
     float v1 = part.uvMin.y + (y1 - part.quadMin.y) / height * (part.uvMax.y - part.uvMin.y);
@@ -101,8 +108,9 @@ void addPiece(VuVertexBuffer& vb, Truck::Part const& part, VuVec2 const& at, flo
                             VuVec2(part.uvMin.x, v1) };
     for (int k = 0; k < 4; k++)
     {
+        VuVec2 p = placedAt(part, at, q[k]);
         vb.addVertex();
-        vb.write(at.x + c * q[k].x - s * q[k].y, at.y + s * q[k].x + c * q[k].y, z);
+        vb.write(p.x, p.y, z);
         vb.nextField();
         vb.write(uvs[k]);
     }
@@ -129,8 +137,7 @@ void Truck::renderParts(VuRenderer* renderer)
         }
         else
         {
-            VuVec2 at = i == NOZZLE ? part.pos + nozzleShift() : part.pos;
-            addPiece(vb, part, at, part.quadMin.y, part.quadMax.y, 0.0f, z);
+            addPiece(vb, part, drawnPivot(i), part.quadMin.y, part.quadMax.y, 0.0f, z);
             drawn++;
         }
     }
@@ -150,7 +157,7 @@ void Truck::renderParts(VuRenderer* renderer)
             renderer->setViewport(*gViewport);
         }
         renderer->setState(state);
-        renderer->drawRectRot(twinNozzleCentre(), kTwinNozzleRadius, parts[NOZZLE].angle - VU_HALF_PI,
+        renderer->drawRectRot(drawnPivot(NOZZLE), kTwinNozzleRadius, parts[NOZZLE].angle - VU_HALF_PI,
                               VuVec2(0.0f, 0.5f), VuVec2(0.5f, 1.0f));
         if (gViewport)
         {
@@ -189,9 +196,12 @@ VuVec2 Truck::nozzleShift() const
     float width = paint.barrel - kNozzleInsideWidth;
     float side = fminf(fmaxf(in.dot(across), -width), width);
     VuVec2 left = in - across * side;
+    bool byX = fabsf(left.x) > fabsf(left.y);
+    float cut = byX ? left.x : left.y;
+    float towards = byX ? along.x : along.y;
     float length = slide;
-    if (fabsf(left.x) > fabsf(left.y) ? fabsf(along.x) > 0.1f : fabsf(along.y) > 0.1f)
-        length += fabsf(left.x) > fabsf(left.y) ? left.x / along.x : left.y / along.y;
+    if (fabsf(towards) > 0.1f)
+        length += cut / towards;
     // (The single nozzle's pivot sits at the back of its barrel already.)
     float shortest = fminf(slide, kNozzleInsideLength - paint.front);
     float longest = fmaxf(slide, -paint.back - kNozzleInsideLength);
@@ -199,15 +209,15 @@ VuVec2 Truck::nozzleShift() const
     return along * length + across * side;
 }
 
-VuVec2 Truck::twinNozzleCentre() const
+VuVec2 Truck::drawnPivot(int i) const
 {
-    return parts[NOZZLE].pos + nozzleShift();
+    return i == NOZZLE ? parts[i].pos + nozzleShift() : parts[i].pos;
 }
 
 void Truck::twinNozzleCorners(VuVec2 out[4]) const
 {
     // As drawRectRot places them for the nozzle's angle less a right angle.
-    VuVec2 centre = twinNozzleCentre();
+    VuVec2 centre = drawnPivot(NOZZLE);
     float b = parts[NOZZLE].angle - VU_HALF_PI - VU_QUARTER_PI;
     for (int k = 0; k < 4; k++)
     {
@@ -219,15 +229,13 @@ void Truck::twinNozzleCorners(VuVec2 out[4]) const
 void Truck::partCorners(int i, VuVec2 out[4]) const
 {
     Part const& part = parts[i];
-    float c = cosf(part.angle);
-    float s = sinf(part.angle);
     // The image's rows run down: quadMin.y is an arm's far end.
     float top = part.quadMin.y - armRetract[i];
     VuVec2 const q[4] = { VuVec2(part.quadMin.x, top), VuVec2(part.quadMax.x, top), part.quadMax,
                           VuVec2(part.quadMin.x, part.quadMax.y) };
-    VuVec2 at = i == NOZZLE ? part.pos + nozzleShift() : part.pos;
+    VuVec2 at = drawnPivot(i);
     for (int k = 0; k < 4; k++)
-        out[k] = VuVec2(at.x + c * q[k].x - s * q[k].y, at.y + s * q[k].x + c * q[k].y);
+        out[k] = placedAt(part, at, q[k]);
 }
 
 void Truck::renderHints(VuRenderer* renderer)

@@ -673,6 +673,13 @@ struct FoldScreen
 };
 const FoldScreen sFoldScreens[] = { { "tablet", 768, 1024 }, { "phone", 640, 960 } };
 
+// Inside the screen, or on its edge within float rounding.
+bool onScreen(VuVec2 const& p)
+{
+    float const e = 1e-5f;
+    return p.x >= gWorldMinX - e && p.x <= gWorldMaxX + e && p.y >= -gCropY - e && p.y <= gCropY + e;
+}
+
 bool insideQuad(VuVec2 const q[4], VuVec2 const& p)
 {
     // Convex, corners in order: on the same side of every edge.
@@ -777,7 +784,7 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
     // The ground under the truck in every level of the game, and lower.
     float const grounds[] = { -0.7f, -0.75f };
     float const heights[] = { 2.0f, 0.6f, 0.3f, 0.1f, -0.1f, -0.25f, -1.0f };
-    float const aims[] = { 0.0f, 0.5f, 1.0f, kHalfPi };
+    float const aims[] = { -kHalfPi, -0.5f, 0.0f, 0.5f, 1.0f, kHalfPi };
     for (FoldScreen const& screen : sFoldScreens)
     {
         VuViewport scratch;
@@ -834,7 +841,8 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
                             t->partCorners(i, arm);
                             for (VuVec2 const& k : arm)
                                 EXPECT_LE((k - nozzle.pos).dot(along), 0.05f) << at << " arm " << i; // its rounded end
-                            for (float d = 0.0f; d < 0.4f; d += 0.01f)
+                            // (Aimed down, the water meets the truck's own body.)
+                            for (float d = 0.0f; aim >= 0.0f && d < 0.4f; d += 0.01f)
                             {
                                 VuVec2 p = nozzle.pos + VuVec2(0.0f, -0.01f) + dir * d;
                                 if (insideQuad(picture, p))
@@ -861,22 +869,13 @@ TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
                             VuVec2 corners[4];
                             t->partCorners(i, corners);
                             for (VuVec2 const& k : corners)
-                            {
-                                EXPECT_GE(k.x, gWorldMinX) << at << " part " << i;
-                                EXPECT_LE(k.y, gCropY) << at << " part " << i;
-                            }
+                                EXPECT_TRUE(onScreen(k)) << at << " part " << i << " at " << k.x << ", " << k.y;
                         }
                         for (VuVec2 const& k : picture)
-                        {
-                            EXPECT_GE(k.x, gWorldMinX) << at << " nozzle";
-                            EXPECT_LE(k.x, gWorldMaxX) << at << " nozzle";
-                            EXPECT_LE(k.y, gCropY) << at << " nozzle";
-                        }
+                            EXPECT_TRUE(onScreen(k)) << at << " nozzle at " << k.x << ", " << k.y;
                     }
-                // Both stops were reached (the raised one where the screen's
-                // reach lets the nozzle get there).
-                if (groundTop <= -0.7f)
-                    EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
+                // Both stops were reached.
+                EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
                 EXPECT_GE(highest, 2.79f) << screen.name << " " << groundTop << " " << conf;
             }
     }
