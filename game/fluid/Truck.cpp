@@ -70,8 +70,8 @@ int getParticlesLeft()
 }
 
 Truck::Truck()
-    : parts(), partList(), boomLength(0.0f), boomSpeed(0.0f), aimAngle(0.0f), wobble(0.0f), wobbleSpeed(0.0f),
-      targetHeight(0.0f), targetAngle(0.0f), wheelAngle(0.0f), emitting(false), twoHoses(true),
+    : parts(), partList(), armRetract(), boomLength(0.0f), boomSpeed(0.0f), aimAngle(0.0f), wobble(0.0f),
+      wobbleSpeed(0.0f), targetHeight(0.0f), targetAngle(0.0f), wheelAngle(0.0f), emitting(false), twoHoses(true),
       spraySound(nullptr), sprayChannel(nullptr), squeakSound(nullptr), aimSound(nullptr), boomChannel(nullptr),
       boomFade(0.0f), aimFade(0.0f), boomHandleHeld(false), aimHandleHeld(false), boomHintAlpha(0.0f),
       aimHintAlpha(0.0f)
@@ -96,9 +96,11 @@ void Truck::init()
     format.reset();
     format.addField("aPosition", VuVertexFormat::FLOAT, 3);
     format.addField("aTexCoord", VuVertexFormat::FLOAT, 2);
-    vb.init(format, 4 * PART_COUNT);
-    ib.init(6 * PART_COUNT);
-    for (int i = 0; i < PART_COUNT; i++)
+    // Each arm is drawn in two pieces, so that it can be drawn in.
+    int const quads = PART_COUNT + (NOZZLE - FIRST_ARM);
+    vb.init(format, 4 * quads);
+    ib.init(6 * quads);
+    for (int i = 0; i < quads; i++)
         ib.quad(4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3);
     ib.makeIbo();
     loadTexture(truckTexture, getPath("data/gfx/firetruck.png"));
@@ -133,7 +135,10 @@ void Truck::init()
     for (int i = 1; i < PART_COUNT; i++)
         initPart(this, &parts[sParent[i]], &parts[i], i);
     for (int i = 0; i < PART_COUNT; i++)
+    {
         partList[i] = &parts[i];
+        armRetract[i] = 0.0f;
+    }
 
     for (int i = 0; i < (twoHoses ? 2 : 1); i++)
     {

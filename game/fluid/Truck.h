@@ -22,7 +22,13 @@ class VuRenderer;
 class Truck
 {
 public:
-    enum { PART_COUNT = 10, NOZZLE = 7 };
+    enum { PART_COUNT = 10, FIRST_ARM = 3, NOZZLE = 7 };
+
+    // Where an arm's picture is parted when the arm is drawn in: just past
+    // its joint, from its pivot along its length in truck units. Below it
+    // the picture stands as it is; above it the rest slides down over the
+    // arm's own length by armRetract.
+    static constexpr float ARM_SPLIT = 8.0f * 0.65f / 255.0f;
 
     struct Part
     {
@@ -53,13 +59,20 @@ public:
     // Keeps the hose out of the truck's body, above its floor and on the screen.
     void collideHose(int i);
     void updateHoseAttachment(int i);
-    // The corners of part i's picture in the world, in the order its four
-    // vertices are drawn: (min x, min y), (max x, min y), (max x, max y),
-    // (min x, max y) of its image rectangle, turned by the part's angle.
+    // The corners of part i's picture in the world as it is drawn: (min x,
+    // min y), (max x, min y), (max x, max y), (min x, max y) of its image
+    // rectangle, turned by the part's angle; an arm drawn in ends its
+    // armRetract short of its rectangle's far edge (min y, the image's top).
     void partCorners(int i, VuVec2 out[4]) const;
+    // The twin nozzle's quad as it is drawn, in drawRectRot's corner order:
+    // its texture corners (0, 0.5), (0.5, 0.5), (0.5, 1), (0, 1).
+    void twinNozzleCorners(VuVec2 out[4]) const;
 
     Part parts[PART_COUNT];
     Part* partList[PART_COUNT];
+    // How much shorter than its picture each boom arm is drawn, its far end
+    // slid in toward its joint when the boom folds far (0 for the others).
+    float armRetract[PART_COUNT];
     float boomLength;  // fold angle of the boom, in [0.3, 2.8]
     float boomSpeed;
     float aimAngle;
@@ -98,6 +111,9 @@ private:
     void updateMotionSound();
     void foldBoomForward();
     void renderParts(VuRenderer* renderer);
+    VuVec2 nozzleShift() const;
+    // Where part i's pivot is drawn: its own, but for the nozzle's picture.
+    VuVec2 drawnPivot(int i) const;
     void renderHints(VuRenderer* renderer);
 };
 

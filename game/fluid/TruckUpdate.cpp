@@ -117,40 +117,6 @@ void Truck::update()
     updateMotionSound();
 }
 
-// The tables fold the boom's zigzag back past the truck's tail, which stands
-// near the screen's left edge: beyond a fold of about 0.7 its lower segments
-// lean off the screen. Mirrored across the line from the boom's foot to the
-// nozzle, the same segments fold forward over the truck instead: every joint
-// keeps its distance to the next, the nozzle and the hoses stay where the
-// tables put them, and so does the water. The segments' pictures are
-// symmetric about their long axis, so turning each one is mirror enough.
-void Truck::foldBoomForward()
-{
-    int const first = 3;
-    VuVec2 foot = parts[first].pos;
-    VuVec2 line = parts[NOZZLE].pos - foot;
-    float len = line.length();
-    if (len < 1e-4f)
-        return;
-    line = line * (1.0f / len);
-    VuVec2 mirrored[NOZZLE + 1];
-    mirrored[first] = foot;
-    mirrored[NOZZLE] = parts[NOZZLE].pos;
-    for (int i = first + 1; i < NOZZLE; i++)
-    {
-        VuVec2 d = parts[i].pos - foot;
-        mirrored[i] = foot + line * (2.0f * (d.x * line.x + d.y * line.y)) - d;
-    }
-    for (int i = first; i < NOZZLE; i++)
-    {
-        VuVec2 was = parts[i + 1].pos - parts[i].pos;
-        VuVec2 now = mirrored[i + 1] - mirrored[i];
-        parts[i].angle += atan2f(now.y, now.x) - atan2f(was.y, was.x);
-        if (i > first)
-            parts[i].pos = mirrored[i];
-    }
-}
-
 bool Truck::boomAtStop(bool up) const
 {
     return up ? boomLength <= kBoomFoldRaised : boomLength >= kBoomFoldDown;

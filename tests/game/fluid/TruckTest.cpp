@@ -2,14 +2,18 @@
 
 #include "audio/VuAudioBuffer.h"
 #include "audio/VuAudioChannel.h"
+#include "base/VuFileInputStream.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/gfx/GfxTestSupport.h"
 #include "game/GameTestSupport.h"
+#include "game/TouchControl.h"
 #include "game/fluid/Fluid.h"
 #include "game/resources/Snd.h"
 #include "game/world/World.h"
+#include "gfx/VuPngDecoder.h"
 #include "gfx/VuRenderer.h"
 #include "gfx/VuViewport.h"
+#include "platform/ios/ScreenViewport.h"
 #include "support/LevelPhysics.h"
 #include "support/PlayArea.h"
 #include "support/RenderScene.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -178,7 +183,8 @@ TEST_F(TruckTest, PartsComeFromTheTables)
     // Where the nozzle's pivot sits in segment 4's frame.
     EXPECT_NEAR(nozzle.attach.x, (152 - 151) * 0.65f / 255, 1e-6f);
     EXPECT_NEAR(nozzle.attach.y, (113 - 6) * 0.65f / 255, 1e-6f);
-    EXPECT_EQ(t->ib.getCount(), 60);
+    // Ten parts, the four arms in two pieces each (so that they can be drawn in).
+    EXPECT_EQ(t->ib.getCount(), 84);
 }
 
 TEST_F(TruckTest, DrivesInAtFullSpeedThenSlowsDown)
@@ -433,7 +439,7 @@ TEST_F(TruckTest, OneHoseOrTwoByTheFluidConfiguration)
         char const* conf;
         bool two;
         int vertices;
-    } cases[] = { { "0", false, 40 }, { "1", true, 36 }, { "3", true, 36 } };
+    } cases[] = { { "0", false, 56 }, { "1", true, 52 }, { "3", true, 52 } };
     for (Case const& c : cases)
     {
         VU_DELETE(mTruck);
@@ -592,6 +598,10 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
         t->render(&renderer);
         EXPECT_EQ(view.getStackDepth(), 0) << c.conf;
         std::vector<unsigned char> pixels = gfxtest::readFramebuffer();
+        // The quad's centre, in pixels from the pivot at the view's centre.
+        VuVec2 quad[4];
+        t->twinNozzleCorners(quad);
+        VuVec2 centre = ((quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f - n) * 32.0f;
         int green = 0;
         for (int y = 0; y < gfxtest::FB_SIZE; y++)
             for (int x = 0; x < gfxtest::FB_SIZE; x++)
@@ -600,8 +610,9 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
                 if (q.g > 200 && q.r < 40 && q.b < 40)
                 {
                     green++;
-                    // Within the quad's corner radius of the pivot.
-                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f), 0.23f * 32.0f + 1.0f);
+                    // Within the quad's corner radius of its centre.
+                    EXPECT_LE(std::hypot(x + 0.5f - 32.0f - centre.x, y + 0.5f - 32.0f - centre.y),
+                              0.23f * 32.0f + 1.0f);
                 }
             }
         if (c.twin)
@@ -615,7 +626,8 @@ TEST_F(TruckTest, TwinNozzleReplacesTheNozzlePart)
 // The truck stands near the screen's left edge. From the boom raised as far
 // as it goes to folded down as far as it goes, every drawn corner of every
 // part stays right of that edge, and the boom stays one chain: each segment's
-// far joint is where the next part hangs, the last one's the nozzle.
+// far joint, drawn in as far as the segment is, is where the next part
+// hangs, the last one's the nozzle.
 TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
 {
     Truck* t = settledTruck();
@@ -639,9 +651,9 @@ TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
         {
             Truck::Part const& parent = t->parts[i - 1];
             Truck::Part const& child = t->parts[i];
+            VuVec2 far = child.attach - VuVec2(0.0f, t->armRetract[i - 1]);
             float c = cosf(parent.angle), s = sinf(parent.angle);
-            VuVec2 joint = parent.pos + VuVec2(c * child.attach.x - s * child.attach.y,
-                                               s * child.attach.x + c * child.attach.y);
+            VuVec2 joint = parent.pos + VuVec2(c * far.x - s * far.y, s * far.x + c * far.y);
             EXPECT_NEAR(joint.x, child.pos.x, 1e-4f) << "fold " << t->boomLength << " part " << i;
             EXPECT_NEAR(joint.y, child.pos.y, 1e-4f) << "fold " << t->boomLength << " part " << i;
         }
@@ -649,4 +661,222 @@ TEST_F(TruckTest, BoomFoldsOverTheTruckAndStaysOnTheScreen)
     // Both stops were reached.
     EXPECT_LE(lowest, 0.31f);
     EXPECT_GE(highest, 2.79f);
+}
+
+namespace
+{
+struct FoldScreen
+{
+    char const* name;
+    int width; // portrait framebuffer
+    int height;
+};
+const FoldScreen sFoldScreens[] = { { "tablet", 768, 1024 }, { "phone", 640, 960 } };
+
+// Inside the screen, or on its edge within float rounding.
+bool onScreen(VuVec2 const& p)
+{
+    float const e = 1e-5f;
+    return p.x >= gWorldMinX - e && p.x <= gWorldMaxX + e && p.y >= -gCropY - e && p.y <= gCropY + e;
+}
+
+bool insideQuad(VuVec2 const q[4], VuVec2 const& p)
+{
+    // Convex, corners in order: on the same side of every edge.
+    int sign = 0;
+    for (int k = 0; k < 4; k++)
+    {
+        VuVec2 e = q[(k + 1) % 4] - q[k];
+        VuVec2 r = p - q[k];
+        float cross = e.x * r.y - e.y * r.x;
+        int s = cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+        if (s != 0 && sign != 0 && s != sign)
+            return false;
+        if (s != 0)
+            sign = s;
+    }
+    return true;
+}
+
+// The bounding box, in texels, of what is painted (alpha above zero) of
+// the rectangle x0, y0, w, h of a PNG image (rows top first).
+struct PaintedTexels
+{
+    int x0, y0, x1, y1;
+};
+
+PaintedTexels paintedTexels(char const* image, int rx, int ry, int rw, int rh)
+{
+    VuFileInputStream stream;
+    EXPECT_TRUE(stream.open((std::string(DRIBBO_SOURCE_DIR) + "/" + image).c_str())) << image;
+    VuPngDecoder decoder(stream, stream.getSize());
+    EXPECT_TRUE(decoder.isValid() && decoder.hasAlpha()) << image;
+    int w = decoder.getWidth();
+    std::vector<unsigned char> data(decoder.getRowBytes() * decoder.getHeight());
+    EXPECT_TRUE(decoder.decode(data.data(), false)) << image;
+    PaintedTexels box = { rx + rw, ry + rh, rx - 1, ry - 1 };
+    for (int y = ry; y < ry + rh; y++)
+        for (int x = rx; x < rx + rw; x++)
+            if (data[4 * (size_t(y) * w + x) + 3] > 0)
+            {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    return box;
+}
+
+// What of the nozzle's picture is painted, as the four world corners of
+// its texels' bounding box: the single nozzle's rectangle in the truck
+// image, or the twin's quarter of its own.
+void nozzlePaintedCorners(Truck const& t, VuVec2 out[4])
+{
+    // Where a texel of the picture's rectangle lands: from the world corner
+    // that texel (0, 0) of the rectangle lies on, along its rows and down
+    // its columns.
+    VuVec2 q[4];
+    VuVec2 origin, across, down;
+    PaintedTexels box;
+    int w, h;
+    if (t.twoHoses)
+    {
+        static PaintedTexels const twin = paintedTexels("data/gfx/firetruck_zandor.png", 0, 0, 64, 64);
+        box = twin;
+        w = h = 64;
+        // The quarter's texture corners (0, 0.5), (0.5, 0.5), (0.5, 1), (0, 1):
+        // its top-left texel is on the quad's corner 3.
+        t.twinNozzleCorners(q);
+        origin = q[3];
+        across = q[2] - q[3];
+        down = q[0] - q[3];
+    }
+    else
+    {
+        static PaintedTexels const single = paintedTexels("data/gfx/firetruck.png", 171, 0, 84, 67);
+        box = single;
+        box.x0 -= 171;
+        box.x1 -= 171;
+        w = 84;
+        h = 67;
+        // Corners (min x, min y) ... of the image rectangle, its top row first.
+        t.partCorners(Truck::NOZZLE, q);
+        origin = q[0];
+        across = q[1] - q[0];
+        down = q[3] - q[0];
+    }
+    auto at = [&](int tx, int ty) { return origin + across * (float(tx) / w) + down * (float(ty) / h); };
+    out[0] = at(box.x0, box.y0);
+    out[1] = at(box.x1, box.y0);
+    out[2] = at(box.x1, box.y1);
+    out[3] = at(box.x0, box.y1);
+}
+} // namespace
+
+// From the boom raised as far as it goes to folded down as far as it goes,
+// with one hose and two, on the tablet's screen and the phone's: the boom's
+// last arm ends where the nozzle's picture is, the water's first drops are
+// born inside that picture, water aimed level or upward leaves in the open
+// rather than behind an arm, no arm reaches past the nozzle, and the whole
+// truck, twin coupling included, stands inside the screen.
+TEST_F(TruckTest, BoomEndsAtTheNozzleAtEveryFold)
+{
+    // The ground under the truck in every level of the game, and lower.
+    float const grounds[] = { -0.7f, -0.75f };
+    float const heights[] = { 2.0f, 0.6f, 0.3f, 0.1f, -0.1f, -0.25f, -1.0f };
+    float const aims[] = { -kHalfPi, -0.5f, 0.0f, 0.5f, 1.0f, kHalfPi };
+    for (FoldScreen const& screen : sFoldScreens)
+    {
+        VuViewport scratch;
+        gCropY = shapeScreenViewport(scratch, screen.width, screen.height);
+        for (float groundTop : grounds)
+            for (char const* conf : { "0", "1" })
+            {
+                VU_DELETE(mTruck);
+                VU_DELETE(gPhysWorld);
+                gPhysWorld = new (VU_MEM_DEFAULT) b2World(b2Vec2(0.0f, -10.0f));
+                ground(0.0f, groundTop - 0.5f, 3.0f, 0.5f);
+                Truck* t = makeTruck(conf);
+                t->pos = t->targetPos;
+                float lowest = 10.0f, highest = 0.0f;
+                for (float h : heights)
+                    for (float aim : aims)
+                    {
+                        std::string at = std::string(screen.name) + " ground " + std::to_string(groundTop) +
+                                         " hoses " + conf + " height " + std::to_string(h) + " aim " +
+                                         std::to_string(aim);
+                        // As a drag or the keys set it: inside the screen's reach.
+                        t->targetHeight = TouchControl::boomHeightInReach(h);
+                        t->targetAngle = aim;
+                        for (int i = 0; i < 200; i++)
+                            t->update();
+                        lowest = fminf(lowest, t->boomLength);
+                        highest = fmaxf(highest, t->boomLength);
+                        at += " fold " + std::to_string(t->boomLength);
+
+                        // One chain of arms from the foot to the nozzle.
+                        Truck::Part const& nozzle = t->parts[Truck::NOZZLE];
+                        for (int i = Truck::FIRST_ARM; i < Truck::NOZZLE; i++)
+                        {
+                            Truck::Part const& arm = t->parts[i];
+                            VuVec2 far = t->parts[i + 1].attach - VuVec2(0.0f, t->armRetract[i]);
+                            float c = cosf(arm.angle), s = sinf(arm.angle);
+                            VuVec2 joint = arm.pos + VuVec2(c * far.x - s * far.y, s * far.x + c * far.y);
+                            EXPECT_LT((joint - t->parts[i + 1].pos).length(), 1e-4f) << at << " arm " << i;
+                        }
+
+                        VuVec2 picture[4];
+                        nozzlePaintedCorners(*t, picture);
+
+                        // No arm reaches past the nozzle along the boom, and
+                        // water aimed level or upward leaves in the open: the
+                        // stream beyond the nozzle's picture crosses no arm.
+                        VuVec2 foot = t->parts[Truck::FIRST_ARM].pos;
+                        VuVec2 along = nozzle.pos - foot;
+                        along = along * (1.0f / along.length());
+                        VuVec2 dir(cosf(t->aimAngle), sinf(t->aimAngle));
+                        for (int i = Truck::FIRST_ARM; i < Truck::NOZZLE; i++)
+                        {
+                            VuVec2 arm[4];
+                            t->partCorners(i, arm);
+                            for (VuVec2 const& k : arm)
+                                EXPECT_LE((k - nozzle.pos).dot(along), 0.05f) << at << " arm " << i; // its rounded end
+                            // (Aimed down, the water meets the truck's own body.)
+                            for (float d = 0.0f; aim >= 0.0f && d < 0.4f; d += 0.01f)
+                            {
+                                VuVec2 p = nozzle.pos + VuVec2(0.0f, -0.01f) + dir * d;
+                                if (insideQuad(picture, p))
+                                    continue; // still in the nozzle, drawn over the arms
+                                EXPECT_FALSE(insideQuad(arm, p)) << at << " arm " << i << " over the water " << d
+                                                                 << " out";
+                            }
+                        }
+
+                        // The water's first drops are born in the nozzle's picture.
+                        int before = gFluid->count;
+                        t->emit();
+                        ASSERT_GT(gFluid->count, before) << at;
+                        for (int k = before; k < gFluid->count; k++)
+                            EXPECT_TRUE(insideQuad(picture, gFluid->particles[k].pos)) << at << " drop " << k;
+                        gFluid->init(VuVec2(0.0f, 0.0f));
+
+                        // The whole truck inside the screen: what is painted of
+                        // the nozzle, and the rectangles of the other parts.
+                        for (int i = 0; i < Truck::PART_COUNT; i++)
+                        {
+                            if (i == Truck::NOZZLE)
+                                continue;
+                            VuVec2 corners[4];
+                            t->partCorners(i, corners);
+                            for (VuVec2 const& k : corners)
+                                EXPECT_TRUE(onScreen(k)) << at << " part " << i << " at " << k.x << ", " << k.y;
+                        }
+                        for (VuVec2 const& k : picture)
+                            EXPECT_TRUE(onScreen(k)) << at << " nozzle at " << k.x << ", " << k.y;
+                    }
+                // Both stops were reached.
+                EXPECT_LE(lowest, 0.31f) << screen.name << " " << groundTop << " " << conf;
+                EXPECT_GE(highest, 2.79f) << screen.name << " " << groundTop << " " << conf;
+            }
+    }
 }
