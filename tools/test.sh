@@ -13,11 +13,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null
 
-# Each stage reports its wall time, so a slow stage is easy to find in CI's log.
+# Each stage reports its wall time and the processor time of what it ran
+# (which on a busy machine says more than the wall time), so a slow stage is
+# easy to find in CI's log.
 stage_start=$SECONDS
+# children_cpu sets cpu_now to the processor time (user and system) of every
+# finished child so far, in whole seconds: `times` must run in this shell,
+# not in a subshell, which would count only its own children.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+children_cpu() {
+  times >"$times_file"
+  cpu_now=$(tail -n 1 "$times_file" |
+    awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }')
+}
+children_cpu
+stage_cpu=$cpu_now
 stage() {
-  echo "test.sh: $1 took $((SECONDS - stage_start)) s"
+  children_cpu
+  echo "test.sh: $1 took $((SECONDS - stage_start)) s, $((cpu_now - stage_cpu)) s of processor time"
   stage_start=$SECONDS
+  stage_cpu=$cpu_now
 }
 
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
@@ -69,9 +85,9 @@ stage "sanitizer tests"
 
 # The threaded code under ThreadSanitizer: every test suite whose tests start
 # threads of ours is declared so in CMakeLists.txt, which labels its tests
-# "threads" and builds its binary in the target threaded_tests (the level
-# proofs aside, as above); a test that starts a thread outside them has
-# already failed above.
+# "threads" and builds, in the target threaded_tests, binaries of only the
+# files that hold them (the level proofs aside, as above); a test that starts
+# a thread outside them has already failed above.
 DRIBBO_BUILD_TARGETS="threaded_tests" \
   "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
 stage "ThreadSanitizer build"
