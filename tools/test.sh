@@ -54,12 +54,21 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | te
 stage "Release tests"
 # ctest gives every test a process of its own; run each test binary once more
 # as a whole (the level proofs aside), so that a test which leaves state
-# behind fails the tests after it.
-python3 "$root/tools/whole_suites.py" "$root/build"
-stage "Release suites, each in one process"
+# behind fails the tests after it. The largest binary alone runs for minutes
+# on one core, so the sanitizer build takes the others meanwhile.
+whole_log="$root/build/whole_suites.log"
+python3 "$root/tools/whole_suites.py" "$root/build" >"$whole_log" 2>&1 &
+whole_pid=$!
+trap 'kill "$whole_pid" 2>/dev/null; rm -f "$times_file"' EXIT
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
-stage "sanitizer build"
+stage "sanitizer build (beside the Release suites each in one process)"
+whole_status=0
+wait "$whole_pid" || whole_status=$?
+trap 'rm -f "$times_file"' EXIT
+cat "$whole_log"
+[ "$whole_status" -eq 0 ] || exit 1
+stage "Release suites, each in one process (what was left of them)"
 # The leak check does not follow the dynamic TLS of libraries opened at run
 # time (Mesa's driver): this compiler's sanitizer misreads glibc's table of
 # those blocks at exit and can crash there ("Tracer caught signal 11"),
