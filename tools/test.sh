@@ -13,11 +13,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null
 
-# Each stage reports its wall time, so a slow stage is easy to find in CI's log.
+# Each stage reports its wall time and the processor time of what it ran
+# (which on a busy machine says more than the wall time), so a slow stage is
+# easy to find in CI's log.
 stage_start=$SECONDS
+# children_cpu sets cpu_now to the processor time (user and system) of every
+# finished child so far, in whole seconds: `times` must run in this shell,
+# not in a subshell, which would count only its own children.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+children_cpu() {
+  times >"$times_file"
+  cpu_now=$(tail -n 1 "$times_file" |
+    awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }')
+}
+children_cpu
+stage_cpu=$cpu_now
 stage() {
-  echo "test.sh: $1 took $((SECONDS - stage_start)) s"
+  children_cpu
+  echo "test.sh: $1 took $((SECONDS - stage_start)) s, $((cpu_now - stage_cpu)) s of processor time"
   stage_start=$SECONDS
+  stage_cpu=$cpu_now
 }
 
 "$root/tools/setup.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
@@ -38,12 +54,21 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600 | te
 stage "Release tests"
 # ctest gives every test a process of its own; run each test binary once more
 # as a whole (the level proofs aside), so that a test which leaves state
-# behind fails the tests after it.
-python3 "$root/tools/whole_suites.py" "$root/build"
-stage "Release suites, each in one process"
+# behind fails the tests after it. The largest binary alone runs for minutes
+# on one core, so the sanitizer build takes the others meanwhile.
+whole_log="$root/build/whole_suites.log"
+python3 "$root/tools/whole_suites.py" "$root/build" >"$whole_log" 2>&1 &
+whole_pid=$!
+trap 'kill "$whole_pid" 2>/dev/null; rm -f "$times_file"' EXIT
 
 "$root/tools/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDRIBBO_SANITIZE=ON -DDRIBBO_BENCH=OFF
-stage "sanitizer build"
+stage "sanitizer build (beside the Release suites each in one process)"
+whole_status=0
+wait "$whole_pid" || whole_status=$?
+trap 'rm -f "$times_file"' EXIT
+cat "$whole_log"
+[ "$whole_status" -eq 0 ] || exit 1
+stage "Release suites, each in one process (what was left of them)"
 # The leak check does not follow the dynamic TLS of libraries opened at run
 # time (Mesa's driver): this compiler's sanitizer misreads glibc's table of
 # those blocks at exit and can crash there ("Tracer caught signal 11"),
@@ -69,9 +94,9 @@ stage "sanitizer tests"
 
 # The threaded code under ThreadSanitizer: every test suite whose tests start
 # threads of ours is declared so in CMakeLists.txt, which labels its tests
-# "threads" and builds its binary in the target threaded_tests (the level
-# proofs aside, as above); a test that starts a thread outside them has
-# already failed above.
+# "threads" and builds, in the target threaded_tests, binaries of only the
+# files that hold them (the level proofs aside, as above); a test that starts
+# a thread outside them has already failed above.
 DRIBBO_BUILD_TARGETS="threaded_tests" \
   "$root/tools/setup.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIBBO_TSAN=ON -DDRIBBO_BENCH=OFF
 stage "ThreadSanitizer build"

@@ -29,7 +29,10 @@ namespace
 double const REFRESH_SECONDS = 1.0 / 60.0;
 char const* const MOUSE_HINT = "Dribbo - the mouse is your finger; hold the right button to spray while the left aims";
 
-GlView* sView = nullptr;
+// Where the view is kept to the end of the process (below). Nothing reads
+// it, so without volatile an optimising build drops the store, and the leak
+// check, finding the view nowhere, counts it as lost.
+GlView* volatile sView = nullptr;
 
 // The sound stops while the window is minimised, as the device's does in
 // the background.

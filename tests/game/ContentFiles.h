@@ -35,6 +35,10 @@ inline std::string dataRoot()
 // "levelNN.xml" beside it.
 inline std::vector<std::string> levelFiles()
 {
+    // Every test process lists the levels as it starts: the patterns are
+    // compiled once, not once a file.
+    static std::regex const levelName("level[0-9]+\\.xml");
+    static std::regex const listedFile("file=\"([^\"]+)\"");
     std::set<std::string> names;
     fs::path worlds = fs::path(dataRoot()) / "data" / "worlds";
     if (!fs::is_directory(worlds))
@@ -46,15 +50,14 @@ inline std::vector<std::string> levelFiles()
         for (auto const& file : fs::directory_iterator(world.path()))
         {
             std::string name = file.path().filename().string();
-            if (std::regex_match(name, std::regex("level[0-9]+\\.xml")))
+            if (std::regex_match(name, levelName))
                 names.insert(fs::relative(file.path(), dataRoot()).generic_string());
         }
         fs::path listing = world.path() / "world.xml";
         if (fs::exists(listing))
         {
             std::string text = testfiles::readWholeFile(listing);
-            std::regex file("file=\"([^\"]+)\"");
-            for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it)
+            for (std::sregex_iterator it(text.begin(), text.end(), listedFile), end; it != end; ++it)
                 names.insert((*it)[1].str());
         }
     }

@@ -435,12 +435,13 @@ void watchedOnTop(VuRenderer* r)
 // Every level whose script draws and that has a recorded run.
 std::vector<Solved> hintRuns()
 {
+    static std::regex const scriptAttribute("script=\"([^\"]+)\"");
     std::vector<Solved> out;
     for (Solved const& s : solvedLevels())
     {
         std::string xml = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + s.level);
         std::smatch script;
-        if (!std::regex_search(xml, script, std::regex("script=\"([^\"]+)\"")))
+        if (!std::regex_search(xml, script, scriptAttribute))
             continue;
         std::string lua = testfiles::readWholeFile(std::string(DRIBBO_SOURCE_DIR) + "/" + script[1].str());
         if (lua.find("drawTexture") != std::string::npos)

@@ -79,6 +79,8 @@ inline void PrintTo(Solved const& s, std::ostream* out)
 inline std::vector<Solved> solvedLevels()
 {
     namespace fs = std::filesystem;
+    // Compiled once: every test process lists the solutions as it starts.
+    static std::regex const solutionName("(level[0-9]+)\\.txt");
     std::vector<Solved> out;
     fs::path root = fs::path(DRIBBO_SOURCE_DIR) / "tests" / "game" / "solutions";
     if (!fs::is_directory(root))
@@ -89,7 +91,7 @@ inline std::vector<Solved> solvedLevels()
         {
             std::string name = file.path().filename().string();
             std::smatch m;
-            if (!std::regex_match(name, m, std::regex("(level[0-9]+)\\.txt")))
+            if (!std::regex_match(name, m, solutionName))
                 continue;
             out.push_back({ "data/worlds/" + world.path().filename().string() + "/" + m[1].str() + ".xml",
                             file.path().string() });
