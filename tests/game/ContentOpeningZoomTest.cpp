@@ -18,7 +18,7 @@ namespace
 {
 const int KEY_D = 100;
 // Frames of play the opening zoom is looked for in.
-const int kFrames = 120;
+const int kZoomFrames = 120;
 
 // The levels whose script calls zoomCamera.
 std::vector<std::string> zoomingLevels()
@@ -76,7 +76,7 @@ TEST_P(ContentOpeningZoom, ShowsNothingPastTheArt)
             ASSERT_EQ(gState, STATE_PLAY) << level << ": D did not restart the level";
         }
         int looked = 0;
-        for (int f = 0; f < kFrames; f++)
+        for (int f = 0; f < kZoomFrames; f++)
         {
             game.frame();
             float b = gCamZoomTimer * 0.625f;

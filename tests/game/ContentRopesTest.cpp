@@ -20,7 +20,7 @@ namespace
 using contentfiles::levelFiles;
 
 // Frames of play looked at after the level's own settling.
-const int kFrames = 120;
+const int kRopeFrames = 120;
 // How far below its last point a rope's strip still shows.
 const float kStripEnd = 0.01f;
 
@@ -73,7 +73,7 @@ TEST_P(ContentRopes, HangClearOfTheBodiesBelowThem)
     ASSERT_TRUE(contentfiles::LevelStage::load(name)) << name;
     World& w = *gWorld;
 
-    for (int frame = 0; frame <= kFrames; frame++)
+    for (int frame = 0; frame <= kRopeFrames; frame++)
     {
         gFrame = frame;
         if (frame > 0)

@@ -33,7 +33,7 @@ static_assert(!kTunedCap || FLUID_MAX_CONTACTS == 1800, "the contact list");
 static_assert(!kTunedCap || FLUID_GRID_COLUMNS == 42, "the starting grid's width");
 static_assert(!(kTunedCap && kTunedRadius) || FLUID_GRID_OFFSET == 0.399f, "the starting grid's offset");
 
-uint32_t bits(float f)
+uint32_t tuningBits(float f)
 {
     uint32_t b;
     memcpy(&b, &f, sizeof(b));
@@ -56,7 +56,7 @@ TEST(FluidTuning, StartingGridIsTheLargestSquareTheCapHolds)
     const int columns = FLUID_GRID_COLUMNS;
     EXPECT_LE(columns * columns, int(FLUID_MAX_PARTICLES));
     EXPECT_GT((columns + 1) * (columns + 1), int(FLUID_MAX_PARTICLES));
-    EXPECT_EQ(bits(FLUID_GRID_OFFSET), bits(fluidRadii(columns / 2)));
+    EXPECT_EQ(tuningBits(FLUID_GRID_OFFSET), tuningBits(fluidRadii(columns / 2)));
 }
 
 } // namespace
