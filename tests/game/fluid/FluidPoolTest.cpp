@@ -24,6 +24,9 @@ const SettledPool kSettledPools[] = {
 
 TEST(FluidPool, SettledPoolIsBitIdentical)
 {
+    // The pour sets the play area, the gravity and the device: the tests
+    // after this one in the same process see them as they were.
+    support::GlobalsGuard guard;
     static FluidTestDevice device;
     gDevice = &device;
     // The physics alone, which needs no GL: the pool is the benchmark's, which
