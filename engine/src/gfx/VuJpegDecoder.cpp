@@ -96,16 +96,16 @@ void countScans(j_common_ptr info)
             state->scanBlocks += (long long)decompress->cur_comp_info[i]->width_in_blocks *
                                  decompress->cur_comp_info[i]->height_in_blocks;
     }
-    VuString why;
-    if (decompress->input_scan_number > VuJpegDecoder::MAX_SCANS)
-        why = VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) + " scans an image may take";
-    else if (state->scanBlocks > VuJpegDecoder::MAX_SCAN_BLOCKS)
-        why = VuString("scans that go over more than ") + int(VuJpegDecoder::MAX_SCAN_PASSES) +
-              " times the pixels of the largest image";
-    else
+    bool tooMany = decompress->input_scan_number > VuJpegDecoder::MAX_SCANS;
+    if (!tooMany && state->scanBlocks <= VuJpegDecoder::MAX_SCAN_BLOCKS)
         return;
+    // The jump out of libjpeg skips this frame's destructors: the reason
+    // goes straight to the state, so that nothing here owns memory then.
     if (state->problem.getLength() == 0)
-        state->problem = why;
+        state->problem = tooMany ? VuString("more than the ") + int(VuJpegDecoder::MAX_SCANS) +
+                                       " scans an image may take"
+                                 : VuString("scans that go over more than ") +
+                                       int(VuJpegDecoder::MAX_SCAN_PASSES) + " times the pixels of the largest image";
     dummyExit(info);
 }
 
