@@ -50,8 +50,8 @@ Hostile const sHostile[] = {
     {"pausedfromc", "Script error in draw of hostile/pausedfromc.lua: "},
     {"refusal", nullptr},
     {"instruction", "Script error in frame of hostile/instruction.lua: "},
-    // Written by the test: a chunk whose one expression chains 100,000
-    // "or", which the compiler took seconds over.
+    // Written by the test: a chunk whose one expression chains 300,000
+    // "or", which the compiler would take a minute over.
     {"compile", "too costly to compile"},
 };
 
@@ -80,14 +80,18 @@ protected:
         ASSERT_EQ(mkdir((root + "/data/hostile").c_str(), 0700), 0);
         ASSERT_EQ(symlink((dir.path + "/outside").c_str(), (hostile + "/outside").c_str()), 0);
         std::ofstream(dir.path + "/outside/passwd") << "secret\n";
+        std::string name = sHostile[GetParam()].script;
+        if (name == "compile")
         {
+            // Three times the chain that held the game for seconds: the work
+            // grows with its square, so no machine compiles it within the
+            // fence, however fast.
             std::ofstream chain(hostile + "/compile.lua");
             chain << "x = a";
-            for (int i = 0; i < 100000; i++)
+            for (int i = 0; i < 300000; i++)
                 chain << " or a";
             chain << "\nfunction frame() end\n";
         }
-        std::string name = sHostile[GetParam()].script;
         std::ofstream(root + "/data/hostile/" + name + ".xml")
             << "<level script=\"hostile/" << name << ".lua\" amountloose=\"5000\">\n"
             << "  <material name=\"wood\" texture=\"data/gfx/materials/wood.jpg\" density=\"2\" friction=\"0.4\""
