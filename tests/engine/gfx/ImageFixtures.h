@@ -21,8 +21,12 @@ using support::makePng;
 using support::pngChannels;
 using support::pngSpec;
 
-// An RGB JPEG at the best quality, in memory.
-inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<unsigned char> const& rgb)
+// A JPEG in memory of width by height pixels of the given components (3 for
+// RGB, 1 for grey), each row given by rowAt; with a scan script, a
+// progressive one of those scans, else a baseline one at the best quality.
+template <class RowAt>
+std::vector<unsigned char> encodeJpeg(int width, int height, int components, RowAt rowAt,
+                                      std::vector<jpeg_scan_info> const* scans = nullptr)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -33,14 +37,20 @@ inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<un
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
+    if (scans)
+    {
+        info.scan_info = scans->data();
+        info.num_scans = int(scans->size());
+    }
+    else
+        jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[size_t(info.next_scanline) * width * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(rowAt(int(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -48,6 +58,12 @@ inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<un
     std::vector<unsigned char> out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// An RGB JPEG at the best quality, in memory.
+inline std::vector<unsigned char> makeJpeg(int width, int height, std::vector<unsigned char> const& rgb)
+{
+    return encodeJpeg(width, height, 3, [&](int y) { return &rgb[size_t(y) * width * 3]; });
 }
 
 // A progressive mid-grey JPEG (8 by 8 unless given) of the given number of
@@ -74,31 +90,7 @@ inline std::vector<unsigned char> makeManyScanJpeg(int scans, int width = 8, int
     for (int k = 1; k <= 63 && int(script.size()) < scans; k++)
         add(k, k, 1, 0);
 
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
-    jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> grey(size_t(width), 128);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = grey.data();
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return encodeJpeg(width, height, 1, [&](int) { return grey.data(); }, &script);
 }
 }

@@ -391,7 +391,9 @@ TEST(VuJpegDecoder, AnImageOfMoreScansThanAnyPictureNeedsIsRefusedByItsCount)
         EXPECT_EQ(capture.text(), "") << c.scans;
         EXPECT_STREQ(decoder.getProblem().getCString(), c.problem) << c.scans << " " << c.width;
         if (decodes)
+        {
             EXPECT_TRUE(close(&buffer[buffer.size() - 3], 128, 128, 128)) << c.scans << " " << c.width;
+        }
     }
 }
 

@@ -232,9 +232,11 @@ TEST_F(HudFixtureTest, TheWorldsLevelsAreReadByTheStartsRules)
         EXPECT_EQ(gState, STATE_MENU) << c.button;
         EXPECT_EQ(str(gCurrentLevel), "before") << c.button;
         if (c.why)
+        {
             EXPECT_EQ(lines.text(), "Couldn't load level " + mData.file("data/worlds/1/") +
                                         (c.button == 2 ? "text" : c.button == 3 ? "menu" : "many") + ".xml (" +
                                         c.why + ")\n");
+        }
     }
 }
 

@@ -256,7 +256,9 @@ TEST_F(LoadTextureTest, ABrokenImageOrTwinFallsBackWithALineAndStaysSmall)
         {
             mDir.write(c.name, png);
             if (c.padded)
+            {
                 ASSERT_EQ(truncate(path.c_str(), 1LL << 30), 0);
+            }
         }
         else
         {

@@ -276,7 +276,9 @@ TEST_F(ScriptShareGameTest, TheStepsWorkOnWhatAScriptChangedIsOnItsShare)
         ASSERT_EQ(gState, STATE_PLAY);
         ASSERT_TRUE(gScripting->loaded);
         if (c.spread)
+        {
             ASSERT_TRUE(gScripting->execute(VuString("spread = true")));
+        }
         game.frames(1);
         EXPECT_EQ(gScripting->stepWork.contacts(), c.spread ? 0 : 1770) << c.cpus;
         EXPECT_DOUBLE_EQ(gScripting->getShare().taken(), c.spread ? 0.0 : 1770 * ScriptStepWork::CONTACT_SECONDS);
