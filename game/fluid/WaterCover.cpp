@@ -6,10 +6,9 @@
 #include "gfx/VuVertexBuffer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
-WaterCover::WaterCover() : mMin(0.0f, 0.0f), mCell(1.0f, 1.0f), mAny(false)
+WaterCover::WaterCover() : mMin(0.0f, 0.0f), mCell(1.0f, 1.0f), mPerCell(1.0f, 1.0f), mAny(false)
 {
     memset(mCovered, 0, sizeof mCovered);
 }
@@ -18,25 +17,30 @@ void WaterCover::reset(VuVec2 const& min, VuVec2 const& max)
 {
     mMin = min;
     mCell = VuVec2(std::max((max.x - min.x) / float(COLUMNS), 1e-6f), std::max((max.y - min.y) / float(ROWS), 1e-6f));
+    mPerCell = VuVec2(1.0f / mCell.x, 1.0f / mCell.y);
     mAny = false;
     memset(mCovered, 0, sizeof mCovered);
+}
+
+// The cell of count along one axis that lies cells from the grid's start.
+// Whatever lies before the grid, NaN among it, falls to the first cell, and
+// whatever lies past it to the last. Every drop of the water is marked
+// through here, so it costs neither a division nor a call.
+static int coverCellAt(float cells, int count)
+{
+    if (!(cells >= 0.0f))
+        return 0;
+    return cells >= float(count - 1) ? count - 1 : int(cells);
 }
 
 // The cells a box touches, first and last column then first and last row,
 // the box kept to the grid so that what lies beyond it falls to the edge.
 void WaterCover::cellRange(VuVec2 const& min, VuVec2 const& max, int range[4]) const
 {
-    auto cellOf = [](float at, float origin, float size, int count) {
-        float i = std::floor((at - origin) / size);
-        // NaN lands on the first cell, as any other point the grid can't place.
-        if (!(i >= 0.0f))
-            return 0;
-        return i >= float(count - 1) ? count - 1 : int(i);
-    };
-    range[0] = cellOf(min.x, mMin.x, mCell.x, COLUMNS);
-    range[1] = cellOf(max.x, mMin.x, mCell.x, COLUMNS);
-    range[2] = cellOf(min.y, mMin.y, mCell.y, ROWS);
-    range[3] = cellOf(max.y, mMin.y, mCell.y, ROWS);
+    range[0] = coverCellAt((min.x - mMin.x) * mPerCell.x, COLUMNS);
+    range[1] = coverCellAt((max.x - mMin.x) * mPerCell.x, COLUMNS);
+    range[2] = coverCellAt((min.y - mMin.y) * mPerCell.y, ROWS);
+    range[3] = coverCellAt((max.y - mMin.y) * mPerCell.y, ROWS);
 }
 
 void WaterCover::addBox(VuVec2 const& min, VuVec2 const& max)
@@ -53,12 +57,13 @@ void WaterCover::addBox(VuVec2 const& min, VuVec2 const& max)
 // with their position.
 static void quadBounds(unsigned char const* data, int stride, int q, VuVec2& lo, VuVec2& hi)
 {
-    lo = VuVec2(INFINITY, INFINITY);
-    hi = VuVec2(-INFINITY, -INFINITY);
-    for (int k = 0; k < 4; k++)
+    float p[2];
+    unsigned char const* corner = data + size_t(4 * q) * size_t(stride);
+    memcpy(p, corner, sizeof p);
+    lo = hi = VuVec2(p[0], p[1]);
+    for (int k = 1; k < 4; k++)
     {
-        float p[2];
-        memcpy(p, data + size_t(4 * q + k) * size_t(stride), sizeof p);
+        memcpy(p, corner + size_t(k) * size_t(stride), sizeof p);
         lo = VuVec2(std::min(lo.x, p[0]), std::min(lo.y, p[1]));
         hi = VuVec2(std::max(hi.x, p[0]), std::max(hi.y, p[1]));
     }

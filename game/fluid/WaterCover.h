@@ -49,6 +49,7 @@ private:
 
     VuVec2 mMin;
     VuVec2 mCell;
+    VuVec2 mPerCell; // cells a world unit
     bool mAny;
     bool mCovered[ROWS][COLUMNS];
 };

@@ -21,7 +21,7 @@ static const float PHYSICS_STEP = 0.024f;
 
 Body::Body()
     : pos(0.0f, 0.0f), angle(0.0f), physBody(nullptr), material(nullptr), hidden(false), burnable(false),
-      fluidCollide(true), dynamic(1), grabbed(false), rock(nullptr), stuckCount(0)
+      fluidCollide(true), dynamic(1), grabbed(false), rock(nullptr), behindWaterFirst(0), stuckCount(0)
 {
     if (gWorld)
         material = gWorld->getDefaultMaterial();

@@ -64,7 +64,9 @@ public:
     static void render(VuRenderer* renderer);
     // Draws the visible bodies again at alpha, each only where it was seen
     // (its own depth passes, whatever lay in front still hides it) and only
-    // where the water lies over it, for the scene's pass over the water.
+    // where the water lies over it, for the scene's pass over the water:
+    // of each body only the triangles behind the water's plane, the rest
+    // being where the water's depth test never lets it cover them.
     static void renderThroughWater(VuRenderer* renderer, float alpha, WaterCover const& water);
     // A box in the world that holds all of the body as drawn.
     void getDrawnBounds(VuVec2& min, VuVec2& max) const;
@@ -83,6 +85,9 @@ public:
     VuVertexFormat format;
     VuVertexBuffer vertexBuffer;
     VuIndexBuffer indexBuffer;
+    // Where in indexBuffer the triangles with a corner behind the water's
+    // plane begin; those before it lie wholly at or in front of it.
+    int behindWaterFirst;
     // Exactly as many as the outline has pieces: most bodies have one or
     // two, and a record is nearly 500 bytes.
     VuArray<Convex> convexes;

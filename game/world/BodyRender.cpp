@@ -17,9 +17,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 // Visible bodies: the material texture, lit.
 static VuShader sShader;
+
+// The water's sprites are drawn flat, at z = 0 of the world, tested against
+// the bodies' depth and without writing it. A body's triangle that lies at
+// or in front of that plane is never covered by the water.
+static const float WATER_PLANE_Z = 0.0f;
 
 void Body::sInit()
 {
@@ -88,26 +94,38 @@ void Body::updateMesh()
             vertexBuffer.write(n);
         }
     }
+    // The triangles the water can cover go last, each part in the mesh's
+    // own order: the pass over the water draws only those.
+    auto behindWater = [&](int index) { return mesh.positions[index].z + dz > WATER_PLANE_Z; };
     int indexCount = mesh.indices.getCount();
-    for (int i = 0; i + 2 < indexCount; i += 3)
+    for (bool behindPart : { false, true })
     {
-        int a = mesh.indices[i];
-        int b = mesh.indices[i + 1];
-        int c = mesh.indices[i + 2];
-        if (a < vertexCount && b < vertexCount && c < vertexCount)
-            indexBuffer.triangle(a, b, c);
+        if (behindPart)
+            behindWaterFirst = indexBuffer.getCount();
+        for (int i = 0; i + 2 < indexCount; i += 3)
+        {
+            int a = mesh.indices[i];
+            int b = mesh.indices[i + 1];
+            int c = mesh.indices[i + 2];
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                continue;
+            if ((behindWater(a) || behindWater(b) || behindWater(c)) == behindPart)
+                indexBuffer.triangle(a, b, c);
+        }
     }
     vertexBuffer.makeVbo();
     indexBuffer.makeIbo();
 }
 
-static void drawBody(VuRenderer* renderer, VuRenderState& state, Body const* body)
+// Draws the body's triangles from first on, all of them by default.
+static void drawBody(VuRenderer* renderer, VuRenderState& state, Body const* body, int first = 0)
 {
     state.textures[0] = body->material ? &body->material->texture
                                        : (gResourceManager ? &gResourceManager->defaultTexture : nullptr);
     renderer->setState(state);
     VuMatrix4 object(VuTransform2(body->pos, body->angle));
-    renderer->drawTriangles(object, &body->vertexBuffer, &body->indexBuffer, -1, 0);
+    renderer->drawTriangles(object, &body->vertexBuffer, &body->indexBuffer, body->indexBuffer.getCount() - first,
+                            first);
 }
 
 static void drawBodies(VuRenderer* renderer, VuRenderState& state, bool hiddenPass)
@@ -170,14 +188,15 @@ void Body::renderThroughWater(VuRenderer* renderer, float alpha, WaterCover cons
     state.setColor(1.0f, 1.0f, 1.0f, alpha);
     for (Body* body : gWorld->bodies)
     {
-        if (body->hidden || body->indexBuffer.getCount() == 0)
+        // A body wholly at or in front of the water's plane is never under it.
+        if (body->hidden || body->behindWaterFirst >= body->indexBuffer.getCount())
             continue;
         VuVec2 min, max;
         body->getDrawnBounds(min, max);
         if (!water.clipToWater(min, max))
             continue;
         renderer->setClip(min, max);
-        drawBody(renderer, state, body);
+        drawBody(renderer, state, body, body->behindWaterFirst);
     }
     renderer->clearClip();
 }

@@ -54,7 +54,7 @@ public:
         W = 512,
         H = 384
     };
-    Offscreen() : OffscreenTarget(W, H, GL_RGBA4, NO_DEPTH) {}
+    explicit Offscreen(Depth depth = NO_DEPTH) : OffscreenTarget(W, H, GL_RGBA4, depth) {}
 
     // The pixel under a world point (rows counted from the bottom).
     static gfxtest::Rgba at(std::vector<unsigned char> const& rgba, float x, float y)
@@ -882,8 +882,9 @@ TEST_F(GameLoopTest, TwoPageKeysInOneFrameActOnce)
 
 // Water over the play (a hut, a body, a handle) shows it through the water, as
 // the water shows the scenery behind: the picture there is not the one the
-// water shows with that thing gone. The body is a thin bar, which the water's
-// drops, wider than it, cover wholly as they stand round it.
+// water shows with that thing gone. The pictures have the game's depth, which
+// the water is tested against: the body, a thin bar, lies behind the water's
+// plane, where the water covers it wholly.
 namespace
 {
 // Where a thing of the small level is drawn, and a way to take it out of the
@@ -962,16 +963,17 @@ TEST_F(GameLoopTest, ThePlayUnderWaterShowsThroughIt)
         SCOPED_TRACE(c.what);
         // A tank round the thing, open at the top, and a thin bar with a
         // handle in the tank left of the crate.
-        auto body = [](int id, char const* name, float x, float y, float hw, float hh) {
+        auto body = [](int id, char const* name, float x, float y, float hw, float hh, char const* more = "") {
             return "  <body id=\"" + std::to_string(id) + "\" name=\"" + name + "\" pos=\"" + std::to_string(x) + " " +
-                   std::to_string(y) + "\">\n    <shape><v>" + std::to_string(-hw) + " " + std::to_string(-hh) +
+                   std::to_string(y) + "\"" + more + ">\n    <shape><v>" + std::to_string(-hw) + " " + std::to_string(-hh) +
                    "</v><v>" + std::to_string(hw) + " " + std::to_string(-hh) + "</v><v>" + std::to_string(hw) + " " +
                    std::to_string(hh) + "</v><v>" + std::to_string(-hw) + " " + std::to_string(hh) +
                    "</v></shape>\n  </body>\n";
         };
         std::string extra = body(3, "left wall", c.tankX - 0.16f, -0.5f, 0.02f, 0.2f) +
                             body(4, "right wall", c.tankX + 0.16f, -0.5f, 0.02f, 0.2f) +
-                            body(5, "bar", BAR_X, -0.62f, 0.1f, 0.01f) + "  <handle body=\"5\" pos=\"0 0\"/>\n";
+                            body(5, "bar", BAR_X, -0.62f, 0.1f, 0.01f, " z=\"0.05\"") +
+                            "  <handle body=\"5\" pos=\"0 0\"/>\n";
         GameLoopHarness game(1);
         startPlaying(game, smallLevel(5000, extra.c_str()));
         ASSERT_EQ(gWorld->huts.getCount(), 1);
@@ -999,7 +1001,7 @@ TEST_F(GameLoopTest, ThePlayUnderWaterShowsThroughIt)
             over += fabsf(gFluid->particles[i].pos.x - at.x) < 0.06f && gFluid->particles[i].pos.y > at.y + 0.06f;
         ASSERT_GT(over, 30) << "the water stands over the " << c.what;
 
-        Offscreen target;
+        Offscreen target(Offscreen::DEPTH16);
         auto picture = [&]() {
             game.mViewport.init(0, 0, Offscreen::W, Offscreen::H);
             support::orthoView(game.mViewport, Offscreen::W, Offscreen::H);

@@ -12,8 +12,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -58,6 +60,18 @@ protected:
     {
         Body::render(&mRenderer);
         return gfxtest::readFramebuffer();
+    }
+
+    // A band of opaque blue water over min..max, drawn as the water is: in
+    // the plane z = 0, tested against the bodies' depth without writing it.
+    void drawWaterBand(VuVec2 const& min, VuVec2 const& max)
+    {
+        VuRenderState water = VuRenderState::blended(&gResourceManager->shader2d, nullptr, BLEND_NONE);
+        water.depthTest = true;
+        water.depthMask = false;
+        water.setColor(0.0f, 0.0f, 1.0f, 1.0f);
+        mRenderer.setState(water);
+        mRenderer.drawRect(min, max);
     }
 
 };
@@ -187,12 +201,14 @@ TEST_F(BodyRenderTest, MeshFormatsAndDepthShift)
 // The pass over the water draws a body again only where water lies over it:
 // the picture is the one a pass over every body would give, and a body the
 // water misses is not drawn again at all. The water here is a flat blue band
-// over the right body's left part, as the water hides what it covers.
+// over the right body's left part, drawn as the game draws its water: in
+// the plane z = 0, tested against the bodies' depth. Both bodies lie behind
+// that plane, so the band hides what it covers of them.
 TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsOnlyWhereTheWaterLies)
 {
     paint(gWorld->materials[0], 4, { 200, 100, 50, 255 }, { 200, 100, 50, 255 });
-    makeBox(-0.9f, -0.5f, -0.4f, 0.5f);
-    makeBox(0.2f, -0.5f, 0.9f, 0.5f);
+    makeBox(-0.9f, -0.5f, -0.4f, 0.5f, { { "z", "0.05" } });
+    makeBox(0.2f, -0.5f, 0.9f, 0.5f, { { "z", "0.05" } });
     VuVec2 const waterMin(0.0f, -0.3f), waterMax(0.5f, 0.3f);
 
     enum Cover
@@ -206,10 +222,7 @@ TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsOnlyWhereTheWaterLies)
         mRenderer.resetState();
         mRenderer.clear(true, true);
         Body::render(&mRenderer);
-        VuRenderState water = VuRenderState::blended(&gResourceManager->shader2d, nullptr, BLEND_NONE);
-        water.setColor(0.0f, 0.0f, 1.0f, 1.0f);
-        mRenderer.setState(water);
-        mRenderer.drawRect(waterMin, waterMax);
+        drawWaterBand(waterMin, waterMax);
 
         WaterCover under;
         under.reset(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
@@ -244,4 +257,73 @@ TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsOnlyWhereTheWaterLies)
     EXPECT_LT(waterCalls, allCalls) << "the left body, which no water reaches, is not drawn again";
     EXPECT_GT(waterCalls, 0);
     EXPECT_EQ(noCalls, 0) << "water over no body draws none again";
+}
+
+// What of a body the pass over the water draws again is what lies behind
+// the water's plane, where the water can cover it: of a body flat in that
+// plane its bevel, which runs back from the front face, and of a body wholly
+// in front of the plane nothing. Its front face the water never covers.
+TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsWhatLiesBehindTheWatersPlane)
+{
+    paint(gWorld->materials[0], 4, { 200, 100, 50, 255 }, { 200, 100, 50, 255 });
+    struct Case
+    {
+        char const* what;
+        char const* z;
+        char const* thickness;
+        bool front;  // triangles wholly at or in front of the plane
+        bool behind; // triangles with a corner behind it
+    } const cases[] = {
+        { "flat in the plane", "0", "0", true, true },
+        { "behind the plane", "0.05", "0", false, true },
+        { "in front of the plane", "-0.05", "0", true, false },
+        { "thick, its walls reaching back past the plane", "0", "0.1", true, true },
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Body* body = makeBox(-0.5f, -0.5f, 0.5f, 0.5f, { { "z", c.z }, { "thickness", c.thickness } });
+        int count = body->indexBuffer.getCount();
+        int first = body->behindWaterFirst;
+        ASSERT_GE(first, 0);
+        ASSERT_LE(first, count);
+        EXPECT_EQ(first > 0, c.front);
+        EXPECT_EQ(first < count, c.behind);
+        unsigned char const* data = body->vertexBuffer.getStorage();
+        int stride = body->vertexBuffer.getStride();
+        for (int i = 0; i + 2 < count; i += 3)
+        {
+            float deepest = -1e9f;
+            for (int k = 0; k < 3; k++)
+            {
+                float z;
+                memcpy(&z, data + body->indexBuffer.getData()[i + k] * stride + 8, 4);
+                deepest = std::max(deepest, z);
+            }
+            ASSERT_EQ(deepest > 0.0f, i >= first) << "triangle " << i / 3 << " of " << count / 3;
+        }
+        gWorld->destroyBody(body);
+    }
+
+    // In the picture: under a band of water over the whole square, a body in
+    // front of the plane is not drawn again, and one flat in it shows its
+    // front face with or without the pass.
+    for (char const* z : { "-0.05", "0" })
+    {
+        SCOPED_TRACE(z);
+        Body* body = makeBox(-0.5f, -0.5f, 0.5f, 0.5f, { { "z", z } });
+        mRenderer.resetState();
+        mRenderer.clear(true, true);
+        Body::render(&mRenderer);
+        drawWaterBand(VuVec2(-0.9f, -0.9f), VuVec2(0.9f, 0.9f));
+        EXPECT_GT(gfxtest::pixelAt(gfxtest::readFramebuffer(), 32, 32).r, 150) << "the water covers no front face";
+        WaterCover under;
+        under.reset(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+        under.addBox(VuVec2(-1.0f, -1.0f), VuVec2(1.0f, 1.0f));
+        int before = mRenderer.getGlCallCount();
+        Body::renderThroughWater(&mRenderer, 0.6f, under);
+        if (std::string(z) == "-0.05")
+            EXPECT_EQ(mRenderer.getGlCallCount(), before) << "a body in front of the water is not drawn again";
+        gWorld->destroyBody(body);
+    }
 }
