@@ -3,8 +3,9 @@
 #include "gfx/VuRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
-ParticleRenderer::ParticleRenderer() : mCount(0), mCapacity(0)
+ParticleRenderer::ParticleRenderer() : mCount(0), mCapacity(0), mTexCoordOffset(0), mAlphaOffset(0)
 {
 }
 
@@ -19,6 +20,8 @@ void ParticleRenderer::init(int capacity)
     mFormat.addField("aPosition", VuVertexFormat::FLOAT, 2);
     mFormat.addField("aTexCoord", VuVertexFormat::UBYTE, 2);
     mFormat.addField("aAlpha", VuVertexFormat::UBYTE, 1);
+    mTexCoordOffset = mFormat.getField(1).offset;
+    mAlphaOffset = mFormat.getField(2).offset;
 
     mVertices.init(mFormat, capacity * 4);
     mVertices.clear();
@@ -42,26 +45,30 @@ void ParticleRenderer::end()
     mVertices.lock();
 }
 
-inline void ParticleRenderer::addCorner(float x, float y, unsigned char u, unsigned char v, unsigned char alpha)
+// The four corners of a quad at once, straight into the vertex memory: a
+// frame adds thousands of water sprites.
+void ParticleRenderer::addQuad(float const corners[8], unsigned char const* tc, unsigned char alpha)
 {
-    mVertices.addVertex();
-    mVertices.write(x, y);
-    mVertices.nextField();
-    mVertices.writeByte(u);
-    mVertices.writeByte(v);
-    mVertices.nextField();
-    mVertices.writeByte(alpha);
+    unsigned char* vertex = mVertices.addRawVertices(4);
+    if (!vertex)
+        return;
+    int stride = mVertices.getStride();
+    for (int k = 0; k < 4; k++, vertex += stride)
+    {
+        memcpy(vertex, corners + 2 * k, 2 * sizeof(float));
+        vertex[mTexCoordOffset] = tc[2 * k];
+        vertex[mTexCoordOffset + 1] = tc[2 * k + 1];
+        vertex[mAlphaOffset] = alpha;
+    }
+    mCount++;
 }
 
 void ParticleRenderer::addParticle(VuVec2 const& c, float s, unsigned char alpha, unsigned char const* tc)
 {
     if (mCount >= mCapacity)
         return;
-    addCorner(c.x - s, c.y - s, tc[0], tc[1], alpha);
-    addCorner(c.x + s, c.y - s, tc[2], tc[3], alpha);
-    addCorner(c.x + s, c.y + s, tc[4], tc[5], alpha);
-    addCorner(c.x - s, c.y + s, tc[6], tc[7], alpha);
-    mCount++;
+    float const corners[8] = { c.x - s, c.y - s, c.x + s, c.y - s, c.x + s, c.y + s, c.x - s, c.y + s };
+    addQuad(corners, tc, alpha);
 }
 
 void ParticleRenderer::addParticleRot(VuVec2 const& c, float r, unsigned char alpha, float angle,
@@ -71,11 +78,8 @@ void ParticleRenderer::addParticleRot(VuVec2 const& c, float r, unsigned char al
         return;
     float ca = r * cosf(angle);
     float sa = r * sinf(angle);
-    addCorner(c.x + ca, c.y + sa, tc[0], tc[1], alpha);
-    addCorner(c.x - sa, c.y + ca, tc[2], tc[3], alpha);
-    addCorner(c.x - ca, c.y - sa, tc[4], tc[5], alpha);
-    addCorner(c.x + sa, c.y - ca, tc[6], tc[7], alpha);
-    mCount++;
+    float const corners[8] = { c.x + ca, c.y + sa, c.x - sa, c.y + ca, c.x - ca, c.y - sa, c.x + sa, c.y - ca };
+    addQuad(corners, tc, alpha);
 }
 
 void ParticleRenderer::addParticleStretch(VuVec2 const& c, float s, unsigned char alpha, VuVec2 const& v,
@@ -92,11 +96,11 @@ void ParticleRenderer::addParticleStretch(VuVec2 const& c, float s, unsigned cha
     VuVec2 u = v / length;
     VuVec2 along = u * (length + s);
     VuVec2 across(-u.y * s, u.x * s);
-    addCorner(c.x - along.x - across.x, c.y - along.y - across.y, tc[0], tc[1], alpha);
-    addCorner(c.x + along.x - across.x, c.y + along.y - across.y, tc[2], tc[3], alpha);
-    addCorner(c.x + along.x + across.x, c.y + along.y + across.y, tc[4], tc[5], alpha);
-    addCorner(c.x - along.x + across.x, c.y - along.y + across.y, tc[6], tc[7], alpha);
-    mCount++;
+    float const corners[8] = { c.x - along.x - across.x, c.y - along.y - across.y,
+                               c.x + along.x - across.x, c.y + along.y - across.y,
+                               c.x + along.x + across.x, c.y + along.y + across.y,
+                               c.x - along.x + across.x, c.y - along.y + across.y };
+    addQuad(corners, tc, alpha);
 }
 
 void ParticleRenderer::draw(VuRenderer* renderer)

@@ -72,11 +72,14 @@ private:
     ParticleRenderer(ParticleRenderer const&) = delete;
     ParticleRenderer& operator=(ParticleRenderer const&) = delete;
 
-    void addCorner(float x, float y, unsigned char u, unsigned char v, unsigned char alpha);
+    // Corners 0 to 3 as x, y pairs, with their texture corners from tc.
+    void addQuad(float const corners[8], unsigned char const* tc, unsigned char alpha);
 
     VuVertexFormat mFormat;
     VuVertexBuffer mVertices;
     VuIndexBuffer mIndices;
     int mCount;
     int mCapacity;
+    int mTexCoordOffset; // of the texture corner and the alpha in a vertex
+    int mAlphaOffset;
 };

@@ -124,6 +124,17 @@ void VuVertexBuffer::writeByte(unsigned char b)
     mFieldPos += 1;
 }
 
+unsigned char* VuVertexBuffer::addRawVertices(int count)
+{
+    if (!mData || count < 0 || count > mCapacity - mCount)
+        return nullptr;
+    unsigned char* first = mData + size_t(mStride) * size_t(mCount);
+    mCount += count;
+    // No field pass stays open across vertices written this way.
+    mFieldIndex = -1;
+    return first;
+}
+
 void VuVertexBuffer::makeVbo()
 {
     if (mPassOpen)

@@ -44,6 +44,12 @@ public:
     // Store one raw byte component (for BYTE and UBYTE fields whose values
     // are already bytes, such as texture corners), then move on by one.
     void writeByte(unsigned char b);
+    // Adds count whole vertices for the caller to write as they lie in
+    // memory, stride bytes apiece with the fields at their offsets, and
+    // returns where the first begins: for batches of many small vertices,
+    // where a call a component would cost more than the writing. Null, and
+    // nothing added, when they do not all fit.
+    unsigned char* addRawVertices(int count);
 
     // Uploads the vertices written so far to a GL buffer object (made on
     // first use); draws then read the buffer object.

@@ -168,6 +168,33 @@ TEST(VuVertexBuffer, WritesVerticesInFormatOrder)
     EXPECT_EQ(vb.getCapacity(), 2);
 }
 
+// Raw vertices come after the ones written field by field, all of a batch or
+// none, and a field write after them does not land inside them.
+TEST(VuVertexBuffer, RawVerticesAreAddedWholeOrNotAtAll)
+{
+    VuVertexFormat format;
+    format.addField("aPosition", VuVertexFormat::FLOAT, 2);
+    VuVertexBuffer vb;
+    vb.init(format, 5);
+    vb.addVertex();
+    vb.write(1.0f, 2.0f);
+    unsigned char* raw = vb.addRawVertices(3);
+    ASSERT_EQ(raw, vb.getStorage() + 8);
+    EXPECT_EQ(vb.getCount(), 4);
+    vb.write(7.0f); // no field pass open: dropped
+    float x;
+    memcpy(&x, raw, 4);
+    EXPECT_NE(x, 7.0f);
+    EXPECT_EQ(vb.addRawVertices(2), nullptr) << "two more do not fit in five";
+    EXPECT_EQ(vb.getCount(), 4);
+    EXPECT_EQ(vb.addRawVertices(-1), nullptr);
+    EXPECT_NE(vb.addRawVertices(1), nullptr);
+    EXPECT_EQ(vb.getCount(), 5);
+
+    VuVertexBuffer empty;
+    EXPECT_EQ(empty.addRawVertices(1), nullptr);
+}
+
 TEST(VuVertexBuffer, LockAndUnlockWithoutBufferObjectChangeNothing)
 {
     VuVertexFormat format;

@@ -323,7 +323,9 @@ TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsWhatLiesBehindTheWatersPlane)
         int before = mRenderer.getGlCallCount();
         Body::renderThroughWater(&mRenderer, 0.6f, under);
         if (std::string(z) == "-0.05")
+        {
             EXPECT_EQ(mRenderer.getGlCallCount(), before) << "a body in front of the water is not drawn again";
+        }
         gWorld->destroyBody(body);
     }
 }
