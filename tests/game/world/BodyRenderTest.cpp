@@ -62,6 +62,14 @@ protected:
         return gfxtest::readFramebuffer();
     }
 
+    // The depth (z) of a vertex of the body's mesh as it is drawn.
+    static float vertexDepth(Body const* body, int vertex)
+    {
+        float z;
+        memcpy(&z, body->vertexBuffer.getStorage() + vertex * body->vertexBuffer.getStride() + 8, sizeof z);
+        return z;
+    }
+
     // A band of opaque blue water over min..max, drawn as the water is: in
     // the plane z = 0, tested against the bodies' depth without writing it.
     void drawWaterBand(VuVec2 const& min, VuVec2 const& max)
@@ -177,13 +185,10 @@ TEST_F(BodyRenderTest, MeshFormatsAndDepthShift)
     auto depthRange = [](Body const* b, float& lo, float& hi) {
         lo = 1e9f;
         hi = -1e9f;
-        unsigned char const* data = b->vertexBuffer.getStorage();
         for (int i = 0; i < b->vertexBuffer.getCount(); i++)
         {
-            float z;
-            memcpy(&z, data + i * b->vertexBuffer.getStride() + 8, 4);
-            lo = std::min(lo, z);
-            hi = std::max(hi, z);
+            lo = std::min(lo, vertexDepth(b, i));
+            hi = std::max(hi, vertexDepth(b, i));
         }
     };
     float lo, hi;
@@ -289,17 +294,11 @@ TEST_F(BodyRenderTest, ThePassOverTheWaterDrawsWhatLiesBehindTheWatersPlane)
         ASSERT_LE(first, count);
         EXPECT_EQ(first > 0, c.front);
         EXPECT_EQ(first < count, c.behind);
-        unsigned char const* data = body->vertexBuffer.getStorage();
-        int stride = body->vertexBuffer.getStride();
         for (int i = 0; i + 2 < count; i += 3)
         {
             float deepest = -1e9f;
             for (int k = 0; k < 3; k++)
-            {
-                float z;
-                memcpy(&z, data + body->indexBuffer.getData()[i + k] * stride + 8, 4);
-                deepest = std::max(deepest, z);
-            }
+                deepest = std::max(deepest, vertexDepth(body, body->indexBuffer.getData()[i + k]));
             ASSERT_EQ(deepest > 0.0f, i >= first) << "triangle " << i / 3 << " of " << count / 3;
         }
         gWorld->destroyBody(body);
